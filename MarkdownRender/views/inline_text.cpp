@@ -1,9 +1,18 @@
 #include "MarkdownRender/views/inline_text.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 #include <utility>
 
 #include "MarkdownRender/styles/font_properties.h"
 #include "MarkdownRender/styles/text_style_environment.h"
+#include "platform/concurrency/main_actor.h"
+#include "platform/concurrency/task.h"
 
 namespace MarkdownRender {
 
@@ -67,22 +76,136 @@ ui::AttributedString buildAttributedText(const std::vector<Inline>& inlines,
   return result;
 }
 
-ui::Text buildText(const std::vector<Inline>& inlines, const InlineEnvironment& environment,
-                   const ui::AttributeContainer& attributes) {
+ui::Text buildText(const std::vector<Inline>& inlines, const InlineImages& images,
+                   const InlineEnvironment& environment, const ui::AttributeContainer& attributes) {
   ui::Text text = ui::Text::verbatim("");
   for (const auto& node : inlines) {
-    if (node.kind() == Inline::Kind::image) continue;  // no loaded picture to place
+    if (const auto* image = node.as<Inline::ImageNode>()) {
+      if (auto found = images.find(image->source); found != images.end())
+        text = text + ui::Text(found->second);
+      continue;
+    }
     text = text + ui::Text(convertingFontProperties(attributedPiece(node, environment, attributes)));
   }
   return text;
 }
 
+namespace {
+
+// The distinct pictures of the top level of a run of text, in order of appearance.
+std::vector<Inline::Image> imageDescriptions(const std::vector<Inline>& inlines) {
+  std::vector<Inline::Image> descriptions;
+  for (const auto& node : inlines) {
+    auto description = Inline::Image::from(node);
+    if (description &&
+        std::find(descriptions.begin(), descriptions.end(), *description) == descriptions.end()) {
+      descriptions.push_back(std::move(*description));
+    }
+  }
+  return descriptions;
+}
+
+// The outcome of loads running side by side. `mutex` guards every member; `changed` is signalled each
+// time a load ends.
+struct ConcurrentLoads {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t ended = 0;
+  std::exception_ptr failure;                              // the first one
+  std::vector<std::pair<std::string, ui::Image>> results;  // in the order the loads ended
+};
+
+}  // namespace
+
+InlineImages loadInlineImages(const std::vector<Inline>& inlines, const InlineImageProvider& provider,
+                              const std::optional<foundation::URL>& imageBaseURL) {
+  struct Request {
+    std::string source;
+    foundation::URL url;
+    std::string label;
+  };
+  std::vector<Request> requests;
+  for (const auto& description : imageDescriptions(inlines)) {
+    if (!description.source) continue;
+    auto url = foundation::URL::parse(*description.source, imageBaseURL);
+    if (url) requests.push_back(Request{*description.source, std::move(*url), description.alt});
+  }
+  if (requests.empty()) return {};
+
+  auto loads = std::make_shared<ConcurrentLoads>();
+  std::vector<concurrency::Task<void>> tasks;
+  tasks.reserve(requests.size());
+  // Every load has ended before this function returns, so they may use `provider` by reference.
+  for (const auto& request : requests) {
+    tasks.emplace_back([loads, request, &provider] {
+      std::optional<ui::Image> image;
+      std::exception_ptr failure;
+      try {
+        image = provider.inlineImage(request.url, request.label);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      std::lock_guard lock(loads->mutex);
+      if (image) loads->results.emplace_back(request.source, std::move(*image));
+      if (failure && !loads->failure) loads->failure = failure;
+      ++loads->ended;
+      loads->changed.notify_all();
+    });
+  }
+  auto cancelAll = [&tasks] {
+    for (const auto& task : tasks) task.cancel();
+  };
+  {
+    // Cancelling the caller cancels every load; they then fail, and so does the whole.
+    std::stop_callback onCancel(concurrency::currentStopToken(), cancelAll);
+    std::unique_lock lock(loads->mutex);
+    loads->changed.wait(lock, [&] { return loads->failure || loads->ended == tasks.size(); });
+    if (loads->ended < tasks.size()) {
+      // One failed: the others are not waited for to the end of their downloads.
+      lock.unlock();
+      cancelAll();
+      lock.lock();
+      loads->changed.wait(lock, [&] { return loads->ended == tasks.size(); });
+    }
+  }
+  if (loads->failure) std::rethrow_exception(loads->failure);
+  InlineImages images;
+  // Two descriptions of one source load twice; the load that ended last gives the picture.
+  for (auto& [source, image] : loads->results) images.insert_or_assign(source, std::move(image));
+  return images;
+}
+
 ui::AnyView InlineText::body() const {
   auto environment = InlineEnvironment::of(*theme_, *baseURL_);
-  return ui::AnyView(TextStyleAttributesReader([inlines = inlines_, environment = std::move(environment)](
-                                                   const ui::AttributeContainer& attributes) {
-           return ui::AnyView(buildText(inlines, environment, attributes));
-         }))
+  ui::AnyView text = TextStyleAttributesReader(
+      [inlines = inlines_, images = *inlineImages_,
+       environment = std::move(environment)](const ui::AttributeContainer& attributes) {
+        return ui::AnyView(buildText(inlines, images, environment, attributes));
+      });
+  // Without pictures to load or to take away there is nothing to do, and nothing is posted.
+  const bool isIdle = imageDescriptions(inlines_).empty() && inlineImages_->empty();
+  // The load reads the provider and the image base URL as they are when it starts.
+  auto load = [isIdle, images = inlineImages_, inlines = inlines_, provider = *inlineImageProvider_,
+               imageBaseURL = *imageBaseURL_] {
+    if (isIdle) return;
+    InlineImages loaded;
+    try {
+      if (provider) loaded = loadInlineImages(inlines, *provider, imageBaseURL);
+    } catch (...) {
+      // Any picture that fails takes the others with it: the text shows none.
+    }
+    const auto stop = concurrency::currentStopToken();
+    try {
+      concurrency::MainActor::run([&] {
+        // A load that newer inlines superseded (or whose view left) keeps its hands off the pictures shown:
+        // the newer load decides what they are.
+        if (!stop.stop_requested()) images.set(std::move(loaded));
+      });
+    } catch (...) {
+      // The main queue went away (the program or the test host is ending): nobody shows the outcome.
+    }
+  };
+  return text.task(inlines_, std::move(load), concurrency::TaskPriority::userInitiated)
       .fixedSize(false, true);
 }
 
