@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,10 +108,20 @@ class TableBackgroundView final : public ui::View {
   TableBounds tableBounds_;
 };
 
+class LazyTableRows;
+
 // The table as a grid, the header row first, cells and outer edge one border line apart; the fills behind
 // the grid and the border lines in front of it are drawn from where the grid placed the cells.
+//
+// A long table (more than `cellsMadeWhole` cells) makes views only for the rows in sight and about half
+// a screen of rows on either side, and for the rows that show pictures; the other cells are measured as
+// they would be shown and let go, so the grid, its fills and its border lines, and the scroll view's
+// content lie exactly where they would if every row were made. Scrolling makes the rows that come into
+// sight.
 class TableView final : public ui::View {
  public:
+  static constexpr std::size_t cellsMadeWhole = 1000;
+
   TableView(const std::vector<std::optional<TextTableColumnAlignment>>& columnAlignments,
             std::vector<TableRow> rows);
   ui::AnyView body() const override;
@@ -129,6 +140,8 @@ class TableView final : public ui::View {
       [](const Theme& theme) { return theme.tableCell; }};
   ui::State<std::shared_ptr<TablePlacement>> placement_{std::make_shared<TablePlacement>()};
   ui::State<std::shared_ptr<SharedCellStyle>> sharedCellStyle_{std::make_shared<SharedCellStyle>()};
+  ui::State<std::shared_ptr<LazyTableRows>> lazyRows_;
+  ui::State<std::uint64_t> madeRowsRevision_;  // moved on when other rows are to be made into views
   std::vector<ui::HorizontalAlignment> columnAlignments_;
   // Shared, never changed: the view value is copied (into the tree, and once more for each evaluation)
   // and a long table's rows are many.

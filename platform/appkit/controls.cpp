@@ -158,6 +158,12 @@ bool TextView::keyDown(const Event& event) {
   return key && *key >= SpecialKey::upArrow && *key <= SpecialKey::pageDown;
 }
 
+void ClipView::setBoundsOrigin(foundation::Point origin) {
+  if (origin == bounds().origin) return;
+  View::setBoundsOrigin(origin);
+  if (boundsDidChange_) boundsDidChange_();
+}
+
 ScrollView::ScrollView() : ScrollView(foundation::Rect{}) {}
 
 ScrollView::ScrollView(foundation::Rect frame) : View(frame), clipView_(std::make_shared<ClipView>()) {

@@ -108,6 +108,12 @@ class TextView : public View, public Responder {
 class ClipView : public View {
  public:
   using View::View;
+  // A new origin (the document scrolled) is told to `changed`, until replaced.
+  void setBoundsOrigin(foundation::Point origin) override;
+  void setBoundsDidChange(std::function<void()> changed) { boundsDidChange_ = std::move(changed); }
+
+ private:
+  std::function<void()> boundsDidChange_;
 };
 
 // Shows a part of a larger document view through its clip view.

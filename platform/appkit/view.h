@@ -33,7 +33,7 @@ class View : public std::enable_shared_from_this<View> {
   virtual void setFrame(foundation::Rect frame);
   // The view's own coordinate space: the frame's size with the scrolled origin.
   foundation::Rect bounds() const { return {boundsOrigin_, frame_.size}; }
-  void setBoundsOrigin(foundation::Point origin) { boundsOrigin_ = origin; }
+  virtual void setBoundsOrigin(foundation::Point origin) { boundsOrigin_ = origin; }
 
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   std::shared_ptr<View> superview() const { return superview_.lock(); }

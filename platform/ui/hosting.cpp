@@ -8,6 +8,7 @@
 #include "platform/appkit/responder.h"
 #include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
@@ -214,9 +215,35 @@ void HostingView::connectGraph() {
     // Views shown are not laid out again while they are being brought up to date.
     if (isRefreshing_) return false;
     layoutTree();
-    bool isChanged = detail::reportGeometry(pass_);
+    // Views the layout invalidated (a layout making views for what it now sees) are evaluated in this
+    // update too.
+    bool isChanged = detail::reportGeometry(pass_) || graph_->needsUpdate();
     isLayoutCurrent_ = !isChanged;
     return isChanged;
+  });
+  // Layouts that follow what can be seen learn how far each scroll view has scrolled from its platform
+  // view (unscrolled until it has one).
+  pass_.setScrollOffsets([this](const Node& scrollView) -> std::optional<Point> {
+    auto found = entries_.find(&scrollView);
+    if (found == entries_.end() || found->second->node.lock().get() != &scrollView) return std::nullopt;
+    auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(found->second->platformView);
+    if (!scroll) return std::nullopt;
+    return scroll->contentView()->bounds().origin;
+  });
+}
+
+void HostingView::scrolled() {
+  // What is seen changed: layouts that make views only for that are laid out again, and what they
+  // make is shown, before anything is drawn from them. In the middle of an update or a refresh, once
+  // that is done.
+  if (!pass_.followsVisibleRect()) return;
+  if (!isRefreshing_ && !graph_->isUpdating()) {
+    refresh();
+    return;
+  }
+  std::weak_ptr<appkit::View> weak = weak_from_this();
+  foundation::RunLoop::main().async([weak] {
+    if (auto self = std::static_pointer_cast<HostingView>(weak.lock())) self->scrolled();
   });
 }
 
@@ -282,7 +309,8 @@ void HostingView::show(bool reportsGeometry) {
   // The layout made when the update settled is reused once, right after that update.
   if (!isLayoutCurrent_) layoutTree();
   isLayoutCurrent_ = false;
-  if (reportsGeometry && !graph_->isUpdating() && detail::reportGeometry(pass_)) {
+  if (reportsGeometry && !graph_->isUpdating() &&
+      (detail::reportGeometry(pass_) || graph_->needsUpdate())) {
     // The update evaluates the readers, lays out again until they settle and shows the result.
     graph_->update();
     return;
@@ -317,6 +345,13 @@ HostingView::Entry* HostingView::entryFor(const Node& node, int kind) {
   Entry* entry = madeEntryFor(node, kind);
   if (realisedEntries_) realisedEntries_->push_back(entry);
   return entry;
+}
+
+void HostingView::followScrolling(appkit::ScrollView& scroll) {
+  std::weak_ptr<appkit::View> weak = weak_from_this();
+  scroll.contentView()->setBoundsDidChange([weak] {
+    if (auto self = std::static_pointer_cast<HostingView>(weak.lock())) self->scrolled();
+  });
 }
 
 HostingView::Entry* HostingView::madeEntryFor(const Node& node, int kind) {
@@ -358,6 +393,7 @@ HostingView::Entry* HostingView::madeEntryFor(const Node& node, int kind) {
       auto scroll = std::make_shared<appkit::ScrollView>();
       slot->container = std::make_shared<appkit::View>();
       scroll->setDocumentView(slot->container);
+      followScrolling(*scroll);
       slot->platformView = scroll;
       break;
     }
@@ -365,6 +401,7 @@ HostingView::Entry* HostingView::madeEntryFor(const Node& node, int kind) {
       auto scroll = std::make_shared<appkit::ScrollView>();
       slot->container = std::make_shared<appkit::TableView>();
       scroll->setDocumentView(slot->container);
+      followScrolling(*scroll);
       slot->platformView = scroll;
       break;
     }

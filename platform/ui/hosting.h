@@ -26,6 +26,10 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_graph.h"
 
+namespace appkit {
+class ScrollView;
+}  // namespace appkit
+
 namespace ui {
 
 namespace detail {
@@ -111,6 +115,9 @@ class HostingView : public appkit::View {
   struct Entry;
   struct Place;
   void connectGraph();
+  // Told when a scroll view of the tree scrolled.
+  void scrolled();
+  void followScrolling(appkit::ScrollView& scroll);
   // Lays the tree out in the bounds and its safe area.
   void layoutTree();
   // The entry of a platform view showing `node`, noted as shown by the run being realised, if any.

@@ -72,7 +72,34 @@ class LayoutSubview {
   const detail::Node* node_;
 };
 
-using LayoutSubviews = std::vector<LayoutSubview>;
+class TextMeasurer;
+
+// What a layout can learn of the run laying its container out, beside the subviews.
+struct LayoutContext {
+  // The container, and the environment it and its subviews see.
+  const detail::Node* container = nullptr;
+  // How the run measures text, for views a layout measures on its own (see DetachedMeasurer).
+  std::shared_ptr<const TextMeasurer> measurer;
+  // While placing: the part of the space laid out that can be seen through the scroll views around the
+  // container, in the coordinates of the bounds the layout is given (the content of a scroll view is laid
+  // out unscrolled). Outside any scroll view, the whole space.
+  std::optional<Rect> visibleRect;
+};
+
+// The subviews of a container in order, with the run laying it out.
+class LayoutSubviews : public std::vector<LayoutSubview> {
+ public:
+  LayoutSubviews() = default;
+  explicit LayoutSubviews(const LayoutContext* context) : context_(context) {}
+  // Empty when the subviews are arranged outside a run of layout.
+  const LayoutContext& context() const {
+    static const LayoutContext none;
+    return context_ ? *context_ : none;
+  }
+
+ private:
+  const LayoutContext* context_ = nullptr;
+};
 
 // A container's own arrangement of its subviews. Layout calls sizeThatFits (perhaps several times, with
 // different proposals) and then placeSubviews once with the bounds it chose, in that order.
@@ -82,6 +109,10 @@ class Layout {
   virtual Size sizeThatFits(const ProposedViewSize& proposal, const LayoutSubviews& subviews) const = 0;
   virtual void placeSubviews(const Rect& bounds, const ProposedViewSize& proposal,
                              const LayoutSubviews& subviews) const = 0;
+  // Whether what the layout places depends on the part of the space that can be seen (a layout that
+  // makes views only for what is seen): it is then placed again at every run of layout, and a scroll
+  // view around it that scrolls lays its views out again.
+  virtual bool followsVisibleRect() const { return false; }
 };
 
 namespace detail {

@@ -913,12 +913,22 @@ void LayoutPass::layout(const Node& root, Size size, EdgeInsets safeAreaInsets) 
   listsKeptReaders_ = !isGeometryReported_;
   isGeometryReported_ = false;
   bounds_ = Rect(0, 0, size.width, size.height);
+  visible_ = bounds_;
+  followsVisibleRect_ = false;
   safeArea_ = Rect(safeAreaInsets.leading, safeAreaInsets.top,
                    std::max(0.0, size.width - safeAreaInsets.leading - safeAreaInsets.trailing),
                    std::max(0.0, size.height - safeAreaInsets.top - safeAreaInsets.bottom));
   ProposedViewSize proposal(safeArea_.size);
   Size rootSize = sizeThatFits(root, proposal);
   place(root, aligned(safeArea_, rootSize, Alignment::center()), proposal);
+}
+
+Rect LayoutPass::scrolledInto(const Node& scrollView, const Rect& frame) const {
+  // What is seen of the scroll view, moved as far as its content scrolled.
+  const double minX = std::max(frame.minX(), visible_.minX()), minY = std::max(frame.minY(), visible_.minY());
+  const double maxX = std::min(frame.maxX(), visible_.maxX()), maxY = std::min(frame.maxY(), visible_.maxY());
+  const Point offset = scrollOffset_ ? scrollOffset_(scrollView).value_or(Point{}) : Point{};
+  return Rect(minX + offset.x, minY + offset.y, std::max(0.0, maxX - minX), std::max(0.0, maxY - minY));
 }
 
 Rect LayoutPass::reachingOutOfSafeArea(const Rect& frame, Edges edges) const {
@@ -1037,7 +1047,10 @@ void LayoutPass::place(const Node& node, const Rect& frame, std::optional<Propos
   record.clearPlacementExtras();
   placeInside(node, frame, p);
   const Subtree below = settleChildren(node);
-  record.isPositionDependent = below.isPositionDependent || node.modifierAs<IgnoresSafeAreaModifier>();
+  // A layout that follows what can be seen is placed again at every run, as that may have changed.
+  const auto* custom = node.primitiveAs<detail::CustomLayoutSpec>();
+  record.isPositionDependent = below.isPositionDependent || node.modifierAs<IgnoresSafeAreaModifier>() ||
+                               (custom && custom->layout().followsVisibleRect());
   record.hasGeometryReaders =
       below.hasGeometryReaders || node.primitiveAs<detail::GeometryReaderSpec>() != nullptr;
   record.placedViews = 1 + below.placedViews;
@@ -1180,7 +1193,8 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
   }
   if (auto* custom = node.primitiveAs<detail::CustomLayoutSpec>()) {
     std::vector<Gathered> gathered;
-    LayoutSubviews subviews;
+    const LayoutContext context{&node, measurer_, std::nullopt};
+    LayoutSubviews subviews(&context);
     for (const Node* item : itemsOf(node, gathered)) subviews.emplace_back(*this, *item);
     return custom->layout().sizeThatFits(p, subviews);
   }
@@ -1388,8 +1402,10 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
   }
   if (auto* custom = node.primitiveAs<detail::CustomLayoutSpec>()) {
     std::vector<Gathered> gathered;
-    LayoutSubviews subviews;
+    const LayoutContext context{&node, measurer_, visible_};
+    LayoutSubviews subviews(&context);
     for (const Node* item : itemsOf(node, gathered)) subviews.emplace_back(*this, *item);
+    if (custom->layout().followsVisibleRect()) followsVisibleRect_ = true;
     custom->layout().placeSubviews(frame, p, subviews);
     return;
   }
@@ -1489,17 +1505,23 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     bool isVertical = isVerticalScroll(node);
     double x = isVertical ? frame.minX() + std::max(0.0, (frame.width() - size.width) / 2) : frame.minX();
     double y = isVertical ? frame.minY() : frame.minY() + std::max(0.0, (frame.height() - size.height) / 2);
+    const Rect outside = visible_;
+    visible_ = scrolledInto(node, frame);
     place(content, Rect(x, y, size.width, size.height), contentProposal);
+    visible_ = outside;
     return;
   }
   if (name == "List") {
     std::vector<Gathered> gathered;
     double y = frame.minY();
+    const Rect outside = visible_;
+    visible_ = scrolledInto(node, frame);
     for (const Node* row : itemsOf(node, gathered, true)) {
       Size size = sizeThatFits(*row, {p.width, std::nullopt});
       place(*row, Rect(frame.minX(), y, size.width, size.height));
       y += size.height;
     }
+    visible_ = outside;
     record(node).ensureExtras().contentSize = Size{frame.width(), y - frame.minY()};
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -111,6 +112,15 @@ class LayoutPass {
   // Said once the readers of the last run were told their frames.
   void geometryReported() { isGeometryReported_ = true; }
   const TextMeasurer& measurer() const { return *measurer_; }
+  // How far the content of a scroll view (or list) has scrolled, for those that have (the scrolled
+  // origin of its visible part); layouts that follow the part of the space that can be seen are told it
+  // from this. Unscrolled when not set.
+  void setScrollOffsets(std::function<std::optional<Point>(const detail::Node& scrollView)> offset) {
+    scrollOffset_ = std::move(offset);
+  }
+  // Whether the last run placed a layout that follows the part of the space that can be seen: when its
+  // scroll view scrolls, the tree is to be laid out again.
+  bool followsVisibleRect() const { return followsVisibleRect_; }
   // Names the last run of `layout`: no two runs of any pass in the process share one, so what was worked
   // out from one run's frames can be kept and known to be stale once this changes.
   std::uint64_t generation() const { return generation_; }
@@ -139,6 +149,8 @@ class LayoutPass {
   void collectGeometryReaders(const detail::Node& node);
   void forget(const detail::Node& node);
   void move(const detail::Node& node, double dx, double dy);
+  // The part of the content of a scroll view placed at `frame` that can be seen.
+  Rect scrolledInto(const detail::Node& scrollView, const Rect& frame) const;
   // `frame` with the chosen edges that lie on the safe area's boundary moved out to the space's edges.
   Rect reachingOutOfSafeArea(const Rect& frame, Edges edges) const;
 
@@ -151,6 +163,11 @@ class LayoutPass {
   mutable std::uint64_t placedFramesGeneration_ = 0;
   Rect bounds_;    // the space laid out
   Rect safeArea_;  // its safe area
+  // The part of the space that can be seen where views are being placed (inside a scroll view, the part
+  // of its content in sight).
+  Rect visible_;
+  std::function<std::optional<Point>(const detail::Node&)> scrollOffset_;
+  bool followsVisibleRect_ = false;
   std::uint64_t generation_ = 0;
   std::uint64_t era_ = 0;            // changes when a new root is laid out: nothing placed before counts
   bool isGeometryReported_ = false;  // the readers of the last run were told their frames

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "MarkdownRender/views/markdown_environment.h"
 #include "MarkdownRender/views/markdown_view.h"
 #include "layout_fixture.h"
+#include "platform/appkit/controls.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/layout/layout.h"
 #include "platform/ui/window_host.h"
@@ -509,6 +511,98 @@ TEST(TableView, LongTableScrollsOverExactlyTheSpaceItTakesWhenShownWhole) {
   EXPECT_EQ(borderPieces(scrolled, 1), borderPieces(whole, 1));
   EXPECT_EQ(borderPieces(scrolled, 1).size(), 300u + 2u + 1u);
   EXPECT_EQ(scrolled.frame(text("90000")).minY() - scrolledTable.minY(), 1 + 300 * (16.25 + 1));
+}
+
+// A table of 401 rows of three columns (more cells than are made whole), banded so every cell has a fill.
+std::string longTable(int changedRow = 0, const std::string& changedSquare = "", int rowCount = 400) {
+  std::vector<std::vector<std::string>> rows{{"n", "square", "note"}};
+  for (int i = 1; i <= rowCount; ++i)
+    rows.push_back({std::to_string(i), i == changedRow ? changedSquare : std::to_string(i * i),
+                    i % 7 ? "" : "seventh"});
+  return tableText(rows);
+}
+
+ui::AnyView bandedMarkdown(const std::string& markdown) {
+  return tableBackgroundStyle(theme(Markdown(markdown), Theme()),
+                              TableBackgroundStyle::rowBands(ui::Color::red(), ui::Color::blue()));
+}
+
+std::shared_ptr<appkit::ScrollView> scrollViewOf(ui::testing::WindowHost& host) {
+  return std::dynamic_pointer_cast<appkit::ScrollView>(
+      host.platformView(host.find(ui::testing::type("ScrollView"))));
+}
+
+// Where a text lies relative to the table's top-left corner.
+Rect inTable(ui::testing::WindowHost& host, const std::string& shown) {
+  const Rect table = host.frame(ui::testing::type<TableView>());
+  const Rect frame = host.frame(text(shown));
+  return Rect(frame.minX() - table.minX(), frame.minY() - table.minY(), frame.width(), frame.height());
+}
+
+TEST(TableView, ALongTableMakesViewsOnlyAroundWhatIsSeenAndLiesExactlyAsIfMadeWhole) {
+  const std::string markdown = longTable();
+  ASSERT_GT(401u * 3u, TableView::cellsMadeWhole);
+  ui::testing::WindowHost scrolled(ui::ScrollView(bandedMarkdown(markdown)), {300, 200});
+  ui::testing::WindowHost whole(testing::inCorner(bandedMarkdown(markdown), {300, 8000}), {300, 8000});
+  const Rect table = whole.frame(ui::testing::type<TableView>());
+  EXPECT_EQ(table.height(), 1 + 401 * (16.25 + 1));
+  EXPECT_EQ(whole.findAll(ui::testing::type<TableCellView>()).size(), 401u * 3u);
+
+  // The rows in sight and those within half a screen below them are views; the scroll view's content,
+  // the lines and the fills are those of the table made whole.
+  auto rowsMade = [](ui::testing::WindowHost& host) {
+    return host.findAll(ui::testing::type<TableCellView>()).size() / 3;
+  };
+  EXPECT_EQ(rowsMade(scrolled), 18u);  // the rows beginning above 300 points
+  const auto content = scrolled.contentSize(scrolled.find(ui::testing::type("ScrollView")));
+  ASSERT_TRUE(content.has_value());
+  EXPECT_EQ(content->height, table.height());
+  EXPECT_EQ(borderPieces(scrolled, 1), borderPieces(whole, 1));
+  EXPECT_EQ(fillFrames(scrolled), fillFrames(whole));
+  EXPECT_TRUE(scrolled.findAll(text("122500")).empty());
+
+  // Scrolled far down, to row 350: its rows come into sight where the table made whole has them, and the
+  // rows at the top are let go.
+  auto scroll = scrollViewOf(scrolled);
+  ASSERT_NE(scroll, nullptr);
+  const double rowTop = scrolled.frame(ui::testing::type<TableView>()).minY() + 1 + 350 * (16.25 + 1);
+  scroll->contentView()->setBoundsOrigin({0, rowTop});
+  EXPECT_EQ(inTable(scrolled, "122500"), inTable(whole, "122500"));
+  EXPECT_EQ(inTable(scrolled, "350"), inTable(whole, "350"));
+  EXPECT_TRUE(scrolled.findAll(text("square")).empty());
+  EXPECT_EQ(rowsMade(scrolled), 24u);  // those within half a screen above as well
+  EXPECT_EQ(scrolled.contentSize(scrolled.find(ui::testing::type("ScrollView")))->height, table.height());
+  EXPECT_EQ(borderPieces(scrolled, 1), borderPieces(whole, 1));
+  EXPECT_EQ(fillFrames(scrolled), fillFrames(whole));
+}
+
+TEST(TableView, ALongTableThatChangesWhileScrolledLiesAsIfShownAfresh) {
+  struct Case {
+    std::string name;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"a row streams in", longTable(0, "", 401)},
+      {"a cell out of sight grows wider than its column", longTable(5, "twenty-five, which is five squared")},
+      {"a cell in sight changes", longTable(352, "a hundred and twenty-three thousand")},
+      {"rows are taken away", longTable(0, "", 380)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scrolledTo = [](ui::testing::WindowHost& host, double y) { scrollViewOf(host)->contentView()->setBoundsOrigin({0, y}); };
+    const double y = 1 + 340 * (16.25 + 1);
+    ui::testing::WindowHost changed(ui::ScrollView(bandedMarkdown(longTable())), {300, 200});
+    scrolledTo(changed, y);
+    changed.setRoot(ui::ScrollView(bandedMarkdown(c.after)));
+    ui::testing::WindowHost fresh(ui::ScrollView(bandedMarkdown(c.after)), {300, 200});
+    scrolledTo(fresh, y);
+    const auto scrollView = ui::testing::type("ScrollView");
+    EXPECT_EQ(changed.contentSize(changed.find(scrollView)), fresh.contentSize(fresh.find(scrollView)));
+    EXPECT_EQ(borderPieces(changed, 1), borderPieces(fresh, 1));
+    EXPECT_EQ(fillFrames(changed), fillFrames(fresh));
+    for (const char* shown : {"116281", "117649"})  // rows 341 and 343
+      EXPECT_EQ(inTable(changed, shown), inTable(fresh, shown)) << shown;
+  }
 }
 
 TEST(TableView, CellsShowTheirTextInTheirColumnAsTheColumnIsAligned) {
