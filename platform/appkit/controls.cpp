@@ -190,6 +190,18 @@ void ScrollView::setFrame(foundation::Rect frame) {
   clipView_->setFrame({{0, 0}, frame.size});
 }
 
+bool ScrollView::scrollBy(double dx, double dy) {
+  const auto document = documentView();
+  const auto visible = clipView_->bounds();
+  const double maxX = document ? std::max(0.0, document->frame().maxX() - visible.width()) : 0;
+  const double maxY = document ? std::max(0.0, document->frame().maxY() - visible.height()) : 0;
+  const foundation::Point origin{std::clamp(visible.minX() - dx, 0.0, maxX),
+                                 std::clamp(visible.minY() - dy, 0.0, maxY)};
+  if (origin == visible.origin) return false;
+  clipView_->setBoundsOrigin(origin);
+  return true;
+}
+
 std::vector<foundation::Rect> TabView::tabRects(foundation::Rect bounds,
                                                 const std::vector<double>& labelWidths) {
   const std::size_t count = labelWidths.size();

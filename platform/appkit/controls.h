@@ -125,6 +125,12 @@ class ScrollView : public View {
   std::shared_ptr<View> documentView() const;
   void setDocumentView(std::shared_ptr<View> view);
   void setFrame(foundation::Rect frame) override;
+  // Moves the document `dx` points to the right and `dy` points down, as far as it goes: the visible
+  // part never leaves the document (nor its top-left corner, for a document smaller than the view).
+  // Returns whether it moved.
+  bool scrollBy(double dx, double dy);
+  // Moves the visible part back onto the document where the document became smaller than it was.
+  void keepDocumentInView() { scrollBy(0, 0); }
 
  private:
   std::shared_ptr<ClipView> clipView_;

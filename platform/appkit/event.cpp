@@ -87,6 +87,14 @@ Event Event::mouseEvent(EventType type, foundation::Point locationInWindow, Modi
   return event;
 }
 
+Event Event::scrollWheelEvent(foundation::Point locationInWindow, double deltaX, double deltaY,
+                              ModifierFlags modifierFlags, int windowNumber) {
+  Event event = mouseEvent(EventType::scrollWheel, locationInWindow, modifierFlags, windowNumber);
+  event.scrollingDeltaX_ = deltaX;
+  event.scrollingDeltaY_ = deltaY;
+  return event;
+}
+
 std::optional<Event> Event::fromInputEvent(const desktop::InputEvent& input) {
   const auto type = eventTypeFromName(input.type);
   if (!type) return std::nullopt;

@@ -152,6 +152,11 @@ class Event {
   // A pointer event at a location in its window's coordinates (screen coordinates without a window).
   static Event mouseEvent(EventType type, foundation::Point locationInWindow,
                           ModifierFlags modifierFlags = {}, int windowNumber = 0);
+  // A turn of the scroll wheel (or a swipe on a touchpad) over a location in the window: the content under
+  // the pointer is to move `deltaX` points to the right and `deltaY` points down (so a turn towards the
+  // person, which shows what lies further down, has a negative `deltaY`).
+  static Event scrollWheelEvent(foundation::Point locationInWindow, double deltaX, double deltaY,
+                                ModifierFlags modifierFlags = {}, int windowNumber = 0);
   // The event of the desktop's input stream, or nothing when its kind is not one of EventType's.
   static std::optional<Event> fromInputEvent(const desktop::InputEvent& event);
 
@@ -166,6 +171,9 @@ class Event {
   // ordinary key and for events that are not key events.
   std::optional<SpecialKey> specialKey() const;
   foundation::Point locationInWindow() const { return locationInWindow_; }
+  // How far a scroll-wheel event moves the content, in points (0 for other events).
+  double scrollingDeltaX() const { return scrollingDeltaX_; }
+  double scrollingDeltaY() const { return scrollingDeltaY_; }
   // The window the event belongs to (0: none).
   int windowNumber() const { return windowNumber_; }
 
@@ -181,6 +189,8 @@ class Event {
   std::string characters_;
   std::string charactersIgnoringModifiers_;
   foundation::Point locationInWindow_;
+  double scrollingDeltaX_ = 0;
+  double scrollingDeltaY_ = 0;
   int windowNumber_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // The window's part of event handling: key events along the responder chain, the key-view loop, and
-// pointer presses and releases.
+// pointer presses and releases, and turns of the scroll wheel.
 #include <vector>
 
+#include "platform/appkit/controls.h"
 #include "platform/appkit/event.h"
 #include "platform/appkit/key_codes.h"
 #include "platform/appkit/responder.h"
@@ -83,6 +84,16 @@ void Window::sendEvent(const Event& event) {
     }
     mouseTarget_ = target;
     dynamic_cast<Responder*>(target.get())->mouseDown(event);
+    return;
+  }
+  if (event.type() == EventType::scrollWheel) {
+    // The innermost scroll view under the pointer that can move that way moves; a turn along an axis a
+    // scroll view cannot move on (a code block's sideways scroller turned down) goes to the one around it.
+    if (!contentView_) return;
+    for (auto view = contentView_->hitTest(event.locationInWindow()); view; view = view->superview()) {
+      auto* scroll = dynamic_cast<ScrollView*>(view.get());
+      if (scroll && scroll->scrollBy(event.scrollingDeltaX(), event.scrollingDeltaY())) return;
+    }
     return;
   }
   if (isRelease(event.type())) {

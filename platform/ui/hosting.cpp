@@ -754,6 +754,8 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
       entry.container->setFrame(Rect(inside.origin.x - frame.minX(), inside.origin.y - frame.minY(),
                                      contentSize.width, contentSize.height));
       entry.container->setSubviews(std::move(inside.subviews));
+      // Content that became shorter than what was scrolled past is scrolled back onto.
+      std::static_pointer_cast<appkit::ScrollView>(entry.platformView)->keepDocumentInView();
       return;
     }
     case list: {
@@ -773,6 +775,7 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
         cells.push_back(cell.outer);
       }
       entry.container->setSubviews(std::move(cells));
+      std::static_pointer_cast<appkit::ScrollView>(entry.platformView)->keepDocumentInView();
       return;
     }
     case tabView: {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/event_dispatch.h"
@@ -70,7 +71,8 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   gtk_widget_set_can_focus(area_, TRUE);
   gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
-                                   GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+                                   GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_SCROLL_MASK |
+                                   GDK_SMOOTH_SCROLL_MASK);
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), area_);
   childLayer_ = gtk_fixed_new();
@@ -81,6 +83,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   g_signal_connect(area_, "button-press-event", G_CALLBACK(&GtkWindowPresenter::buttonEvent), this);
   g_signal_connect(area_, "button-release-event", G_CALLBACK(&GtkWindowPresenter::buttonEvent), this);
   g_signal_connect(area_, "motion-notify-event", G_CALLBACK(&GtkWindowPresenter::motionEvent), this);
+  g_signal_connect(area_, "scroll-event", G_CALLBACK(&GtkWindowPresenter::scrollEvent), this);
   g_signal_connect(area_, "enter-notify-event", G_CALLBACK(&GtkWindowPresenter::crossingEvent), this);
   g_signal_connect(area_, "leave-notify-event", G_CALLBACK(&GtkWindowPresenter::crossingEvent), this);
   g_signal_connect(gtkWindow_, "key-press-event", G_CALLBACK(&GtkWindowPresenter::keyEvent), this);
@@ -280,6 +283,36 @@ gboolean GtkWindowPresenter::motionEvent(GtkWidget*, GdkEventMotion* event, gpoi
     type = EventType::otherMouseDragged;
   self.deliver(appkit::Event::mouseEvent(type, locationOf(event->x, event->y),
                                          applicationModifiers(static_cast<GdkModifierType>(event->state))));
+  return TRUE;
+}
+
+gboolean GtkWindowPresenter::scrollEvent(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  // A notch of the wheel moves the content by a few lines; a touchpad's swipe by its share of a notch.
+  constexpr double notch = 40;
+  double dx = 0, dy = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+      dy = notch;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = -notch;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = notch;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = -notch;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      dx = -event->delta_x * notch;
+      dy = -event->delta_y * notch;
+      break;
+  }
+  // Shift turns the wheel sideways, as elsewhere on the desktop.
+  if ((event->state & GDK_SHIFT_MASK) && dx == 0) std::swap(dx, dy);
+  self.deliver(appkit::Event::scrollWheelEvent(locationOf(event->x, event->y), dx, dy,
+                                               applicationModifiers(static_cast<GdkModifierType>(event->state))));
   return TRUE;
 }
 

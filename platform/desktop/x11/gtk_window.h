@@ -80,6 +80,7 @@ class GtkWindowPresenter {
   static gboolean buttonEvent(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean motionEvent(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean crossingEvent(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean scrollEvent(GtkWidget*, GdkEventScroll* event, gpointer self);
   static gboolean keyEvent(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean focusEvent(GtkWidget*, GdkEventFocus* event, gpointer self);
   // Sees the X server's events before GDK does: drops the focus changes of this window that a keyboard

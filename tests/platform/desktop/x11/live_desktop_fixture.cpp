@@ -32,6 +32,17 @@ void clickAt(int x, int y) {
   XFlush(xDisplay());
 }
 
+void turnWheelAt(int x, int y, int notches) {
+  movePointerTo(x, y);
+  // The X server's buttons 4 and 5 are the wheel turned away and towards the person.
+  const unsigned int button = notches > 0 ? 5 : 4;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
+    XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
+  }
+  XFlush(xDisplay());
+}
+
 bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   auto iconArea = [&] {

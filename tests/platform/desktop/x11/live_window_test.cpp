@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
+#include <string>
 
+#include "platform/appkit/controls.h"
 #include "platform/appkit/event_monitor.h"
 #include "platform/appkit/key_codes.h"
 #include "platform/appkit/styled_window.h"
@@ -112,6 +115,26 @@ TEST_F(LiveWindows, ClicksAndTypingReachTheViewsAndTheScreenShowsTheResult) {
     return host.exists(text("1 clicks, name Qui"));
   })) << host.dump();
   shown.host->settle();
+  ASSERT_TRUE(drawAgainAndWait(*shown.presenter));
+  EXPECT_EQ(differingPixels(*shown.presenter), 0);
+}
+
+TEST_F(LiveWindows, TurningTheWheelOverAScrollViewScrollsItAndTheScreenShowsIt) {
+  std::vector<AnyView> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back(Text::verbatim("Line " + std::to_string(i)));
+  show(ScrollView(VStack(HorizontalAlignment::leading, 4.0, lines)));
+  auto& host = *shown.host;
+  auto scroll =
+      std::dynamic_pointer_cast<appkit::ScrollView>(host.platformView(host.find(ui::testing::type("ScrollView"))));
+  ASSERT_NE(scroll, nullptr);
+  const auto origin = testsupport::live::contentOrigin(*shown.presenter);
+  testsupport::live::turnWheelAt(static_cast<int>(origin.x + 100), static_cast<int>(origin.y + 100), 3);
+  ASSERT_TRUE(serveUntil([&] { return scroll->contentView()->bounds().origin.y > 0; }));
+  ASSERT_TRUE(serveUntil([&] { return !gtk_events_pending(); }));
+  const double down = scroll->contentView()->bounds().origin.y;
+  testsupport::live::turnWheelAt(static_cast<int>(origin.x + 100), static_cast<int>(origin.y + 100), -1);
+  ASSERT_TRUE(serveUntil([&] { return scroll->contentView()->bounds().origin.y < down; }));
+  host.settle();
   ASSERT_TRUE(drawAgainAndWait(*shown.presenter));
   EXPECT_EQ(differingPixels(*shown.presenter), 0);
 }
