@@ -48,14 +48,10 @@ ui::AnyView allowsHitTesting(const ui::AnyView& view, bool isEnabled) {
   return view.modifier(std::move(m));
 }
 
-std::string ScrollTargetModifier::describe() const {
-  return targetID ? "scrollTarget(" + *targetID + ")" : "scrollTarget(none)";
-}
-
-ui::AnyView scrollTarget(const ui::AnyView& view, std::optional<std::string> targetID) {
-  auto m = std::make_shared<ScrollTargetModifier>();
-  m->targetID = std::move(targetID);
-  return view.modifier(std::move(m));
+ui::AnyView scrollTarget(const ui::AnyView& view, const std::optional<foundation::UUID>& messageID) {
+  // Rows are told apart by their message's id, as the list of rows names them.
+  if (!messageID) return ui::scrollTarget(view, std::nullopt, "");
+  return ui::scrollTarget(view, ui::detail::identityHash(*messageID), messageID->uuidString());
 }
 
 ui::AnyView LinearGradient(std::vector<ui::Color> colors, ui::UnitPoint startPoint, ui::UnitPoint endPoint) {

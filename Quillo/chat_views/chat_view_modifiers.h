@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/uuid.h"
 #include "platform/ui/color.h"
+#include "platform/ui/scroll_target.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_values.h"
 
@@ -52,14 +54,9 @@ struct AllowsHitTestingModifier final : ui::detail::Modifier {
 };
 ui::AnyView allowsHitTesting(const ui::AnyView& view, bool isEnabled);
 
-// On a scroll view: the row (by the text of its id) kept in view, scrolled to without animation and
-// without an anchor (the smallest scroll that shows it).
-struct ScrollTargetModifier final : ui::detail::Modifier {
-  std::optional<std::string> targetID;
-  std::string name() const override { return "scrollTarget"; }
-  std::string describe() const override;
-};
-ui::AnyView scrollTarget(const ui::AnyView& view, std::optional<std::string> targetID);
+// On a view holding a scroll view: the row of that message id kept in view (see ui::ScrollTargetModifier),
+// scrolled to without animation and without an anchor (the smallest scroll that shows it).
+ui::AnyView scrollTarget(const ui::AnyView& view, const std::optional<foundation::UUID>& messageID);
 
 // A linear gradient between colours, from one unit point of its frame to another; it fills the space
 // offered to it.

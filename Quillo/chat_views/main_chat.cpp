@@ -185,8 +185,8 @@ ui::AnyView MainChat::body() const {
 
   if (apiKey.find("sk-") == std::string::npos) return ui::toolbar(APIKeyOnboard(), toolbarItems);
 
-  std::optional<std::string> lastID;
-  if (!conversation.messages.empty()) lastID = conversation.messages.back().id.uuidString();
+  std::optional<foundation::UUID> lastID;
+  if (!conversation.messages.empty()) lastID = conversation.messages.back().id;
   const bool isEmpty = conversation.messages.empty();
 
   // Each message shown is shared by its row's bubble and menu actions, not copied into each.

@@ -13,6 +13,7 @@
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
 #include "platform/ui/representable.h"
+#include "platform/ui/scroll_target.h"
 #include "platform/ui/text_field_modifiers.h"
 #include "platform/ui/views.h"
 
@@ -320,8 +321,10 @@ void HostingView::show(bool reportsGeometry) {
   toUpdate_.clear();
   focusables_.clear();
   Place top{{0, 0}, {}};
+  scrollTargets_.clear();
   realise(*graph_->root(), top);
   setSubviews(std::move(top.subviews));
+  scrollToTargets();
   auto isStale = [this](const auto& item) { return item.second->generation != generation_; };
   std::erase_if(entries_, isStale);
   std::erase_if(rowEntries_, isStale);
@@ -345,6 +348,53 @@ HostingView::Entry* HostingView::entryFor(const Node& node, int kind) {
   Entry* entry = madeEntryFor(node, kind);
   if (realisedEntries_) realisedEntries_->push_back(entry);
   return entry;
+}
+
+namespace {
+
+// The first view below `node` (itself included) that `matches`, in tree order.
+template <class Matches>
+const Node* firstBelow(const Node& node, const Matches& matches) {
+  if (matches(node)) return &node;
+  for (const auto& child : node.children()) {
+    if (const Node* found = firstBelow(*child, matches)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void HostingView::scrollToTargets() {
+  std::unordered_map<const Node*, ShownTarget> shown;
+  for (const Node* node : scrollTargets_) {
+    const auto& target = node->modifierAs<ScrollTargetModifier>()->target;
+    const Node* scrollNode = firstBelow(*node, [](const Node& each) { return kindOf(each) == scrollView; });
+    if (!target || !scrollNode || scrollNode->children().empty()) continue;
+    auto found = entries_.find(scrollNode);
+    if (found == entries_.end()) continue;
+    auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(found->second->platformView);
+    const Node* targetNode = firstBelow(*scrollNode->children().front(),
+                                        [&target](const Node& each) {
+                                          return each.key() == target || each.spec()->explicitIdentity() == target;
+                                        });
+    const auto scrollFrame = pass_.frame(*scrollNode);
+    const auto targetFrame = targetNode ? pass_.frame(*targetNode) : std::nullopt;
+    if (!scroll || !scrollFrame || !targetFrame) continue;
+    // Scrolled to once for each place and size the target takes.
+    const ShownTarget now{*target, *targetFrame};
+    shown[node] = now;
+    if (auto before = shownTargets_.find(node); before != shownTargets_.end() && before->second == now) continue;
+    // In the content's coordinates, where the unscrolled scroll view shows what lies at its own frame.
+    const Rect visible = scroll->contentView()->bounds();
+    const double top = targetFrame->minY() - scrollFrame->minY();
+    const double bottom = targetFrame->maxY() - scrollFrame->minY();
+    if (bottom > visible.maxY()) {
+      scroll->scrollBy(0, visible.maxY() - bottom);
+    } else if (top < visible.minY()) {
+      scroll->scrollBy(0, visible.minY() - top);
+    }
+  }
+  shownTargets_ = std::move(shown);
 }
 
 void HostingView::followScrolling(appkit::ScrollView& scroll) {
@@ -679,6 +729,7 @@ void HostingView::realise(const Node& node, Place& place) {
     return;
   }
   const auto& children = node.children();
+  if (node.modifierAs<ScrollTargetModifier>()) scrollTargets_.push_back(&node);
   // A search field comes before the view it searches.
   if (node.modifierAs<SearchableModifier>()) {
     if (auto field = pass_.controlFrame(node)) {

@@ -117,6 +117,8 @@ class HostingView : public appkit::View {
   void connectGraph();
   // Told when a scroll view of the tree scrolled.
   void scrolled();
+  // Scrolls the scroll views whose target view came, moved or changed size so that it is in view.
+  void scrollToTargets();
   void followScrolling(appkit::ScrollView& scroll);
   // Lays the tree out in the bounds and its safe area.
   void layoutTree();
@@ -144,6 +146,14 @@ class HostingView : public appkit::View {
   std::unordered_map<const detail::Node*, std::unique_ptr<Entry>> rowEntries_;
   struct RealisedRun;
   std::unordered_map<const detail::Node*, std::unique_ptr<RealisedRun>> realisedRuns_;
+  // The views keeping a scroll target found by the last refresh, and the targets they last scrolled to.
+  std::vector<const detail::Node*> scrollTargets_;
+  struct ShownTarget {
+    std::size_t target = 0;
+    Rect frame;
+    bool operator==(const ShownTarget&) const = default;
+  };
+  std::unordered_map<const detail::Node*, ShownTarget> shownTargets_;
   std::vector<Entry*>* realisedEntries_ = nullptr;  // where the entries a run shows are noted
   std::vector<Entry*> toUpdate_;
   std::vector<Entry*> focusables_;  // the fields shown, in tree order

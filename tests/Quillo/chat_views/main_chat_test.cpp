@@ -176,11 +176,12 @@ TEST_F(MainChatTest, SendingStreamsTheReplyIntoTheConversation) {
 TEST_F(MainChatTest, TheLastMessageOfTheConversationIsKeptInView) {
   auto target = [&] {
     auto found = host->findAll(ui::testing::ViewQuery("scroll target", [](const ui::detail::Node& node) {
-      return node.modifierAs<Quillo::ScrollTargetModifier>() != nullptr;
+      return node.modifierAs<ui::ScrollTargetModifier>() != nullptr;
     }));
     EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? std::nullopt
-                         : found[0].node().modifierAs<Quillo::ScrollTargetModifier>()->targetID;
+    if (found.empty()) return std::optional<std::string>();
+    const auto* modifier = found[0].node().modifierAs<ui::ScrollTargetModifier>();
+    return modifier->target ? std::optional<std::string>(modifier->shown) : std::nullopt;
   };
   EXPECT_EQ(target(), std::nullopt);
   reply({"Hello"});
