@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <ranges>
 #include <utility>
 
 #include "MarkdownRender/views/image_views.h"
@@ -135,19 +137,6 @@ class LazyTableRows {
 
 namespace {
 
-bool showsPicture(const std::vector<Inline>& inlines) {
-  for (const auto& node : inlines) {
-    if (node.kind() == Inline::Kind::image) return true;
-    const std::vector<Inline>* children = nullptr;
-    if (const auto* emphasis = node.as<Inline::Emphasis>()) children = &emphasis->children;
-    if (const auto* strong = node.as<Inline::Strong>()) children = &strong->children;
-    if (const auto* struck = node.as<Inline::Strikethrough>()) children = &struck->children;
-    if (const auto* link = node.as<Inline::Link>()) children = &link->children;
-    if (children && showsPicture(*children)) return true;
-  }
-  return false;
-}
-
 const std::vector<Inline>& cellInlines(const std::vector<TableRow>& rows, std::size_t row, std::size_t column) {
   static const std::vector<Inline> none;
   const auto& cells = rows[row];
@@ -182,7 +171,7 @@ void LazyTableRows::show(const std::shared_ptr<const std::vector<TableRow>>& row
   for (std::size_t r = 0; r < rowCount; ++r) {
     const auto& row = (*rows_)[r];
     for (std::size_t c = 0; c < std::min(columnCount, row.size()); ++c) {
-      if (showsPicture(row[c])) {
+      if (std::ranges::any_of(row[c], &Inline::holdsPictures)) {
         pictureRows_.push_back(r);
         break;
       }
@@ -191,23 +180,12 @@ void LazyTableRows::show(const std::shared_ptr<const std::vector<TableRow>>& row
 }
 
 std::vector<std::size_t> LazyTableRows::madeRows() const {
+  // The rows around what was seen, with the rows with pictures outside them merged in order.
+  const std::size_t end = std::max(madeFirst_, std::min(madeEnd_, rows_ ? rows_->size() : 0));
   std::vector<std::size_t> made;
-  const std::size_t end = std::min(madeEnd_, rows_ ? rows_->size() : 0);
-  auto picture = pictureRows_.begin();
-  for (std::size_t r = madeFirst_; r < end; ++r) made.push_back(r);
-  // The rows with pictures outside that range, merged in order.
-  std::vector<std::size_t> merged;
-  merged.reserve(made.size() + pictureRows_.size());
-  auto around = made.begin();
-  while (around != made.end() || picture != pictureRows_.end()) {
-    if (picture == pictureRows_.end() || (around != made.end() && *around < *picture)) {
-      merged.push_back(*around++);
-    } else {
-      if (around != made.end() && *around == *picture) ++around;
-      merged.push_back(*picture++);
-    }
-  }
-  return merged;
+  made.reserve(end - madeFirst_ + pictureRows_.size());
+  std::ranges::set_union(std::views::iota(madeFirst_, end), pictureRows_, std::back_inserter(made));
+  return made;
 }
 
 void LazyTableRows::measureIn(const ui::LayoutContext& context) {
@@ -298,7 +276,7 @@ class TableGrid final : public ui::Layout {
       for (std::size_t c = 0; c < columnCount; ++c) {
         const double width = arrangement.columnWidths[c];
         const auto* cell = subviewOf(subviews, r, c);
-        const ui::Size size = cell ? cell->sizeThatFits({width, std::nullopt}) : lazyRows_->sizeAt(r, c, width);
+        const ui::Size size = sizeAt(subviews, r, c, width);
         const ui::Point origin{x + offsetFor(columnAlignments_[c], width, size.width),
                                y + (height - size.height) / 2};
         if (cell) {
@@ -360,10 +338,11 @@ class TableGrid final : public ui::Layout {
     return lazyRows_ ? lazyRows_->idealSize(row, column) : ui::Size{};
   }
 
-  double heightAt(const ui::LayoutSubviews& subviews, std::size_t row, std::size_t column, double width) const {
+  // The size a cell takes when offered `width` across.
+  ui::Size sizeAt(const ui::LayoutSubviews& subviews, std::size_t row, std::size_t column, double width) const {
     const auto* cell = subviewOf(subviews, row, column);
-    if (cell) return cell->sizeThatFits({width, std::nullopt}).height;
-    return lazyRows_ ? lazyRows_->sizeAt(row, column, width).height : 0;
+    if (cell) return cell->sizeThatFits({width, std::nullopt});
+    return lazyRows_ ? lazyRows_->sizeAt(row, column, width) : ui::Size{};
   }
 
   // Every cell is in a row, every row holds one cell for each column.
@@ -384,7 +363,7 @@ class TableGrid final : public ui::Layout {
     for (std::size_t r = 0; r < rowCount; ++r) {
       auto& height = arrangement.rowHeights[r];
       for (std::size_t c = 0; c < columnCount; ++c) {
-        height = std::max(height, heightAt(subviews, r, c, arrangement.columnWidths[c]));
+        height = std::max(height, sizeAt(subviews, r, c, arrangement.columnWidths[c]).height);
       }
     }
     double width = 0, height = 0;

@@ -352,12 +352,18 @@ HostingView::Entry* HostingView::entryFor(const Node& node, int kind) {
 
 namespace {
 
-// The first view below `node` (itself included) that `matches`, in tree order.
+// The nearest view below `node` (itself included) that `matches`, level by level: what is sought lies
+// near the top (a scroll view, one of its rows), so the views inside the rows are not gone through.
 template <class Matches>
-const Node* firstBelow(const Node& node, const Matches& matches) {
-  if (matches(node)) return &node;
-  for (const auto& child : node.children()) {
-    if (const Node* found = firstBelow(*child, matches)) return found;
+const Node* nearestBelow(const Node& node, const Matches& matches) {
+  std::vector<const Node*> level{&node}, next;
+  while (!level.empty()) {
+    for (const Node* each : level) {
+      if (matches(*each)) return each;
+      for (const auto& child : each->children()) next.push_back(child.get());
+    }
+    level.swap(next);
+    next.clear();
   }
   return nullptr;
 }
@@ -368,15 +374,15 @@ void HostingView::scrollToTargets() {
   std::unordered_map<const Node*, ShownTarget> shown;
   for (const Node* node : scrollTargets_) {
     const auto& target = node->modifierAs<ScrollTargetModifier>()->target;
-    const Node* scrollNode = firstBelow(*node, [](const Node& each) { return kindOf(each) == scrollView; });
-    if (!target || !scrollNode || scrollNode->children().empty()) continue;
+    if (!target) continue;
+    const Node* scrollNode = nearestBelow(*node, [](const Node& each) { return kindOf(each) == scrollView; });
+    if (!scrollNode || scrollNode->children().empty()) continue;
     auto found = entries_.find(scrollNode);
     if (found == entries_.end()) continue;
     auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(found->second->platformView);
-    const Node* targetNode = firstBelow(*scrollNode->children().front(),
-                                        [&target](const Node& each) {
-                                          return each.key() == target || each.spec()->explicitIdentity() == target;
-                                        });
+    const Node* targetNode = nearestBelow(*scrollNode->children().front(), [&target](const Node& each) {
+      return each.key() == target || each.spec()->explicitIdentity() == target;
+    });
     const auto scrollFrame = pass_.frame(*scrollNode);
     const auto targetFrame = targetNode ? pass_.frame(*targetNode) : std::nullopt;
     if (!scroll || !scrollFrame || !targetFrame) continue;
