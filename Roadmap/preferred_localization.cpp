@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace Roadmap {
 
@@ -62,21 +60,7 @@ std::vector<std::string> userPreferredLanguages(const EnvironmentReader& environ
 }
 
 std::vector<std::string> bundleLocalizations(const foundation::Bundle& bundle) {
-  std::vector<std::string> localizations{std::string(foundation::Bundle::developmentLanguage)};
-  if (const auto& directory = bundle.resourceDirectory()) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-      const auto& path = entry->path();
-      if (path.extension() != ".lproj" || path.stem().empty()) continue;
-      std::error_code kindError;
-      if (!entry->is_directory(kindError)) continue;
-      localizations.push_back(path.stem().string());
-    }
-  }
-  std::sort(localizations.begin(), localizations.end());
-  localizations.erase(std::unique(localizations.begin(), localizations.end()), localizations.end());
-  return localizations;
+  return bundle.localizations();
 }
 
 std::vector<std::string> preferredLocalizations(const std::vector<std::string>& available,

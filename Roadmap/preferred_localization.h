@@ -20,7 +20,7 @@ using EnvironmentReader = std::function<std::optional<std::string>(std::string_v
 std::vector<std::string> userPreferredLanguages(const EnvironmentReader& environment);
 
 // The localizations a bundle holds: the names of its "<name>.lproj" folders and its development language,
-// sorted and without repeats.
+// sorted and without repeats (the bundle lists its folder once).
 std::vector<std::string> bundleLocalizations(const foundation::Bundle& bundle);
 
 // The available localizations that the user names, in the user's order of preference (exact,

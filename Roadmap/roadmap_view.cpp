@@ -46,9 +46,22 @@ ui::AnyView RoadmapView::body() const {
                                            "hidden, edges: all"),
                              "listRowBackground", "clear");
       });
-  ui::AnyView list =
-      withAttribute(withAttribute(ui::List({header_, rows, footer_}), "scrollContentBackground", "hidden"),
-                    "listStyle", "plain");
+  // A feed that could not be had says so, where its rows would stand, and offers to try again; a feed
+  // that lists no feature shows nothing there.
+  ui::AnyView failure = ui::EmptyView();
+  if (viewModel->hasLoadFailed.get()) {
+    std::weak_ptr<RoadmapViewModel> weakModel = viewModel;
+    failure = ui::VStack(ui::HorizontalAlignment::center, 8.0,
+                         ui::Text(kLoadFailureText).foregroundStyle(ui::Color::secondary()),
+                         ui::Button(kTryAgainText,
+                                    [weakModel] {
+                                      if (auto model = weakModel.lock()) model->reload();
+                                    }))
+                  .padding();
+  }
+  ui::AnyView list = withAttribute(
+      withAttribute(ui::List({header_, failure, rows, footer_}), "scrollContentBackground", "hidden"),
+      "listStyle", "plain");
   if (viewModel->allowSearching) {
     std::weak_ptr<RoadmapViewModel> weakModel = viewModel;
     list = list.searchable(ui::Binding<std::string>(

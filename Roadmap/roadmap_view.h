@@ -24,6 +24,10 @@ class RoadmapView final : public ui::View {
 
   ui::AnyView body() const override;
 
+  // What the list says, between its header and footer, when its feed could not be loaded.
+  static constexpr const char* kLoadFailureText = "The list of planned features could not be loaded.";
+  static constexpr const char* kTryAgainText = "Try Again";
+
  private:
   // The view model is made (and the feed loaded) once, when the view is first installed; it lives as long
   // as the installed view, however often the view value is rebuilt.

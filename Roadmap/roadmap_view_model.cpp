@@ -28,14 +28,24 @@ RoadmapViewModel::RoadmapViewModel(Passkey, RoadmapConfiguration configuration)
 
 concurrency::Task<> RoadmapViewModel::loadFeatures(const foundation::URL& url) {
   return concurrency::Task<>([self = shared_from_this(), fetcher = FeaturesFetcher{url}] {
-    std::vector<RoadmapFeature> loaded = fetcher.fetch();
+    auto fetched = fetcher.fetchIfAvailable();
+    const bool hasFailed = !fetched;
+    std::vector<RoadmapFeature> loaded = std::move(fetched).value_or(std::vector<RoadmapFeature>{});
     if (self->configuration.shuffledOrder()) {
       std::random_device source;
       std::mt19937_64 generator(source());
       std::shuffle(loaded.begin(), loaded.end(), generator);
     }
-    concurrency::MainActor::run([&] { self->features.set(std::move(loaded)); });
+    concurrency::MainActor::run([&] {
+      self->features.set(std::move(loaded));
+      if (self->hasLoadFailed.get() != hasFailed) self->hasLoadFailed.set(hasFailed);
+    });
   });
+}
+
+void RoadmapViewModel::reload() {
+  if (hasLoadFailed.get()) hasLoadFailed.set(false);
+  latestReload_ = loadFeatures(configuration.roadmapJSONURL());
 }
 
 std::vector<RoadmapFeature> RoadmapViewModel::filteredFeatures() const {

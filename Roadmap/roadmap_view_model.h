@@ -28,6 +28,9 @@ class RoadmapViewModel : public ui::ObservableObject, public std::enable_shared_
   ui::Published<std::vector<RoadmapFeature>> features{this, {}};
   // The text in the list's search field.
   ui::Published<std::string> searchText{this, ""};
+  // Whether the last load of the feed failed (no connection, a document that does not decode), as opposed
+  // to a feed that lists no feature.
+  ui::Published<bool> hasLoadFailed{this, false};
   // Whether the list shows a search field.
   const bool allowSearching;
   // Handed on to every row.
@@ -45,8 +48,15 @@ class RoadmapViewModel : public ui::ObservableObject, public std::enable_shared_
   // The load started when the view model was made.
   const concurrency::Task<>& initialLoad() const { return initialLoad_; }
 
+  // After a failed load: loads the configuration's feed again (the person asked to try again). The
+  // failure is forgotten at once, so the list shows no failure while the load is under way.
+  void reload();
+  // The load that reload() started last, if any.
+  const concurrency::Task<>& latestReload() const { return latestReload_; }
+
  private:
   concurrency::Task<> initialLoad_;
+  concurrency::Task<> latestReload_;
 };
 
 // The text under which a feature is searched and named: its title in the user's language, else its plain

@@ -54,12 +54,4 @@ ui::AnyView scrollTarget(const ui::AnyView& view, const std::optional<foundation
   return ui::scrollTarget(view, ui::detail::identityHash(*messageID), messageID->uuidString());
 }
 
-ui::AnyView LinearGradient(std::vector<ui::Color> colors, ui::UnitPoint startPoint, ui::UnitPoint endPoint) {
-  auto spec = std::make_shared<LinearGradientSpec>();
-  spec->colors = std::move(colors);
-  spec->startPoint = startPoint;
-  spec->endPoint = endPoint;
-  return ui::AnyView(std::move(spec));
-}
-
 }  // namespace Quillo

@@ -1,5 +1,5 @@
 // View pieces the native chat needs beyond the view layer's built-ins: a row's context menu, a line
-// limit, switching hit testing off, scrolling a row into view and a linear gradient.
+// limit, switching hit testing off, and scrolling a row into view.
 // Each is a plain modifier or view value that the inspector reads back and the text dump shows.
 #pragma once
 
@@ -57,16 +57,5 @@ ui::AnyView allowsHitTesting(const ui::AnyView& view, bool isEnabled);
 // On a view holding a scroll view: the row of that message id kept in view (see ui::ScrollTargetModifier),
 // scrolled to without animation and without an anchor (the smallest scroll that shows it).
 ui::AnyView scrollTarget(const ui::AnyView& view, const std::optional<foundation::UUID>& messageID);
-
-// A linear gradient between colours, from one unit point of its frame to another; it fills the space
-// offered to it.
-class LinearGradientSpec final : public ui::detail::PrimitiveSpec {
- public:
-  std::vector<ui::Color> colors;
-  ui::UnitPoint startPoint;
-  ui::UnitPoint endPoint;
-  std::string typeName() const override { return "LinearGradient"; }
-};
-ui::AnyView LinearGradient(std::vector<ui::Color> colors, ui::UnitPoint startPoint, ui::UnitPoint endPoint);
 
 }  // namespace Quillo

@@ -16,6 +16,7 @@
 #include "platform/concurrency/main_actor.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_error.h"
+#include "platform/ui/gradient.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
 
@@ -210,16 +211,15 @@ ui::AnyView MainChat::body() const {
 
   auto scroll = scrollTarget(ScrollView(column).background(Color::controlBackgroundColor()), lastID);
 
-  auto emptyState =
-      ZStack(Color::controlBackgroundColor(),
-             LinearGradient({Color::named("Assets", "emptyBG"), Color::controlBackgroundColor()},
-                            UnitPoint{0, 0}, UnitPoint{1, 1}),
-             VStack(Image("talk-button").resizable().frame(100, 100),
-                    Text("Type something to start talking to ChatGPT")
-                        .font(Font::title2().bold())
-                        .foregroundStyle(Color::white())
-                        .opacity(0.8)))
-          .opacity(isEmpty ? 1 : 0);
+  auto emptyState = ZStack(Color::controlBackgroundColor(),
+                           LinearGradient({Color::asset("emptyBG"), Color::asset("emptyBG")},
+                                          UnitPoint::topLeading(), UnitPoint::bottomTrailing()),
+                           VStack(Image("talk-button").resizable().frame(100, 100),
+                                  Text("Type something to start talking to ChatGPT")
+                                      .font(Font::title2().bold())
+                                      .foregroundStyle(Color::white())
+                                      .opacity(0.8)))
+                        .opacity(isEmpty ? 1 : 0);
 
   auto input = MainChatInput(
       messageText_.binding(), isWriting_.binding(), task_.binding(), messageSelected_.binding(),

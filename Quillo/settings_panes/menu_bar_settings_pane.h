@@ -14,6 +14,9 @@ namespace Quillo {
 inline const std::vector<std::pair<std::int64_t, std::string>> kMenuViewWidths = {
     {0, "Small"}, {1, "Medium"}, {2, "Wide"}};
 
+// The status item's icons the picker offers, by image name.
+inline const std::vector<std::string> kMenuBarIconNames = {"menubar", "menubar2", "menubar3"};
+
 // The notification on which the application delegate reloads the status item's icon.
 inline constexpr const char* kUpdateMenuNotification = "updateMenu";
 

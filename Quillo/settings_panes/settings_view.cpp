@@ -33,7 +33,7 @@ ui::AnyView SettingsView::body() const {
                  {MenuBarSettings::tabLabel(),
                   MenuBarSettings(AppStorage<std::int64_t>("size", 1),
                                   Defaults::Default<std::string>(Keys::menubarIconName()),
-                                  {"menubar", "menubar2", "menubar3"})},
+                                  kMenuBarIconNames)},
                  {GlobalSettings::tabLabel(), GlobalSettings()},
                  {InlineSettingsView::tabLabel(),
                   InlineSettingsView(isAccessibilityGranted,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -293,6 +294,27 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
     if (fileExists(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+const std::vector<std::string>& Bundle::localizations() const {
+  std::lock_guard lock(mutex_);
+  if (localizations_) return *localizations_;
+  std::vector<std::string> found{std::string(developmentLanguage)};
+  if (resourceDirectory_) {
+    std::error_code error;
+    for (fs::directory_iterator entry(*resourceDirectory_, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const auto& path = entry->path();
+      if (path.extension() != ".lproj" || path.stem().empty()) continue;
+      std::error_code kindError;
+      if (!entry->is_directory(kindError)) continue;
+      found.push_back(path.stem().string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  localizations_ = std::move(found);
+  return *localizations_;
 }
 
 PlistValue::Dictionary Bundle::infoDictionary() const {

@@ -70,6 +70,10 @@ class Bundle {
   std::string localizedString(std::string_view key, std::string_view value = {},
                               std::string_view table = {}) const;
 
+  // The localizations the bundle holds: the names of its "<name>.lproj" folders and the development
+  // language, sorted and without repeats. The folder is listed once, on first use.
+  const std::vector<std::string>& localizations() const;
+
   // The development language, whose .lproj folder holds the string tables.
   static constexpr std::string_view developmentLanguage = "en";
 
@@ -80,6 +84,7 @@ class Bundle {
   mutable std::mutex mutex_;  // guards the caches below
   mutable std::optional<PlistValue::Dictionary> info_;
   mutable std::map<std::string, std::map<std::string, std::string>> tables_;
+  mutable std::optional<std::vector<std::string>> localizations_;
 };
 
 // The whole content of a resource file; nothing when it cannot be read.

@@ -40,6 +40,7 @@ constexpr SymbolEntry symbolTable[] = {
     {"star.bubble", "starred-symbolic"},
     {"text.badge.star", "insert-text-symbolic"},
     {"text.book.closed", "accessories-dictionary-symbolic"},
+    {"wifi.exclamationmark", "network-offline-symbolic"},
     {"xmark.circle.fill", "window-close-symbolic"},
 };
 

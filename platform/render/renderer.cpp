@@ -16,6 +16,7 @@
 #include "platform/render/reach_table.h"
 #include "platform/render/shapes.h"
 #include "platform/ui/control_styles.h"
+#include "platform/ui/gradient.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/layout/layout.h"
 #include "platform/ui/material.h"
@@ -345,6 +346,11 @@ class Painter {
       drawChildren(node, inner);
       return;
     }
+    if (auto* gradient = node.primitiveAs<ui::detail::LinearGradientSpec>()) {
+      if (!frame.intersects(walk.visible)) return;
+      drawLinearGradient(*gradient, frame, scheme, walk.cr);
+      return;
+    }
     if (auto* material = node.primitiveAs<ui::detail::MaterialSpec>()) {
       if (!frame.intersects(walk.visible)) return;
       setSource(walk.cr, resolved(ui::materialTint(material->thickness), scheme));
@@ -368,6 +374,32 @@ class Painter {
       }
     }
     drawChildren(node, walk);
+  }
+
+  // The colours at equal steps along the line between the two unit points of the frame; the end colours
+  // go on beyond its ends. One colour fills the frame; none draws nothing.
+  static void drawLinearGradient(const ui::detail::LinearGradientSpec& gradient, const Rect& frame,
+                                 ui::ColorScheme scheme, cairo_t* cr) {
+    if (gradient.colors.empty()) return;
+    const auto at = [&](ui::UnitPoint point) {
+      return foundation::Point{frame.minX() + point.x * frame.width(),
+                               frame.minY() + point.y * frame.height()};
+    };
+    const auto start = at(gradient.startPoint), end = at(gradient.endPoint);
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    const auto count = gradient.colors.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto color = resolved(gradient.colors[i], scheme);
+      const double offset = count == 1 ? 0 : static_cast<double>(i) / static_cast<double>(count - 1);
+      cairo_pattern_add_color_stop_rgba(pattern, offset, color.red, color.green, color.blue, color.opacity);
+    }
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_save(cr);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
   }
 
   // Twelve spokes round the centre: the one pointing up the darkest, each following one clockwise fainter.

@@ -223,11 +223,13 @@ struct TextEngine::State {
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
     pango_cairo_context_set_resolution(context.get(), 96);
-    // Fixed antialiasing and no hinting: glyph positions then depend on nothing but the fonts, so
-    // measuring and drawing agree and pictures are the same on every machine.
+    // Fixed antialiasing and unhinted metrics: glyph positions then depend on nothing but the fonts, so
+    // measuring and drawing agree. How each font's outlines are hinted is its configuration's (the pinned
+    // fonts of tests and screenshots hint none): a colour emoji font, whose glyphs are bitmaps, draws
+    // nothing at all when told to hint none.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_DEFAULT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     pango_cairo_context_set_font_options(context.get(), options);

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/ui/asset_colors.h"
+
 namespace ui {
 namespace {
 
@@ -177,12 +179,14 @@ ResolvedColor Color::resolved(ColorScheme scheme) const {
     const auto& entry = systemColorEntry(*system);
     result = isDark ? entry.dark : entry.light;
   } else if (const auto* catalog = std::get_if<Catalog>(&storage_)) {
-    // A name the system catalogue does not know (an asset colour, say) has nothing to show: clear.
+    // A name its catalogue does not know has nothing to show: clear.
     result = {0, 0, 0, 0};
     if (catalog->catalogName == systemColorCatalog) {
       for (const auto& entry : systemCatalogTable) {
         if (catalog->colorName == entry.name) result = isDark ? entry.dark : entry.light;
       }
+    } else if (catalog->catalogName == assetColorCatalog) {
+      if (auto asset = assetColor(catalog->colorName)) result = isDark ? asset->dark : asset->light;
     }
   } else if (const auto* pair = std::get_if<Dynamic>(&storage_)) {
     result = (isDark ? pair->dark : pair->light)->resolved(scheme);

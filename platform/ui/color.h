@@ -88,6 +88,8 @@ std::optional<SystemColor> systemColorFromName(const std::string& name);
 
 // The catalogue of the system's semantic colours (control background, label, ...).
 inline constexpr const char* systemColorCatalog = "System";
+// The catalogue of the application's own named colours (its bundle's colour assets, see asset_colors.h).
+inline constexpr const char* assetColorCatalog = "Assets";
 
 class Color {
  public:
@@ -111,6 +113,9 @@ class Color {
   static std::optional<Color> inColorSpace(const std::string& colorSpaceName, std::vector<double> components);
   // A named colour of a catalogue, e.g. ("System", "controlBackgroundColor").
   static Color named(std::string catalogName, std::string colorName);
+  // The application's colour asset of that name, light or dark as the appearance is; clear when the
+  // application has none of that name.
+  static Color asset(std::string name) { return named(assetColorCatalog, std::move(name)); }
   // `light` in light appearance, `dark` in dark appearance.
   static Color dynamic(Color light, Color dark);
 

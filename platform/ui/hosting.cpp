@@ -9,6 +9,7 @@
 #include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/gradient.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
@@ -22,6 +23,17 @@ namespace ui {
 using detail::Node;
 
 namespace {
+
+// Rows of lazy lists that came into sight in the last layout appear (their tasks start), those that left
+// it disappear. Returns whether any row's sight changed.
+bool applyRowSights(const LayoutPass& pass, detail::ViewGraph& graph) {
+  bool isChanged = false;
+  for (const auto& sight : pass.lazyRowSights()) {
+    auto& row = const_cast<detail::Node&>(*sight.row);
+    if (row.isAttached() && graph.setInSight(row, sight.isInSight)) isChanged = true;
+  }
+  return isChanged;
+}
 
 enum Kind : int {
   none,
@@ -216,9 +228,11 @@ void HostingView::connectGraph() {
     // Views shown are not laid out again while they are being brought up to date.
     if (isRefreshing_) return false;
     layoutTree();
+    const bool isSightChanged = applyRowSights(pass_, *graph_);
     // Views the layout invalidated (a layout making views for what it now sees) are evaluated in this
     // update too.
-    bool isChanged = detail::reportGeometry(pass_) || graph_->needsUpdate();
+    const bool isGeometryChanged = detail::reportGeometry(pass_);
+    bool isChanged = isGeometryChanged || isSightChanged || graph_->needsUpdate();
     isLayoutCurrent_ = !isChanged;
     return isChanged;
   });
@@ -308,10 +322,14 @@ void HostingView::show(bool reportsGeometry) {
     return;
   }
   // The layout made when the update settled is reused once, right after that update.
-  if (!isLayoutCurrent_) layoutTree();
+  bool isSightChanged = false;
+  if (!isLayoutCurrent_) {
+    layoutTree();
+    isSightChanged = applyRowSights(pass_, *graph_);
+  }
   isLayoutCurrent_ = false;
   if (reportsGeometry && !graph_->isUpdating() &&
-      (detail::reportGeometry(pass_) || graph_->needsUpdate())) {
+      (isSightChanged || detail::reportGeometry(pass_) || graph_->needsUpdate())) {
     // The update evaluates the readers, lays out again until they settle and shows the result.
     graph_->update();
     return;
@@ -657,7 +675,8 @@ std::vector<Rect> HostingView::clickableRects() const {
   const auto scheme = graph_->environment().colorScheme();
   for (const auto& [node, frame] : pass_.frames()) {
     bool draws = node->primitiveAs<detail::ShapeSpec>() || node->primitiveAs<detail::MaterialSpec>() ||
-                 node->primitiveAs<detail::TextSpec>() || node->primitiveAs<detail::ImageSpec>();
+                 node->primitiveAs<detail::TextSpec>() || node->primitiveAs<detail::ImageSpec>() ||
+                 node->primitiveAs<detail::LinearGradientSpec>();
     if (auto* color = node->primitiveAs<detail::ColorSpec>())
       draws = color->color.resolved(scheme).opacity > 0;
     if (draws && frame.width() > 0 && frame.height() > 0) rects.push_back(frame);

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/views.h"  // ContainerSpec
 
 namespace ui::detail {
 
@@ -363,11 +364,54 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
       break;
     }
   }
-  if (isNew && isVisible_ && !node.hasAppeared_) {
+  if (isNew && isVisible_ && !node.hasAppeared_ && !node.isOutOfSight_) {
     node.hasAppeared_ = true;
     if (auto* modifier = node.modifier()) modifier->appeared(node, *this);
   }
 }
+
+bool ViewGraph::isLazyList(const Node& node) {
+  const auto* container = node.primitiveAs<ContainerSpec>();
+  return container && container->typeName() == "List";
+}
+
+bool ViewGraph::setInSight(Node& row, bool isInSight) {
+  if (row.isOutOfSight_ != isInSight) return false;
+  if (isInSight) {
+    // Everything inside comes into sight but the rows of inner lists, which the layout finds for itself.
+    std::vector<Node*> stack{&row};
+    while (!stack.empty()) {
+      Node* current = stack.back();
+      stack.pop_back();
+      current->isOutOfSight_ = false;
+      if (isLazyList(*current)) continue;
+      for (auto& child : current->children_) stack.push_back(child.get());
+    }
+    if (isVisible_) appear(row);
+  } else {
+    disappear(row);
+    std::vector<Node*> stack{&row};
+    while (!stack.empty()) {
+      Node* current = stack.back();
+      stack.pop_back();
+      current->isOutOfSight_ = true;
+      for (auto& child : current->children_) stack.push_back(child.get());
+    }
+  }
+  // What the appear and disappear handlers asked for runs with the next update.
+  if (!isUpdating_) scheduleUpdate();
+  return true;
+}
+
+namespace {
+
+// A new view is out of sight inside a view out of sight, and as a new row of a lazy list, until the layout
+// finds it in sight.
+bool isOutOfSightWhenNew(const Node& parent) {
+  return parent.isOutOfSight() || ViewGraph::isLazyList(parent);
+}
+
+}  // namespace
 
 void ViewGraph::reconcile(Node& node, std::span<const Child> children, const EnvironmentValues& environment) {
   auto old = std::move(node.children_);
@@ -404,6 +448,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       fresh->parent_ = &node;
       fresh->graph_ = this;
       fresh->depth_ = node.depth_ + 1;
+      fresh->isOutOfSight_ = isOutOfSightWhenNew(node);
       node.children_.push_back(std::move(fresh));
       evaluate(*node.children_.back(), child.spec, environment, true);
     }
@@ -496,6 +541,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       fresh->hasKey_ = child.key.has_value();
       fresh->key_ = child.key.value_or(0);
       fresh->depth_ = node.depth_ + 1;
+      fresh->isOutOfSight_ = isOutOfSightWhenNew(node);
       matched.emplace_back(fresh, true);
     }
   }
@@ -552,6 +598,7 @@ void ViewGraph::touch(Node& node) {
 }
 
 void ViewGraph::appear(Node& node) {
+  if (node.isOutOfSight_) return;
   if (!node.hasAppeared_) {
     node.hasAppeared_ = true;
     if (auto* modifier = node.modifier()) modifier->appeared(node, *this);

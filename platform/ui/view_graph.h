@@ -94,6 +94,10 @@ class Node : public std::enable_shared_from_this<Node> {
   std::size_t depth() const { return depth_; }
   bool isAttached() const { return graph_ != nullptr; }
   bool hasAppeared() const { return hasAppeared_; }
+  // Whether the view is out of sight in a list that builds its rows lazily: a row the list has not shown
+  // yet, or has scrolled away, and everything inside it. Such views do not appear (their appear handlers
+  // and tasks wait) until the layout finds their row in sight.
+  bool isOutOfSight() const { return isOutOfSight_; }
   // How many times this view's body ran (views with a body only).
   std::uint64_t evaluationCount() const { return evaluationCount_; }
   // Changes whenever what this view or a view below it shows may have changed (never repeats, across
@@ -153,6 +157,7 @@ class Node : public std::enable_shared_from_this<Node> {
   // Whether a view of this subtree is shown by a platform view, at the revision it was worked out for.
   mutable bool hasPlatformViews_ : 1 = false;
   bool hasKey_ : 1 = false;
+  bool isOutOfSight_ : 1 = false;
   std::uint32_t depth_ = 0;
   SpecPointer spec_;
   Node* parent_ = nullptr;
@@ -222,6 +227,13 @@ class ViewGraph final : public UpdateContext {
   // Shows or hides the whole tree: appear and disappear handlers run, state is kept.
   void setVisible(bool isVisible);
   bool isVisible() const { return isVisible_; }
+
+  // A row of a lazy list came into sight or left it, as the layout found: the row and the views inside it
+  // appear or disappear (the rows of lists inside it wait for the layout to find them in sight too).
+  // Returns whether the row's sight changed.
+  bool setInSight(Node& row, bool isInSight);
+  // Whether the node's children are the rows of a list that builds them lazily.
+  static bool isLazyList(const Node& node);
 
   // Marks a node for re-evaluation at the next update, posted to the main queue. Thread-safe.
   std::function<void()> invalidator(const std::shared_ptr<Node>& node);

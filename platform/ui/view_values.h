@@ -180,6 +180,12 @@ struct UnitPoint {
   double x = 0.5;
   double y = 0.5;
   bool operator==(const UnitPoint&) const = default;
+
+  // The corners, in a layout that runs left to right.
+  static constexpr UnitPoint topLeading() { return {0, 0}; }
+  static constexpr UnitPoint topTrailing() { return {1, 0}; }
+  static constexpr UnitPoint bottomLeading() { return {0, 1}; }
+  static constexpr UnitPoint bottomTrailing() { return {1, 1}; }
 };
 
 }  // namespace ui

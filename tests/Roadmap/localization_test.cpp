@@ -67,6 +67,18 @@ TEST(BundleLocalizations, AreTheLocalizationFoldersAndTheDevelopmentLanguage) {
   EXPECT_EQ(Roadmap::bundleLocalizations(foundation::Bundle(std::nullopt)), Strings{"en"});
 }
 
+TEST(BundleLocalizations, AreListedOncePerBundle) {
+  roadmaptest::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.path() / "fr.lproj");
+  const foundation::Bundle bundle(folder.path());
+  EXPECT_EQ(Roadmap::bundleLocalizations(bundle), (Strings{"en", "fr"}));
+  // A folder that comes later is not seen: the lookup, made for every row and every search keystroke,
+  // never lists the folder again.
+  std::filesystem::create_directories(folder.path() / "de.lproj");
+  EXPECT_EQ(Roadmap::bundleLocalizations(bundle), (Strings{"en", "fr"}));
+  EXPECT_EQ(Roadmap::bundleLocalizations(foundation::Bundle(folder.path())), (Strings{"de", "en", "fr"}));
+}
+
 TEST(LocalizedValue, PicksTheItemOfTheUsersPreferredLocalization) {
   const std::vector<LocalizedItem> frenchAndEnglish{{"fr", "Bonjour"}, {"en", "Hello"}};
   const std::vector<LocalizedItem> twoEnglish{{"en", "first"}, {"en", "second"}};

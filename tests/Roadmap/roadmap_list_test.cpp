@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Roadmap/roadmap_feature_view.h"
 #include "Roadmap/roadmap_view.h"
 #include "Roadmap/roadmap_view_support.h"
+#include "platform/appkit/event.h"
+#include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/key_codes.h"
 #include "platform/appkit/search_field.h"
 #include "platform/foundation/log.h"
@@ -128,7 +132,9 @@ TEST_F(RoadmapList, CardsFillTheListsWidthOneRightBelowTheOther) {
     EXPECT_EQ(card.minX(), list.minX());
     EXPECT_EQ(card.width(), list.width());
     // No separator lies between the rows.
-    if (i > 0) EXPECT_EQ(card.minY(), host.frame(cards[i - 1]).maxY());
+    if (i > 0) {
+      EXPECT_EQ(card.minY(), host.frame(cards[i - 1]).maxY());
+    }
   }
 }
 
@@ -184,7 +190,7 @@ TEST_F(RoadmapList, RebuildingTheViewNeitherReloadsTheFeedNorResetsTheSearch) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(RoadmapList, FailedFeedShowsOnlyTheHeaderAndFooter) {
+TEST_F(RoadmapList, AFailedFeedSaysTheListCouldNotBeLoadedAndTryAgainLoadsIt) {
   server.reply("GET", "/roadmap.json", testsupport::ScriptedReply::text("gateway timeout", 504));
   foundation::LogCapture log;
   WindowHost host(RoadmapView(
@@ -192,13 +198,83 @@ TEST_F(RoadmapList, FailedFeedShowsOnlyTheHeaderAndFooter) {
       [] { return ui::AnyView(ui::Text::verbatim("Footer")); }));
   ASSERT_TRUE(host.runUntil([&] {
     host.settle();
-    return !log.lines().empty();
+    return host.exists(inspect::text(RoadmapView::kLoadFailureText));
   }));
-  host.settle();
   EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);  // the failure stays on standard output too
   EXPECT_TRUE(host.exists(inspect::text("Roadmap")));
   EXPECT_TRUE(host.exists(inspect::text("Footer")));
   EXPECT_TRUE(host.findAll(inspect::type<RoadmapFeatureView>()).empty());
+
+  // The feed is back: trying again loads it, and the failure goes.
+  server.reply("GET", "/roadmap.json", testsupport::ScriptedReply::json(kFeed));
+  host.tap(inspect::button(RoadmapView::kTryAgainText));
+  ASSERT_TRUE(waitForRows(host, 3));
+  EXPECT_FALSE(host.exists(inspect::text(RoadmapView::kLoadFailureText)));
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// A feed of `count` features with the ids "1" ... "count".
+std::string feedOf(int count) {
+  std::string feed = "[";
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) feed += ",";
+    feed += R"({"id": ")" + std::to_string(i) + R"(", "title": "Feature )" + std::to_string(i) + R"("})";
+  }
+  return feed + "]";
+}
+
+TEST_F(RoadmapList, RowsReadTheirCountsWhenTheyComeIntoSightAndAgainWhenTheyComeBack) {
+  constexpr int kFeatures = 40;
+  server.reply("GET", "/roadmap.json", testsupport::ScriptedReply::json(feedOf(kFeatures)));
+  // The roadmap window's size, with its header and footer.
+  WindowHost host(RoadmapView(
+                      configuration(), [] { return ui::AnyView(ui::Text::verbatim("")); },
+                      [] { return ui::AnyView(ui::Text::verbatim("Made with Roadmap")); }),
+                  {600, 600});
+  ASSERT_TRUE(waitForRows(host, kFeatures));
+  auto fetchesOf = [&](const std::string& id) {
+    const auto fetched = voter->fetchedIds();
+    return std::count(fetched.begin(), fetched.end(), id);
+  };
+  // The rows in sight now, by their text; each row coming into sight reads its count once, on a worker
+  // task, so the reads expected so far are known once the rows in sight are.
+  std::set<std::string> inSight;
+  std::size_t expectedReads = 0;
+  auto settled = [&] {
+    host.settle();
+    std::set<std::string> now;
+    for (const auto& row : host.findAll(inspect::type<RoadmapFeatureView>()))
+      if (!row.node().isOutOfSight()) now.insert(row.text());
+    for (const auto& text : now) expectedReads += inSight.count(text) ? 0 : 1;
+    inSight = std::move(now);
+    ASSERT_TRUE(host.runUntil([&] { return voter->fetchedIds().size() == expectedReads; }))
+        << voter->fetchedIds().size() << " reads, " << expectedReads << " expected";
+  };
+  settled();
+  const auto firstSight = voter->fetchedIds();
+  ASSERT_FALSE(firstSight.empty());
+  ASSERT_LT(firstSight.size(), static_cast<std::size_t>(kFeatures / 2));  // not all at once
+  for (std::size_t i = 0; i < firstSight.size(); ++i) EXPECT_EQ(fetchesOf(std::to_string(i + 1)), 1);
+  EXPECT_EQ(fetchesOf(std::to_string(kFeatures)), 0);
+
+  // The person scrolls down to the end: the rows that come into sight read their counts, once each.
+  const auto list = host.frame(inspect::type("List"));
+  const ui::Point inList{list.midX(), list.midY()};
+  for (int notch = 0; notch < 200 && fetchesOf(std::to_string(kFeatures)) == 0; ++notch) {
+    appkit::dispatchEvent(appkit::Event::scrollWheelEvent(inList, 0, -40), host.windowPointer());
+    settled();
+  }
+  EXPECT_EQ(fetchesOf(std::to_string(kFeatures)), 1);
+  for (int i = 1; i <= kFeatures; ++i) EXPECT_EQ(fetchesOf(std::to_string(i)), 1) << i;
+
+  // And back to the top: the first rows come back into sight and read their counts again.
+  for (int notch = 0; notch < 200 && fetchesOf("1") == 1; ++notch) {
+    appkit::dispatchEvent(appkit::Event::scrollWheelEvent(inList, 0, 40), host.windowPointer());
+    settled();
+  }
+  EXPECT_EQ(fetchesOf("1"), 2);
+  EXPECT_EQ(fetchesOf(std::to_string(kFeatures)), 1);
 }
 
 }  // namespace

@@ -173,8 +173,24 @@ TEST_F(RoadmapViewModels, FailedFeedLeavesTheListEmpty) {
     server.reply("GET", "/roadmap.json", c.reply);
     auto viewModel = loadedViewModel(configuration());
     EXPECT_TRUE(viewModel->features.get().empty());
+    EXPECT_TRUE(viewModel->hasLoadFailed.get());
   }
   EXPECT_EQ(log.lines().size(), 3u);
+}
+
+TEST_F(RoadmapViewModels, AFeedListingNoFeatureIsNoFailureAndAReloadAfterAFailureLoadsTheFeed) {
+  serveFeed("[]");
+  EXPECT_FALSE(loadedViewModel(configuration())->hasLoadFailed.get());
+
+  server.reply("GET", "/roadmap.json", ScriptedReply::text("gateway timeout", 504));
+  auto viewModel = loadedViewModel(configuration());
+  ASSERT_TRUE(viewModel->hasLoadFailed.get());
+  serveFeed(R"([{"id": "a"}])");
+  viewModel->reload();
+  EXPECT_FALSE(viewModel->hasLoadFailed.get());  // no failure shown while it loads again
+  waitFor(viewModel->latestReload());
+  EXPECT_FALSE(viewModel->hasLoadFailed.get());
+  EXPECT_THAT(idsOf(viewModel->features.get()), ElementsAre("a"));
 }
 
 TEST_F(RoadmapViewModels, LoadPublishesTheChangeOnTheMainThread) {

@@ -12,6 +12,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/ui/aspect_ratio.h"
+#include "platform/ui/gradient.h"
 #include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
@@ -908,6 +909,7 @@ void LayoutPass::layout(const Node& root, Size size, EdgeInsets safeAreaInsets) 
     root_ = root.weak_from_this();
   }
   geometryReaders_.clear();
+  lazyRowSights_.clear();
   // A reader in a subtree kept where it was has the frame it had in the run before, which it was told
   // unless that run's readers went untold.
   listsKeptReaders_ = !isGeometryReported_;
@@ -1049,8 +1051,10 @@ void LayoutPass::place(const Node& node, const Rect& frame, std::optional<Propos
   const Subtree below = settleChildren(node);
   // A layout that follows what can be seen is placed again at every run, as that may have changed.
   const auto* custom = node.primitiveAs<detail::CustomLayoutSpec>();
+  // So is a list, which finds out at every run which of its rows are in sight.
   record.isPositionDependent = below.isPositionDependent || node.modifierAs<IgnoresSafeAreaModifier>() ||
-                               (custom && custom->layout().followsVisibleRect());
+                               (custom && custom->layout().followsVisibleRect()) ||
+                               detail::ViewGraph::isLazyList(node);
   record.hasGeometryReaders =
       below.hasGeometryReaders || node.primitiveAs<detail::GeometryReaderSpec>() != nullptr;
   record.placedViews = 1 + below.placedViews;
@@ -1169,7 +1173,8 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
     return {p.width.value_or(0), p.height.value_or(0)};
   }
   if (node.primitiveAs<detail::ShapeSpec>() || node.primitiveAs<detail::ColorSpec>() ||
-      node.primitiveAs<detail::MaterialSpec>() || node.primitiveAs<detail::GeometryReaderSpec>()) {
+      node.primitiveAs<detail::MaterialSpec>() || node.primitiveAs<detail::GeometryReaderSpec>() ||
+      node.primitiveAs<detail::LinearGradientSpec>()) {
     return p.replacingUnspecifiedDimensions();
   }
   if (auto* image = node.primitiveAs<detail::ImageSpec>()) {
@@ -1518,10 +1523,19 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     visible_ = scrolledInto(node, frame);
     for (const Node* row : itemsOf(node, gathered, true)) {
       Size size = sizeThatFits(*row, {p.width, std::nullopt});
-      place(*row, Rect(frame.minX(), y, size.width, size.height));
+      const Rect rowFrame(frame.minX(), y, size.width, size.height);
+      place(*row, rowFrame);
+      // A row of no height is in sight where it stands within the visible part.
+      const bool overlaps = size.height > 0
+                                ? rowFrame.minY() < visible_.maxY() && rowFrame.maxY() > visible_.minY()
+                                : rowFrame.minY() >= visible_.minY() && rowFrame.minY() <= visible_.maxY();
+      const bool isInSight = overlaps && visible_.width() > 0 && visible_.height() > 0;
+      lazyRowSights_.push_back({row, isInSight});
       y += size.height;
     }
     visible_ = outside;
+    // Which rows are in sight changes as the list scrolls: it is laid out again then.
+    followsVisibleRect_ = true;
     record(node).ensureExtras().contentSize = Size{frame.width(), y - frame.minY()};
     return;
   }

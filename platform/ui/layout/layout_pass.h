@@ -111,6 +111,14 @@ class LayoutPass {
   const std::vector<const detail::Node*>& geometryReaders() const { return geometryReaders_; }
   // Said once the readers of the last run were told their frames.
   void geometryReported() { isGeometryReported_ = true; }
+  // The rows of lazy lists the last run placed, each with whether any of it is in sight (within the
+  // list's scrolled visible part, within what can be seen around the list). Lists are placed at every
+  // run, so every list's rows are here.
+  struct RowSight {
+    const detail::Node* row;
+    bool isInSight;
+  };
+  const std::vector<RowSight>& lazyRowSights() const { return lazyRowSights_; }
   const TextMeasurer& measurer() const { return *measurer_; }
   // How far the content of a scroll view (or list) has scrolled, for those that have (the scrolled
   // origin of its visible part); layouts that follow the part of the space that can be seen are told it
@@ -158,6 +166,7 @@ class LayoutPass {
   const std::uint64_t id_;  // names this pass in the records it keeps in nodes
   std::unordered_map<const detail::Node*, std::unique_ptr<Record>> borrowed_;
   std::vector<const detail::Node*> geometryReaders_;
+  std::vector<RowSight> lazyRowSights_;
   std::weak_ptr<const detail::Node> root_;
   mutable PlacedFrames::List placedFrames_;
   mutable std::uint64_t placedFramesGeneration_ = 0;

@@ -4,6 +4,9 @@
 
 #include <unordered_set>
 
+#include "platform/foundation/bundle.h"
+#include "platform/ui/asset_colors.h"
+
 namespace ui {
 namespace {
 
@@ -74,7 +77,38 @@ TEST(Color, CatalogueAndSystemColoursKeepTheirNames) {
   EXPECT_EQ(control.colorName(), "controlBackgroundColor");
   EXPECT_EQ(Color::teal().systemColor(), SystemColor::teal);
   for (auto system : allSystemColors) EXPECT_EQ(systemColorFromName(systemColorName(system)), system);
-  EXPECT_EQ(Color::named("Assets", "emptyBG").resolved(ColorScheme::light).opacity, 0);
+  EXPECT_EQ(Color::named("System", "noSuchColor").resolved(ColorScheme::light).opacity, 0);
+}
+
+TEST(Color, AssetColoursComeFromTheApplicationsColourTable) {
+  foundation::Bundle::setMainResourceDirectory(std::string(QUILLO_TEST_DIR) + "/fixtures/Resources");
+  struct Case {
+    const char* name;
+    ResolvedColor light;
+    ResolvedColor dark;
+  };
+  const Case cases[] = {
+      {"both", {1, 128 / 255.0, 0, 1}, {0, 128 / 255.0, 1, 128 / 255.0}},
+      {"lightOnly", {0.2, 0.4, 0.6, 1}, {0.2, 0.4, 0.6, 1}},  // no dark colour: the light one
+      {"unreadable", {0, 0, 0, 0}, {0, 0, 0, 0}},             // what cannot be read shows nothing
+      {"notADictionary", {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"missing", {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Color asset = Color::asset(c.name);
+    EXPECT_EQ(asset.catalogName(), assetColorCatalog);
+    EXPECT_EQ(asset.resolved(ColorScheme::light), c.light);
+    EXPECT_EQ(asset.resolved(ColorScheme::dark), c.dark);
+  }
+  foundation::Bundle::setMainResourceDirectory(std::nullopt);
+}
+
+TEST(Color, HexTextsGiveColoursAndAnythingElseNothing) {
+  EXPECT_EQ(colorFromHexText("#ffFFff"), (ResolvedColor{1, 1, 1, 1}));
+  EXPECT_EQ(colorFromHexText("#00000000"), (ResolvedColor{0, 0, 0, 0}));
+  for (const char* text : {"", "#", "ffffff", "#fffff", "#ffffffff0", "#gggggg", "# ffffff"})
+    EXPECT_EQ(colorFromHexText(text), std::nullopt) << text;
 }
 
 TEST(Color, EqualColoursHashAlike) {
