@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "platform/concurrency/task.h"
 #include "platform/foundation/http/url_session.h"
@@ -28,12 +30,18 @@ std::optional<std::int64_t> wholeDecimalNumber(std::string_view text) {
   for (char character : text) {
     if (character < '0' || character > '9') return std::nullopt;
   }
-  // Read with the sign so that the most negative number fits.
-  const std::string digits = (isNegative ? "-" : "") + std::string(text);
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return number;
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (!isNegative) {
+    if (magnitude > largest) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+  }
+  // The most negative number has no positive counterpart.
+  if (magnitude > largest + 1) return std::nullopt;
+  if (magnitude == largest + 1) return std::numeric_limits<std::int64_t>::min();
+  return -static_cast<std::int64_t>(magnitude);
 }
 
 ConfigManager::ConfigManager(std::shared_ptr<foundation::Bundle> bundle) : bundle_(std::move(bundle)) {}

@@ -245,7 +245,8 @@ TEST(WholeDecimalNumber, ReadsSignedDigitsWithin64Bits) {
   EXPECT_EQ(Quillo::wholeDecimalNumber("+3"), 3);
   EXPECT_EQ(Quillo::wholeDecimalNumber("9223372036854775807"), INT64_MAX);
   EXPECT_EQ(Quillo::wholeDecimalNumber("-9223372036854775808"), INT64_MIN);
-  for (const char* text : {"", "+", "-", "1.0", "1e3", " 1", "1 ", "0x10", "9223372036854775808", "١٢"}) {
+  for (const char* text : {"", "+", "-", "1.0", "1e3", " 1", "1 ", "0x10", "9223372036854775808",
+                           "-9223372036854775809", "18446744073709551616", "--1", "+-1", "١٢"}) {
     EXPECT_EQ(Quillo::wholeDecimalNumber(text), std::nullopt) << text;
   }
 }
