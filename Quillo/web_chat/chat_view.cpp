@@ -20,7 +20,8 @@ ui::AnyView ChatView::body() const {
   using namespace ui;
   return VStack(
              HorizontalAlignment::center, 0.0,
-             WebViewWrapper(*urlString_, resetThread_.binding(), nullptr, Binding<std::string>::constant("")))
+             WebViewWrapper(*urlString_, resetThread_.binding(), nullptr, Binding<std::string>::constant(""),
+                            /*offersNativeChat=*/true))
       .frame(width(*size_), std::nullopt);
 }
 

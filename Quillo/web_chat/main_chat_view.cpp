@@ -10,8 +10,9 @@ ui::AnyView MainChatView::body() const {
   FrameModifier frame;
   frame.minHeight = 600;
   frame.alignment = Alignment::center();
-  return AnyView(
-             WebViewWrapper(*urlString_, resetThread_.binding(), nullptr, Binding<std::string>::constant("")))
+  return AnyView(WebViewWrapper(*urlString_, resetThread_.binding(), nullptr,
+                                Binding<std::string>::constant(""),
+                                /*offersNativeChat=*/true))
       .frame(frame);
 }
 

@@ -1,7 +1,6 @@
 #include "Quillo/web_chat/web_view_wrapper.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/web_chat/data_url.h"
+#include "Quillo/web_chat/web_page_failure.h"
 #include "platform/appkit/open_panel.h"
 #include "platform/appkit/save_panel.h"
 #include "platform/foundation/http/url_request.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/uuid.h"
 #include "platform/ui/representable.h"
+#include "platform/ui/views.h"
 
 namespace Quillo {
 namespace {
@@ -33,14 +36,32 @@ bool containsSubscriberLogin(const std::string& html) {
   return lower.find("chatgpt plus subscriber login") != std::string::npos;
 }
 
+// A new file beside `path` with a name of its own, opened for writing. Made with the usual permissions (read
+// and write for all, less what the process's file-creation mask takes away): the system applies the mask
+// to the mode given here, so the mask is neither read nor changed. Returns the descriptor and the name.
+std::optional<std::pair<int, std::string>> createFileBeside(const std::filesystem::path& path) {
+  const auto directory = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate =
+        (directory / ("." + path.filename().string() + "." + foundation::UUID::random().uuidString()))
+            .string();
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_pair(fd, candidate);
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
 // Writes `bytes` to a file by way of a temporary file beside it and a rename, so the destination holds
 // either its old contents or all of the new ones, never a part. Returns a description of the failure.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  const auto directory = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-  std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0)
+  const auto created = createFileBeside(path);
+  if (!created) {
+    const auto directory = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     return std::string("cannot create a file in ") + directory.string() + ": " + std::strerror(errno);
+  }
+  const auto& [fd, temporary] = *created;
   std::size_t written = 0;
   while (written < bytes.size()) {
     const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -58,10 +79,6 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     ::unlink(temporary.c_str());
     return "cannot write " + path.string() + ": " + reason;
   }
-  // The temporary file is private (0600); the saved image gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     ::unlink(temporary.c_str());
@@ -79,11 +96,28 @@ void ScriptEventHandler::userContentControllerDidReceiveScriptMessage(webkit::Us
 }
 
 WebViewWrapper::WebViewWrapper(std::string urlString, ui::Binding<bool> resetThread,
-                               LoadStatusChanged loadStatusChanged, ui::Binding<std::string> plusSignInLink)
+                               LoadStatusChanged loadStatusChanged, ui::Binding<std::string> plusSignInLink,
+                               bool offersNativeChat)
     : urlString_(std::move(urlString)),
       resetThread_(std::move(resetThread)),
       loadStatusChanged_(std::move(loadStatusChanged)),
-      plusSignInLink_(std::move(plusSignInLink)) {}
+      plusSignInLink_(std::move(plusSignInLink)),
+      offersNativeChat_(offersNativeChat) {}
+
+void WebViewWrapper::showLoadFailure(const webkit::WebError& error) const {
+  if (!isLoadFailureShown(error)) return;
+  foundation::log("The chat page " + urlString_ + " could not be loaded: " + error.description());
+  loadFailure_.set(loadFailureReason(error, urlString_));
+}
+
+void WebViewWrapper::clearLoadFailure() const {
+  if (loadFailure_->has_value()) loadFailure_.set(std::nullopt);
+}
+
+void WebViewWrapper::tryAgain() const {
+  loadFailure_.set(std::nullopt);
+  reloadRequests_.set(*reloadRequests_ + 1);
+}
 
 std::shared_ptr<WebViewWrapper::Coordinator> WebViewWrapper::makeCoordinator() const {
   return std::make_shared<Coordinator>(*this);
@@ -141,9 +175,24 @@ class WebViewWrapperHostView final : public appkit::View {
   }
   webkit::WebView& webView() const { return *webView_; }
 
+  // Hidden while the page of ours stands in the web view's place (the web content would cover it), and
+  // loading again when the person asked to try again.
+  void update(const WebViewWrapper& wrapper, const std::string& urlString) {
+    const bool isHidden = wrapper.loadFailure().has_value();
+    if (isHidden != this->isHidden()) {
+      setHidden(isHidden);
+      webView_->updatePlacement();
+    }
+    if (wrapper.reloadRequests() != reloadRequests_) {
+      reloadRequests_ = wrapper.reloadRequests();
+      loadURLString(*webView_, urlString);
+    }
+  }
+
  private:
   std::shared_ptr<WebViewWrapper::Coordinator> coordinator_;
   std::shared_ptr<webkit::WebView> webView_;
+  int reloadRequests_ = 0;
 };
 
 // Makes the web view once per identity of the wrapper and brings it up to date after every evaluation.
@@ -158,14 +207,31 @@ class WebViewWrapperRepresentable final : public ui::ViewRepresentable {
     return host;
   }
   void updateView(appkit::View& view, const ui::RepresentableContext&) const override {
-    if (auto* host = dynamic_cast<WebViewWrapperHostView*>(&view)) wrapper_.updateNSView(host->webView());
+    if (auto* host = dynamic_cast<WebViewWrapperHostView*>(&view)) {
+      wrapper_.updateNSView(host->webView());
+      host->update(wrapper_, wrapper_.urlString());
+    }
   }
 
  private:
   WebViewWrapper wrapper_;
 };
 
-ui::AnyView WebViewWrapper::body() const { return ui::Representable(WebViewWrapperRepresentable(*this)); }
+ui::AnyView WebViewWrapper::body() const {
+  using namespace ui;
+  // The web view keeps its place in the tree whether or not the page of ours stands over it, so the page
+  // it holds is not made anew.
+  auto page = Representable(WebViewWrapperRepresentable(*this));
+  AnyView failure = EmptyView();
+  if (loadFailure_->has_value()) {
+    const WebViewWrapper self = *this;
+    std::function<void()> useNativeChat;
+    if (offersNativeChat_) useNativeChat = [] { Defaults::set(Keys::showNative(), true); };
+    failure = WebPageFailureView(
+        **loadFailure_, [self] { self.tryAgain(); }, useNativeChat);
+  }
+  return ZStack(page, failure);
+}
 
 void loadURLString(webkit::WebView& webView, const std::string& urlString) {
   auto url = foundation::URL::parse(urlString);
@@ -176,6 +242,7 @@ void loadURLString(webkit::WebView& webView, const std::string& urlString) {
 }
 
 void WebViewWrapper::Coordinator::didCommitNavigation(webkit::WebView&, const webkit::Navigation*) {
+  parent.clearLoadFailure();
   if (parent.loadStatusChanged()) parent.loadStatusChanged()(true, std::nullopt);
 }
 
@@ -186,7 +253,13 @@ void WebViewWrapper::Coordinator::didFinishNavigation(webkit::WebView& webView, 
 
 void WebViewWrapper::Coordinator::didFailNavigation(webkit::WebView&, const webkit::Navigation*,
                                                     const webkit::WebError& error) {
+  parent.showLoadFailure(error);
   if (parent.loadStatusChanged()) parent.loadStatusChanged()(false, error);
+}
+
+void WebViewWrapper::Coordinator::didFailProvisionalNavigation(webkit::WebView&, const webkit::Navigation*,
+                                                               const webkit::WebError& error) {
+  parent.showLoadFailure(error);
 }
 
 void WebViewWrapper::Coordinator::decidePolicyForNavigationAction(

@@ -66,8 +66,10 @@ class WebViewWrapper final : public ui::View, public ChatEventHandler {
   // The web view's navigation and UI delegate, made once per web view for the wrapper as it was then.
   class Coordinator;
 
+  // `offersNativeChat`: when the page cannot be loaded, the page shown in its place also offers the native
+  // chat (the popover and the main window, which can show it instead).
   WebViewWrapper(std::string urlString, ui::Binding<bool> resetThread, LoadStatusChanged loadStatusChanged,
-                 ui::Binding<std::string> plusSignInLink);
+                 ui::Binding<std::string> plusSignInLink, bool offersNativeChat = false);
 
   // The platform view's life: made once (with its coordinator), then updated after every change of the
   // wrapper's inputs or state.
@@ -87,6 +89,17 @@ class WebViewWrapper final : public ui::View, public ChatEventHandler {
   const LoadStatusChanged& loadStatusChanged() const { return loadStatusChanged_; }
   const ui::Binding<std::string>& plusSignInLink() const { return plusSignInLink_; }
 
+  // Why the page could not be loaded, while the page of ours stands in its place; nothing otherwise.
+  const std::optional<std::string>& loadFailure() const { return *loadFailure_; }
+  // The page's load failed: the reason is printed and shown in place of the page (unless the load was
+  // only cancelled). A document that commits takes the page's place again.
+  void showLoadFailure(const webkit::WebError& error) const;
+  void clearLoadFailure() const;
+  // Loads the page's address again ("Try Again").
+  void tryAgain() const;
+  // How many times the person asked to try again; the web view loads again when it changes.
+  int reloadRequests() const { return *reloadRequests_; }
+
  private:
   std::shared_ptr<webkit::WebViewConfiguration> makeWebViewConfiguration() const;
 
@@ -96,6 +109,9 @@ class WebViewWrapper final : public ui::View, public ChatEventHandler {
   ui::AppStorage<bool> useCustomUserAgent_{"useCustomUserAgent", false};
   LoadStatusChanged loadStatusChanged_;
   ui::Binding<std::string> plusSignInLink_;  // accepted from the owner, not read
+  bool offersNativeChat_ = false;
+  ui::State<std::optional<std::string>> loadFailure_;
+  ui::State<int> reloadRequests_{0};
 };
 
 // The web view's navigation and UI delegate. `parent` is a copy of the wrapper as it was when the
@@ -108,6 +124,9 @@ class WebViewWrapper::Coordinator final : public webkit::NavigationDelegate, pub
   void didFinishNavigation(webkit::WebView& webView, const webkit::Navigation* navigation) override;
   void didFailNavigation(webkit::WebView& webView, const webkit::Navigation* navigation,
                          const webkit::WebError& error) override;
+  // The page's address did not answer: the page of ours takes its place.
+  void didFailProvisionalNavigation(webkit::WebView& webView, const webkit::Navigation* navigation,
+                                    const webkit::WebError& error) override;
   // data: URLs are offered to the person to save and never shown; everything else is allowed.
   void decidePolicyForNavigationAction(
       webkit::WebView& webView, const webkit::NavigationAction& action,

@@ -121,6 +121,10 @@ void HeadlessWebPage::failNavigation(int code, const std::string& description) {
   if (auto c = client(); c.didFailNavigation) c.didFailNavigation(code, description);
 }
 
+void HeadlessWebPage::failProvisionalNavigation(int code, const std::string& description) {
+  if (auto c = client(); c.didFailProvisionalNavigation) c.didFailProvisionalNavigation(code, description);
+}
+
 bool HeadlessWebPage::postScriptMessage(const std::string& name, const std::string& bodyJSON) {
   auto c = client();
   return c.didReceiveScriptMessage && c.didReceiveScriptMessage(name, bodyJSON);

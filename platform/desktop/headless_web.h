@@ -71,6 +71,8 @@ class HeadlessWebPage final : public WebPage, public std::enable_shared_from_thi
   void commitNavigation();
   void finishNavigation();
   void failNavigation(int code, const std::string& description);
+  // The document fails before it commits (its address does not answer).
+  void failProvisionalNavigation(int code, const std::string& description);
   // A script in the page posts `bodyJSON` to the handler `name`; returns whether the program received it.
   bool postScriptMessage(const std::string& name, const std::string& bodyJSON);
   // The person follows a link; the page asks the program, and goes there (a new load) when allowed.

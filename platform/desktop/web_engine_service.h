@@ -13,6 +13,20 @@
 
 namespace desktop {
 
+// Why a document failed, as the platform's URL error codes (raw values as it defines them).
+namespace urlError {
+inline constexpr int unknown = -1;
+inline constexpr int cancelled = -999;
+inline constexpr int timedOut = -1001;
+inline constexpr int unsupportedURL = -1002;
+inline constexpr int cannotFindHost = -1003;
+inline constexpr int cannotConnectToHost = -1004;
+inline constexpr int networkConnectionLost = -1005;
+inline constexpr int notConnectedToInternet = -1009;
+inline constexpr int fileDoesNotExist = -1100;
+inline constexpr int secureConnectionFailed = -1200;
+}  // namespace urlError
+
 // A script the program injects into every document of a page.
 struct InjectedScript {
   std::string source;
@@ -51,7 +65,11 @@ struct ScriptEvaluation {
 struct WebPageClient {
   std::function<void()> didCommitNavigation;
   std::function<void()> didFinishNavigation;
+  // The document failed after it committed.
   std::function<void(int code, const std::string& description)> didFailNavigation;
+  // The document failed before it committed: its address did not answer, the network is down, the load
+  // timed out. The codes are the platform's URL error codes (-1003: the host cannot be found, ...).
+  std::function<void(int code, const std::string& description)> didFailProvisionalNavigation;
   // A script posted a message (its body as JSON text) under a handler name; returns whether the program
   // has a handler of that name (when it has none, the post fails inside the page).
   std::function<bool(const std::string& name, const std::string& bodyJSON)> didReceiveScriptMessage;

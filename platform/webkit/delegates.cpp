@@ -8,6 +8,7 @@ namespace webkit {
 void NavigationDelegate::didCommitNavigation(WebView&, const Navigation*) {}
 void NavigationDelegate::didFinishNavigation(WebView&, const Navigation*) {}
 void NavigationDelegate::didFailNavigation(WebView&, const Navigation*, const WebError&) {}
+void NavigationDelegate::didFailProvisionalNavigation(WebView&, const Navigation*, const WebError&) {}
 void NavigationDelegate::decidePolicyForNavigationAction(
     WebView&, const NavigationAction&, std::function<void(NavigationActionPolicy)> decisionHandler) {
   decisionHandler(NavigationActionPolicy::allow);

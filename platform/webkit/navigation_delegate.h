@@ -21,6 +21,9 @@ class NavigationDelegate {
   virtual void didFinishNavigation(WebView& webView, const Navigation* navigation);
   // The document failed after it was committed.
   virtual void didFailNavigation(WebView& webView, const Navigation* navigation, const WebError& error);
+  // The document failed before it was committed (its address did not answer, the network is down).
+  virtual void didFailProvisionalNavigation(WebView& webView, const Navigation* navigation,
+                                            const WebError& error);
   // Whether the page may go where the action asks; `decisionHandler` must be called exactly once, now or
   // later.
   virtual void decidePolicyForNavigationAction(WebView& webView, const NavigationAction& action,

@@ -90,6 +90,15 @@ void WebView::connectPage() {
               [&] { delegate->didFailNavigation(*self, self->currentNavigation_.get(), error); });
     }
   };
+  client.didFailProvisionalNavigation = [weakSelf](int code, const std::string& description) {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    if (auto delegate = self->navigationDelegate()) {
+      const WebError error{"NSURLErrorDomain", code, description};
+      guarded("didFailProvisionalNavigation",
+              [&] { delegate->didFailProvisionalNavigation(*self, self->currentNavigation_.get(), error); });
+    }
+  };
   client.didReceiveScriptMessage = [weakSelf](const std::string& name, const std::string& bodyJSON) {
     auto self = weakSelf.lock();
     if (!self) return false;
@@ -173,7 +182,15 @@ std::optional<desktop::PagePlacement> WebView::placement() const {
   if (!window || !window->isVisible() || window->windowNumber() == 0) return std::nullopt;
   if (isHiddenOrHasHiddenAncestor() || frame().size.width <= 0 || frame().size.height <= 0)
     return std::nullopt;
-  return desktop::PagePlacement{window->windowNumber(), convertRectToView(bounds(), nullptr)};
+  const auto inWindow = convertRectToView(bounds(), nullptr);
+  // A view moved wholly out of its window's content (a panel slid off the screen's edge) shows nothing.
+  if (const auto& content = window->contentView()) {
+    const auto visible = content->bounds();
+    if (inWindow.maxX() <= visible.minX() || inWindow.minX() >= visible.maxX() ||
+        inWindow.maxY() <= visible.minY() || inWindow.minY() >= visible.maxY())
+      return std::nullopt;
+  }
+  return desktop::PagePlacement{window->windowNumber(), inWindow};
 }
 
 void WebView::updatePlacement() {

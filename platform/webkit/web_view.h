@@ -39,8 +39,9 @@ class WebView final : public appkit::View {
   // The page follows the view's frame: it is placed again once the current turn of the main queue is over,
   // when the hierarchy the frame belongs to is complete.
   void setFrame(foundation::Rect frame) override;
-  // Where the view shows its page now: in its window, at its frame there, while the window is on screen
-  // and the view and its ancestors are not hidden and it has an area; nothing otherwise.
+  // Where the view shows its page now: in its window, at its frame there, while the window is on screen,
+  // the view and its ancestors are not hidden, and it has an area of which some lies within the window's
+  // content; nothing otherwise.
   std::optional<desktop::PagePlacement> placement() const;
   // Tells the page where it is shown when that changed since the page was last told.
   void updatePlacement();

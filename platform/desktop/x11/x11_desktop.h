@@ -13,6 +13,7 @@
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/input_event_service.h"
+#include "platform/desktop/lazy_web_engine.h"
 #include "platform/desktop/permission_service.h"
 #include "platform/desktop/synthetic_input_service.h"
 #include "platform/desktop/url_opener_service.h"
@@ -20,7 +21,6 @@
 #include "platform/desktop/x11/gtk_dialogs.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
-#include "platform/desktop/x11/web/webkit_web_engine.h"
 #include "platform/desktop/x11/x11_status_bar.h"
 #include "platform/desktop/x11/x11_window_server.h"
 #include "platform/desktop/x11/x11_workspace.h"
@@ -60,8 +60,9 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   atspi::AtspiAccessibility& accessibility() override { return accessibility_; }
   // Speech through eSpeak NG and PocketSphinx, heard and captured through the machine's sound system.
   audio::LiveSpeech& speech() override { return speech_; }
-  // Pages of the chat service through WebKitGTK, one web process for all.
-  WebKitWebEngine& web() override { return web_; }
+  // Pages of the chat service through WebKitGTK, one web process for all. The engine module is loaded
+  // when a page is first shown, and the engine stops once no page has been shown for a while.
+  LazyWebEngine& web() override { return web_; }
 
   // Light or dark, as the desktop's setting says.
   GtkAppearance& appearance() { return appearance_; }
@@ -96,7 +97,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   atspi::AtspiAccessibility accessibility_;
   std::unique_ptr<appkit::Workspace::ActivationAnnouncer> activationAnnouncer_;
   audio::LiveSpeech speech_;
-  WebKitWebEngine web_;
+  LazyWebEngine web_;
 };
 
 // What a person in a Wayland session misses when this program runs through XWayland; empty outside one.

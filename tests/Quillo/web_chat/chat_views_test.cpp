@@ -9,11 +9,13 @@
 #include "Quillo/web_chat/chat_page_address.h"
 #include "Quillo/web_chat/chat_view.h"
 #include "Quillo/web_chat/main_chat_view.h"
+#include "Quillo/web_chat/web_page_failure.h"
 #include "Quillo/web_chat/web_view_wrapper.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/window_host.h"
 #include "platform/webkit/web_view.h"
+#include "settings_store/key.h"
 #include "web_chat_environment.h"
 
 namespace {
@@ -117,6 +119,79 @@ TEST_F(ChatViews, ThePopoverFollowsAChangedWidthPresetAndKeepsItsPage) {
   host.settle();
   EXPECT_EQ(host.frame(kWebView).size.width, 400);
   EXPECT_EQ(webView(host), first);
+}
+
+TEST_F(ChatViews, APageThatCannotLoadGivesWayToOursWithTheReasonAndTryAgainLoadsItAgain) {
+  struct Case {
+    int code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {-1003,
+       "The address of the chat service (chat.example) could not be found. Check that this computer is "
+       "connected to the internet."},
+      {-1009, "This computer is not connected to the internet. The web chat needs a network connection."},
+      {-1004,
+       "The chat service (chat.example) could not be reached. It may be down, or a firewall blocks it."},
+      {-1001, "The chat service (chat.example) did not answer in time."},
+      {-1, "The page of the chat service (chat.example) could not be loaded: Something odd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    WindowHost host(Quillo::MainChatView("https://chat.example/"), {800, 700});
+    host.settle();
+    foundation::LogCapture log;
+    auto page = host.desktop().web().lastPage();
+    page->failProvisionalNavigation(c.code, "Something odd");
+    host.settle();
+    EXPECT_TRUE(host.exists(ui::testing::text(Quillo::WebPageFailureView::kTitle)));
+    EXPECT_TRUE(host.exists(ui::testing::text(c.reason)));
+    ASSERT_EQ(log.lines().size(), 1u);  // on standard output as well
+    EXPECT_NE(log.lines()[0].find("could not be loaded"), std::string::npos);
+    // The web content would stand over our page: the web view is not shown meanwhile.
+    EXPECT_FALSE(webView(host)->placement().has_value());
+
+    host.tap(ui::testing::button(Quillo::WebPageFailureView::kTryAgain));
+    EXPECT_FALSE(host.exists(ui::testing::text(Quillo::WebPageFailureView::kTitle)));
+    ASSERT_EQ(page->loads().size(), 2u);  // the same page asked for again
+    EXPECT_EQ(page->loads().back().url, "https://chat.example/");
+    EXPECT_EQ(host.desktop().web().pages().size(), 1u);  // by the same web view
+    page->commitNavigation();
+    host.settle();
+    EXPECT_FALSE(host.exists(ui::testing::text(Quillo::WebPageFailureView::kTitle)));
+  }
+}
+
+TEST_F(ChatViews, TheNativeChatIsOfferedInThePopoverAndTheMainWindowAndTakesThePagesPlace) {
+  for (bool isPopover : {true, false}) {
+    SCOPED_TRACE(isPopover);
+    Defaults::set(Quillo::Keys::showNative(), false);
+    WindowHost host(isPopover ? ui::AnyView(Quillo::ChatView("https://chat.example/"))
+                              : ui::AnyView(Quillo::MainChatView("https://chat.example/")),
+                    {800, 700});
+    host.settle();
+    host.desktop().web().lastPage()->failProvisionalNavigation(-1009, "offline");
+    host.settle();
+    host.tap(ui::testing::button(Quillo::WebPageFailureView::kUseNativeChat));
+    EXPECT_TRUE(Defaults::get(Quillo::Keys::showNative()));
+  }
+}
+
+TEST_F(ChatViews, ACancelledLoadShowsNothingAndADocumentFailingAfterItCameShowsOurPage) {
+  WindowHost host(Quillo::MainChatView("https://chat.example/"), {800, 700});
+  host.settle();
+  foundation::LogCapture log;
+  auto page = host.desktop().web().lastPage();
+  page->failProvisionalNavigation(-999, "cancelled");
+  host.settle();
+  EXPECT_FALSE(host.exists(ui::testing::text(Quillo::WebPageFailureView::kTitle)));
+  EXPECT_TRUE(log.lines().empty());
+  // A document that failed after it came shows our page too: the page would otherwise stay half loaded.
+  page->commitNavigation();
+  page->failNavigation(-1005, "lost");
+  host.settle();
+  EXPECT_TRUE(host.exists(ui::testing::text(
+      "The connection to the chat service (chat.example) was lost while the page was loading.")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Quillo/web_chat/web_view_wrapper.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -315,6 +316,35 @@ TEST_F(WebChat, ASavedImageReplacesAnExistingFileWhole) {
   settle();
   EXPECT_EQ(fileContents(destination), "Man");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);  // no leftovers
+}
+
+TEST_F(WebChat, ASavedImageGetsTheUsualPermissionsLessTheFileCreationMaskWhichStaysAsItWas) {
+  struct Case {
+    mode_t mask;
+    std::filesystem::perms permissions;
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {022, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+      {077, perms::owner_read | perms::owner_write},
+      {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+              perms::others_read | perms::others_write},
+  };
+  const mode_t original = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    TemporaryDirectory directory;
+    const auto destination = directory.path() / "image.png";
+    ::umask(c.mask);
+    auto webView = show(wrapper());
+    desktop().web().filePanels().answerNextSavePanel(destination.string());
+    headlessPage(*webView)->followLink("data:image/png;base64,TWFu");
+    settle();
+    EXPECT_EQ(fileContents(destination), "Man");
+    EXPECT_EQ(std::filesystem::status(destination).permissions(), c.permissions);
+    EXPECT_EQ(::umask(c.mask), c.mask);
+  }
+  ::umask(original);
 }
 
 TEST_F(WebChat, AMalformedDataURLIsCancelledWithoutAskingOrSaving) {

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
-
 namespace desktop::x11 {
 
 namespace {
@@ -21,21 +18,41 @@ std::string jsonOf(JSCValue* value) {
   return text;
 }
 
-// WebKit's load errors under the codes the program's web views report (the platform's URL error codes).
+// WebKit's load errors (its own, and those of the network and TLS layers below it) under the codes the
+// program's web views report (the platform's URL error codes).
 int navigationErrorCode(const GError& error) {
   if (error.domain == WEBKIT_NETWORK_ERROR) {
     switch (error.code) {
       case WEBKIT_NETWORK_ERROR_CANCELLED:
-        return -999;
+        return urlError::cancelled;
       case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-        return -1002;
+        return urlError::unsupportedURL;
       case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-        return -1100;
+        return urlError::fileDoesNotExist;
+      default:
+        return urlError::unknown;
+    }
+  }
+  if (error.domain == G_RESOLVER_ERROR) return urlError::cannotFindHost;
+  if (error.domain == G_TLS_ERROR) return urlError::secureConnectionFailed;
+  if (error.domain == G_IO_ERROR) {
+    switch (error.code) {
+      case G_IO_ERROR_TIMED_OUT:
+        return urlError::timedOut;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return urlError::cannotConnectToHost;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+        return urlError::notConnectedToInternet;
+      case G_IO_ERROR_CONNECTION_CLOSED:  // also the broken pipe's code
+        return urlError::networkConnectionLost;
+      case G_IO_ERROR_CANCELLED:
+        return urlError::cancelled;
       default:
         break;
     }
   }
-  return -1;
+  return urlError::unknown;
 }
 
 // One handler name's connection: the name travels with the signal, which carries only the message.
@@ -47,14 +64,13 @@ struct HandlerConnection {
 }  // namespace
 
 std::shared_ptr<WebKitPage> WebKitPage::make(WebKitWebContext* context, WebKitWebView* relatedView,
-                                             ChildLayerFinder childLayerOf) {
-  auto page = std::make_shared<WebKitPage>(Token{}, context, relatedView, std::move(childLayerOf));
-  return page;
+                                             std::shared_ptr<const WebEngineHost> host) {
+  return std::make_shared<WebKitPage>(Token{}, context, relatedView, std::move(host));
 }
 
 WebKitPage::WebKitPage(Token, WebKitWebContext* context, WebKitWebView* relatedView,
-                       ChildLayerFinder childLayerOf)
-    : childLayerOf_(std::move(childLayerOf)) {
+                       std::shared_ptr<const WebEngineHost> host)
+    : host_(std::move(host)) {
   contentManager_ = webkit_user_content_manager_new();
   settings_ = webkit_settings_new();
   // A related view shares its web process (and the context it belongs to); each page keeps its own
@@ -90,7 +106,7 @@ WebKitPage::~WebKitPage() {
 
 void WebKitPage::post(std::function<void(const WebPageClient&)> event) {
   std::weak_ptr<WebKitPage> weakSelf = weak_from_this();
-  foundation::RunLoop::main().async([weakSelf, event = std::move(event)] {
+  host_->runOnMainQueue([weakSelf, event = std::move(event)] {
     if (auto self = weakSelf.lock()) {
       // A copy: the client may replace itself while it answers.
       const WebPageClient client = self->client_;
@@ -118,7 +134,7 @@ void WebKitPage::setScriptMessageHandlerNames(std::vector<std::string> names) {
   for (const auto& name : names) {
     if (std::find(handlerNames_.begin(), handlerNames_.end(), name) != handlerNames_.end()) continue;
     if (!webkit_user_content_manager_register_script_message_handler(contentManager_, name.c_str())) {
-      foundation::log("The web page cannot take messages for \"" + name + "\"");
+      host_->log("The web page cannot take messages for \"" + name + "\"");
       continue;
     }
     const std::string signal = "script-message-received::" + name;
@@ -167,7 +183,11 @@ void WebKitPage::load(PageLoad load, std::vector<InjectedScript> scripts) {
 gboolean WebKitPage::timedOut(gpointer data) {
   auto& self = *static_cast<WebKitPage*>(data);
   self.timeoutSource_ = 0;
-  if (!self.isCommitted_) webkit_web_view_stop_loading(self.webView_);
+  if (!self.isCommitted_) {
+    // Stopping fails the load as cancelled; it is reported as the time-out it is.
+    self.hasTimedOut_ = true;
+    webkit_web_view_stop_loading(self.webView_);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -177,12 +197,15 @@ void WebKitPage::stopTimeout() {
 }
 
 void WebKitPage::evaluateScript(const std::string& script, std::function<void(ScriptEvaluation)> completion) {
-  auto* pending = new std::function<void(ScriptEvaluation)>(std::move(completion));
+  struct Pending {
+    std::function<void(ScriptEvaluation)> completion;
+    std::shared_ptr<const WebEngineHost> host;
+  };
+  auto* pending = new Pending{std::move(completion), host_};
   webkit_web_view_evaluate_javascript(
       webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(ScriptEvaluation)>> completion(
-            static_cast<std::function<void(ScriptEvaluation)>*>(data));
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
         ScriptEvaluation evaluation;
@@ -193,8 +216,8 @@ void WebKitPage::evaluateScript(const std::string& script, std::function<void(Sc
           evaluation.errorDescription = error != nullptr ? error->message : "A JavaScript exception occurred";
         }
         if (error != nullptr) g_error_free(error);
-        auto finish = std::make_shared<std::function<void(ScriptEvaluation)>>(std::move(*completion));
-        foundation::RunLoop::main().async([finish, evaluation = std::move(evaluation)]() mutable {
+        auto finish = std::make_shared<std::function<void(ScriptEvaluation)>>(std::move(pending->completion));
+        pending->host->runOnMainQueue([finish, evaluation = std::move(evaluation)]() mutable {
           if (*finish) (*finish)(std::move(evaluation));
         });
       },
@@ -247,6 +270,7 @@ void WebKitPage::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer dat
     case WEBKIT_LOAD_STARTED:
       self.isCommitted_ = false;
       self.hasFailed_ = false;
+      self.hasTimedOut_ = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
@@ -272,14 +296,24 @@ void WebKitPage::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer dat
 gboolean WebKitPage::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
   auto& self = *static_cast<WebKitPage*>(data);
   self.hasFailed_ = true;
-  if (self.isCommitted_ && error != nullptr) {
-    const int code = navigationErrorCode(*error);
-    const std::string description = error->message;
+  if (error == nullptr) return FALSE;
+  int code = navigationErrorCode(*error);
+  std::string description = error->message;
+  if (self.hasTimedOut_) {
+    code = urlError::timedOut;
+    description = "The request timed out.";
+  }
+  if (self.isCommitted_) {
     self.post([code, description](const WebPageClient& client) {
       if (client.didFailNavigation) client.didFailNavigation(code, description);
     });
+  } else {
+    self.post([code, description](const WebPageClient& client) {
+      if (client.didFailProvisionalNavigation) client.didFailProvisionalNavigation(code, description);
+    });
   }
-  return FALSE;
+  // The program shows the failure its own way; WebKit's page of one line would only stand in front of it.
+  return TRUE;
 }
 
 gboolean WebKitPage::runFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) {
@@ -319,7 +353,7 @@ void WebKitPage::setPlacement(std::optional<PagePlacement> placement) {
 
 void WebKitPage::applyPlacement() {
   auto* widget = GTK_WIDGET(webView_);
-  GtkWidget* layer = placement_ ? childLayerOf_(placement_->windowNumber) : nullptr;
+  GtkWidget* layer = placement_ ? host_->childLayerOf(placement_->windowNumber) : nullptr;
   if (layer == nullptr) {
     gtk_widget_hide(widget);
     return;

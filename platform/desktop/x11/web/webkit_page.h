@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "platform/desktop/web_engine_service.h"
+#include "platform/desktop/x11/web/web_engine_module.h"  // ChildLayerFinder, WebEngineHost
 
 namespace desktop::x11 {
-
-// The child layer of the program's window of that number while the window is shown, else null.
-using ChildLayerFinder = std::function<GtkWidget*(std::uint64_t windowNumber)>;
 
 // Main thread only (the GTK thread), as the web views it serves. The page's events reach the client
 // through the main queue, never from inside WebKit's own signal handlers, so a client may run a modal
@@ -27,10 +25,12 @@ class WebKitPage final : public WebPage, public std::enable_shared_from_this<Web
   struct Token {};
 
  public:
-  // A page in `context`, sharing the web process of `relatedView` when there is one.
+  // A page in `context`, sharing the web process of `relatedView` when there is one, for the program that
+  // `host` describes.
   static std::shared_ptr<WebKitPage> make(WebKitWebContext* context, WebKitWebView* relatedView,
-                                          ChildLayerFinder childLayerOf);
-  WebKitPage(Token, WebKitWebContext* context, WebKitWebView* relatedView, ChildLayerFinder childLayerOf);
+                                          std::shared_ptr<const WebEngineHost> host);
+  WebKitPage(Token, WebKitWebContext* context, WebKitWebView* relatedView,
+             std::shared_ptr<const WebEngineHost> host);
   ~WebKitPage() override;
   WebKitPage(const WebKitPage&) = delete;
   WebKitPage& operator=(const WebKitPage&) = delete;
@@ -39,8 +39,8 @@ class WebKitPage final : public WebPage, public std::enable_shared_from_this<Web
   void setCustomUserAgent(std::optional<std::string> userAgent) override;
   void setScriptMessageHandlerNames(std::vector<std::string> names) override;
   // Navigations the document asks for itself go to the client's policy first, and so does this load.
-  // A load that has not committed when its time-out passes is stopped. Failures before the document
-  // commits (an address that does not answer) are not reported, as the platform reports them apart.
+  // A load that has not committed when its time-out passes is stopped, and fails as timed out. Failures
+  // before the document commits (an address that does not answer) are reported apart from those after.
   void load(PageLoad load, std::vector<InjectedScript> scripts) override;
   // A script whose value JSON cannot express (undefined, a function) gives JSON null.
   void evaluateScript(const std::string& script, std::function<void(ScriptEvaluation)> completion) override;
@@ -67,7 +67,7 @@ class WebKitPage final : public WebPage, public std::enable_shared_from_this<Web
   void applyPlacement();
   void stopTimeout();
 
-  ChildLayerFinder childLayerOf_;
+  std::shared_ptr<const WebEngineHost> host_;
   WebKitUserContentManager* contentManager_ = nullptr;
   WebKitSettings* settings_ = nullptr;
   WebKitWebView* webView_ = nullptr;
@@ -78,6 +78,7 @@ class WebKitPage final : public WebPage, public std::enable_shared_from_this<Web
   // Of the document loading now: whether it committed, and whether it failed since.
   bool isCommitted_ = false;
   bool hasFailed_ = false;
+  bool hasTimedOut_ = false;  // stopped by its time-out
 };
 
 }  // namespace desktop::x11

@@ -8,42 +8,32 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop/desktop_choice.h"  // EnvironmentReader
 #include "platform/desktop/web_engine_service.h"
+#include "platform/desktop/x11/web/web_engine_module.h"
 #include "platform/desktop/x11/web/webkit_page.h"
 
 namespace desktop::x11 {
 
-// Main thread only (the GTK thread), as web views are. The engine starts (its web context, and with the
-// first document its processes) when the first page is opened, so a program that shows no web content
-// pays nothing for it.
+// Main thread only (the GTK thread), as web views are. The web context is made with the first page, and
+// WebKit starts its processes with the first document; destroying the engine (once its pages are gone)
+// ends them.
 class WebKitWebEngine final : public WebEngineService {
  public:
-  // Site data (cookies in "cookies.sqlite", local storage, databases) in `dataDirectory`, the disk cache
-  // in `cacheDirectory`; `childLayerOf` finds where pages stand in the program's windows.
-  WebKitWebEngine(std::filesystem::path dataDirectory, std::filesystem::path cacheDirectory,
-                  ChildLayerFinder childLayerOf);
+  explicit WebKitWebEngine(WebEngineHost host);
   ~WebKitWebEngine() override;
   WebKitWebEngine(const WebKitWebEngine&) = delete;
   WebKitWebEngine& operator=(const WebKitWebEngine&) = delete;
-
-  // $XDG_DATA_HOME/Quillo, else ~/.local/share/Quillo.
-  static std::filesystem::path defaultDataDirectory(const EnvironmentReader& environment);
-  // $XDG_CACHE_HOME/Quillo, else ~/.cache/Quillo.
-  static std::filesystem::path defaultCacheDirectory(const EnvironmentReader& environment);
 
   // A page sharing the web process of the pages open now (a new one for the first).
   std::shared_ptr<WebPage> openPage() override;
   // The pages open now, oldest first.
   std::vector<std::shared_ptr<WebKitPage>> pages() const;
-  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+  const std::filesystem::path& dataDirectory() const { return host_->dataDirectory; }
 
  private:
   WebKitWebContext* context();
 
-  std::filesystem::path dataDirectory_;
-  std::filesystem::path cacheDirectory_;
-  ChildLayerFinder childLayerOf_;
+  std::shared_ptr<WebEngineHost> host_;
   WebKitWebContext* context_ = nullptr;
   std::vector<std::weak_ptr<WebKitPage>> pages_;
   // Pages may outlive the engine (their views are let go later); they find no window once it is gone.

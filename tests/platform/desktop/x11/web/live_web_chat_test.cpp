@@ -80,7 +80,10 @@ class LiveWebChat : public LiveWebTest {
                                          std::make_shared<render::PangoTextMeasurer>());
     window = showWindow(foundation::Rect(100, 200, 500, 650), hosting, "Quillo");
     ASSERT_TRUE(serveUntil([&] { return (webView = findWebView(window->contentView())) != nullptr; }));
-    ASSERT_TRUE(serveUntil([&] { return webKitPage(*webView)->isShown(); }));
+    ASSERT_TRUE(serveUntil([&] {
+      auto page = webKitPage(*webView);
+      return page && page->isShown();
+    }));
     ASSERT_TRUE(serveUntil([&] { return evaluated(*webView, "document.readyState") == "\"complete\""; }));
   }
 

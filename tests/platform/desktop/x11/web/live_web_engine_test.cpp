@@ -109,8 +109,8 @@ TEST_F(LiveWebTest, ThePageStandsAtTheViewsFrameInItsWindowAndLeavesTheScreenWit
   content->addSubview(view);
   view->setFrame(foundation::Rect(20, 30, 300, 200));
   auto window = showWindow(foundation::Rect(100, 300, 500, 400), content, "Placement");
-  auto page = webKitPage(*view);
-  ASSERT_NE(page, nullptr);
+  std::shared_ptr<desktop::x11::WebKitPage> page;
+  ASSERT_TRUE(serveUntil([&] { return (page = webKitPage(*view)) != nullptr; }));
   auto allocation = [&] {
     GtkAllocation box;
     gtk_widget_get_allocation(GTK_WIDGET(page->webView()), &box);
@@ -157,14 +157,21 @@ TEST_F(LiveWebTest, ACookieSetByThePageIsSentAgainAfterTheEngineRestartsOverTheS
     EXPECT_TRUE(serveUntil([&] { return isFinished; })) << path;
     page->setClient({});
   };
-  auto nowhere = [](std::uint64_t) -> GtkWidget* { return nullptr; };
+  desktop::x11::WebEngineHost host;
+  host.dataDirectory = data;
+  host.cacheDirectory = cache;
+  host.childLayerOf = [](std::uint64_t) -> GtkWidget* { return nullptr; };
+  host.runOnMainQueue = [](std::function<void()> work) {
+    foundation::RunLoop::main().async(std::move(work));
+  };
+  host.log = [](std::string_view line) { foundation::log(line); };
   {
-    desktop::x11::WebKitWebEngine first(data, cache, nowhere);
+    desktop::x11::WebKitWebEngine first(host);
     loadIn(first, "/sign-in");
   }
   EXPECT_TRUE(std::filesystem::exists(data / "cookies.sqlite"));
   {
-    desktop::x11::WebKitWebEngine second(data, cache, nowhere);
+    desktop::x11::WebKitWebEngine second(host);
     loadIn(second, "/account");
   }
   const auto sent = server.cookiesSent("/account");
@@ -233,7 +240,12 @@ TEST_F(LiveWebTest, ThePagesOfThePopoverMainWindowAndSidebarShareOneWebProcess) 
       for (pid_t pid : descendantsNamed("WebKit")) oneProcessKB += proportionalKB(pid);
     }
   }
-  for (const auto& view : views) EXPECT_TRUE(serveUntil([&] { return webKitPage(*view)->isShown(); }));
+  for (const auto& view : views) {
+    EXPECT_TRUE(serveUntil([&] {
+      auto page = webKitPage(*view);
+      return page && page->isShown();
+    }));
+  }
   const auto webProcesses = descendantsNamed("WebKitWebProces");
   EXPECT_EQ(webProcesses.size(), 1u);
   long threePagesKB = 0;

@@ -14,6 +14,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/styled_window.h"
+#include "platform/desktop/lazy_web_engine.h"
 #include "platform/desktop/x11/web/webkit_page.h"
 #include "platform/webkit/web_view.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
@@ -79,9 +80,10 @@ inline std::shared_ptr<appkit::StyledWindow> showWindow(foundation::Rect frame,
   return window;
 }
 
-// The WebKit page behind a web view (null without one).
+// The WebKit page behind a web view: null until the view was first shown (the desktop starts the engine
+// for it then), and while the engine is stopped.
 inline std::shared_ptr<desktop::x11::WebKitPage> webKitPage(const webkit::WebView& view) {
-  return std::dynamic_pointer_cast<desktop::x11::WebKitPage>(view.page());
+  return std::dynamic_pointer_cast<desktop::x11::WebKitPage>(desktop::LazyWebEngine::enginePage(view.page()));
 }
 
 // The result of a script evaluated in a web view's page, as JSON; "" for an error. Serves the loop until
