@@ -33,9 +33,6 @@
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
 
-// Xlib's macros (None, Bool, Status) clash with names above: it comes last.
-#include <X11/keysym.h>
-
 // JavaScriptCore's calls into the shared-pointer code of this (sanitized) program: see the file.
 extern "C" const char* __ubsan_default_options() {
   return "print_stacktrace=1:suppressions=" QUILLO_SOURCE_DIR
@@ -44,7 +41,6 @@ extern "C" const char* __ubsan_default_options() {
 
 namespace {
 
-using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::serveUntil;
 namespace q = ui::testing;
@@ -196,12 +192,13 @@ TEST_F(LiveWebStart, AnOfflineFirstStartShowsOurPageWhoseButtonsTryAgainAndSwitc
                            std::chrono::seconds(30)));
   }
 
-  // Out of reach once more, the web chat opened anew (Ctrl-1 and Ctrl-2, the "Show Native" and "Show Web"
-  // keys) shows our page again, and "Use the Native Chat" switches the windows to the native chat.
-  ASSERT_TRUE(serveUntil([&] { return mainWindow()->isKeyWindow(); }));
-  testsupport::live::pressKey(XK_1, HeldKey::control);
-  ASSERT_TRUE(serveUntil([&] { return Defaults::get(Quillo::Keys::showNative()); }));
-  testsupport::live::pressKey(XK_2, HeldKey::control);
+  // Out of reach once more, the web chat opened anew shows our page again, and "Use the Native Chat" switches
+  // the windows to the native chat. (The mode is switched here through its setting, which the picker and
+  // the "Show Native"/"Show Web" keys write; their tests are the windows'.)
+  Defaults::set(Quillo::Keys::showNative(), true);
+  ASSERT_TRUE(
+      serveUntil([&] { return mainWindowShows(q::text("Type something to start talking to ChatGPT")); }));
+  Defaults::set(Quillo::Keys::showNative(), false);
   ASSERT_TRUE(serveUntil([&] { return mainWindowShows(q::text(Quillo::WebPageFailureView::kTitle)); },
                          std::chrono::seconds(30)));
   clickInMainWindow(q::button(Quillo::WebPageFailureView::kUseNativeChat));
@@ -228,18 +225,15 @@ TEST_F(LiveWebStart, TheNativeChatRunsNoWebEngineUntilTheWebChatIsShownAndItsPro
   EXPECT_FALSE(isWebKitMapped());
   EXPECT_FALSE(live->web().isRunning());
 
-  // The person switches the main window to the web chat (Ctrl-2, the "Show Web" key).
-  ASSERT_TRUE(serveUntil([&] { return mainWindow()->isKeyWindow(); }));
-  testsupport::live::pressKey(XK_2, HeldKey::control);
-  ASSERT_TRUE(serveUntil([&] { return !Defaults::get(Quillo::Keys::showNative()); }));
+  // The main window switches to the web chat (through the setting the picker and the "Show Web" key write).
+  Defaults::set(Quillo::Keys::showNative(), false);
   EXPECT_TRUE(
       serveUntil([&] { return !descendantsNamed("WebKitWebProces").empty(); }, std::chrono::seconds(30)));
   EXPECT_TRUE(desktop::x11::isWebEngineModuleLoaded());
   EXPECT_TRUE(isWebKitMapped());
 
   // Back to the native chat: once no page has been shown for the bound, the engine's processes end.
-  testsupport::live::pressKey(XK_1, HeldKey::control);
-  ASSERT_TRUE(serveUntil([&] { return Defaults::get(Quillo::Keys::showNative()); }));
+  Defaults::set(Quillo::Keys::showNative(), true);
   EXPECT_TRUE(serveUntil([&] { return !live->web().isRunning(); }, std::chrono::seconds(20)));
   EXPECT_TRUE(serveUntil([&] { return descendantsNamed("WebKit").empty(); }, std::chrono::seconds(20)));
 }

@@ -1,7 +1,13 @@
 // Quillo on the live desktop, used as a person would through the X server: its status item in the tray,
 // a click there opening the popover, a prompt typed and sent with Return to the scripted chat service,
-// the streamed reply drawn on the screen as the renderer draws it, and Ctrl-Q quitting.
+// the streamed reply drawn on the screen as the renderer draws it, and Ctrl-Q quitting; and the program
+// as built, started and quit, saying nothing of GTK's warnings.
 #include <gtk/gtk.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
@@ -15,6 +21,7 @@
 #include "tests/support/live/application_suppressions.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 
@@ -114,6 +121,64 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   // Ctrl-Q quits.
   pressKey(XK_q, HeldKey::control);
   EXPECT_TRUE(serveUntil([] { return appkit::Application::shared().isTerminating(); }));
+}
+
+// Whether the display shows a top-level window of that title (its window manager's frame holds it).
+bool isWindowTitledShown(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  bool found = false;
+  std::vector<::Window> pending{DefaultRootWindow(display)};
+  while (!pending.empty() && !found) {
+    const ::Window window = pending.back();
+    pending.pop_back();
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+      XWindowAttributes attributes;
+      found = title == name && XGetWindowAttributes(display, window, &attributes) != 0 &&
+              attributes.map_state == IsViewable;
+      XFree(name);
+    }
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count; ++i) pending.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
+TEST(LiveProgram, StartingAndQuittingPrintsNoGtkWarning) {
+  QUILLO_REQUIRE_LIVE_SESSION();
+  // In the native chat, so that no web page is asked of the network.
+  const std::filesystem::path settings =
+      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Quillo" / "com.quillo.Quillo.plist";
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>showNative</key>\n\t<true/>\n</dict>\n</plist>\n";
+  // Nothing the program asks of the network leaves the machine: its requests go to a proxy on 127.0.0.1
+  // that is not there (its version check fails, as offline). The sanitizers' leak report at the end is not
+  // what this test reads.
+  FixtureProgram program({"env", "https_proxy=http://127.0.0.1:9", "http_proxy=http://127.0.0.1:9",
+                          "no_proxy=", "ASAN_OPTIONS=detect_leaks=0", QUILLO_PROGRAM});
+  ASSERT_TRUE(program.isStarted());
+  ASSERT_TRUE(program.waitForOutput("Quillo is running on the X11 desktop.", std::chrono::seconds(30)))
+      << program.output();
+  ASSERT_TRUE(
+      testsupport::live::waitUntil([] { return isWindowTitledShown("Quillo"); }, std::chrono::seconds(30)))
+      << program.output();
+  // Quit as the desktop asks a program to (the ordinary way: the application terminates).
+  ::kill(program.pid(), SIGTERM);
+  ASSERT_TRUE(testsupport::live::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(30)));
+  std::istringstream output(program.output());
+  for (std::string line; std::getline(output, line);) {
+    const bool isWarning =
+        line.find("-CRITICAL **") != std::string::npos || line.find("-WARNING **") != std::string::npos;
+    EXPECT_FALSE(isWarning) << line;
+  }
 }
 
 }  // namespace
