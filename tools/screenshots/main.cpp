@@ -1,7 +1,7 @@
 // Draws the README's screenshots of the application on the headless desktop with the renderer the
 // application uses, in the fonts the drawing tests pin: the popover with a short conversation, the native
-// chat with a Markdown reply and the settings window. Usage: quillo-screenshots [output folder, default
-// docs/screenshots]
+// chat with a Markdown reply, the settings window, the API-key page and the empty native chat. Usage:
+// quillo-screenshots [output folder, default docs/screenshots]
 #include <unistd.h>
 
 #include <exception>
@@ -13,6 +13,7 @@
 #include "Quillo/app/app_state.h"
 #include "Quillo/chat_model/conversation.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/chat_views/api_key_onboarding.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/config/config_manager.h"
 #include "Quillo/popover/menu_container_view.h"
@@ -69,6 +70,24 @@ void nativeChat(const std::filesystem::path& folder) {
   write(*host, folder / "native-chat.png");
 }
 
+// The page that asks for the API key, as a new user first sees it.
+void onboarding(const std::filesystem::path& folder) {
+  auto host = hosted(Quillo::APIKeyOnboard(), {500, 560});
+  write(*host, folder / "onboarding.png");
+}
+
+// The native chat before the first message.
+void emptyChat(const std::filesystem::path& folder) {
+  auto conversation = std::make_shared<Quillo::Conversation>();
+  ui::Binding<std::shared_ptr<Quillo::ChatGPTAPI>> api([] { return std::shared_ptr<Quillo::ChatGPTAPI>(); },
+                                                       [](const std::shared_ptr<Quillo::ChatGPTAPI>&) {});
+  ui::Binding<Quillo::Conversation> shown(
+      [conversation] { return *conversation; },
+      [conversation](const Quillo::Conversation& changed) { *conversation = changed; });
+  auto host = hosted(Quillo::MainChat(api, shown), {400, 560});
+  write(*host, folder / "empty-chat.png");
+}
+
 void popover(const std::filesystem::path& folder) {
   Defaults::set(Quillo::Keys::showNative(), true);
   auto appState = Quillo::AppState::make();
@@ -121,6 +140,9 @@ int main(int argc, char** argv) {
     popover(folder);
     nativeChat(folder);
     settingsWindow(folder);
+    emptyChat(folder);
+    Defaults::set(Quillo::Keys::apiKey(), std::string());
+    onboarding(folder);
     foundation::UserDefaults::setStandard(nullptr);
     std::filesystem::remove_all(settings);
     return 0;
