@@ -43,11 +43,7 @@ struct X11StatusBar::Shown {
   GtkWidget* menu = nullptr;
 
   ~Shown() {
-    if (icon != nullptr) {
-      g_signal_handlers_disconnect_by_data(icon, this);
-      gtk_status_icon_set_visible(icon, FALSE);
-      g_object_unref(icon);
-    }
+    letIconGo();
     if (indicator != nullptr) {
       app_indicator_set_status(indicator, APP_INDICATOR_STATUS_PASSIVE);
       g_object_unref(indicator);
@@ -60,6 +56,26 @@ struct X11StatusBar::Shown {
 
   void click() const {
     if (onClick) onClick();
+  }
+
+  // The tray icon is made when the item has a picture to show and let go when it has none, never hidden
+  // and shown again: GTK's tray icon, hidden before the tray has answered its first placement, counts that
+  // placement again when it is shown anew, and its window's map then fails GDK's freeze count with a
+  // critical warning.
+  void makeIcon(const char* imagePath) {
+    icon = gtk_status_icon_new_from_file(imagePath);
+    g_signal_connect_swapped(icon, "activate", G_CALLBACK(+[](Shown* item) { item->click(); }), this);
+    g_signal_connect(icon, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
+                       gtk_menu_popup_at_pointer(GTK_MENU(static_cast<Shown*>(data)->menu), nullptr);
+                     }),
+                     this);
+  }
+  void letIconGo() {
+    if (icon == nullptr) return;
+    g_signal_handlers_disconnect_by_data(icon, this);
+    gtk_status_icon_set_visible(icon, FALSE);
+    g_object_unref(icon);
+    icon = nullptr;
   }
 };
 
@@ -96,15 +112,6 @@ std::uint64_t X11StatusBar::addItem(double width, ClickHandler onClick) {
       shown->indicator = app_indicator_new(identifier.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
       app_indicator_set_menu(shown->indicator, GTK_MENU(shown->menu));
       app_indicator_set_secondary_activate_target(shown->indicator, open);
-    } else {
-      shown->icon = gtk_status_icon_new();
-      g_signal_connect_swapped(shown->icon, "activate", G_CALLBACK(+[](Shown* item) { item->click(); }),
-                               item);
-      g_signal_connect(shown->icon, "popup-menu",
-                       G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
-                         gtk_menu_popup_at_pointer(GTK_MENU(static_cast<Shown*>(data)->menu), nullptr);
-                       }),
-                       item);
     }
     shown_[number] = std::move(shown);
   });
@@ -136,10 +143,13 @@ void X11StatusBar::show(std::uint64_t number) {
     if (found == shown_.end()) return;
     auto& shown = *found->second;
     const bool hasImage = record->image && !record->image->path.empty();
-    if (shown.icon != nullptr) {
-      if (hasImage) gtk_status_icon_set_from_file(shown.icon, record->image->path.c_str());
+    if (kind_ == Kind::trayIcon) {
+      if (!hasImage) return shown.letIconGo();
+      if (shown.icon == nullptr)
+        shown.makeIcon(record->image->path.c_str());
+      else
+        gtk_status_icon_set_from_file(shown.icon, record->image->path.c_str());
       gtk_status_icon_set_tooltip_text(shown.icon, record->toolTip ? record->toolTip->c_str() : nullptr);
-      gtk_status_icon_set_visible(shown.icon, hasImage);
     } else if (shown.indicator != nullptr) {
       if (hasImage) {
         // A StatusNotifier host finds the picture by name in a folder of icons.

@@ -36,7 +36,8 @@ class X11StatusBar final : public StatusBarService {
   void setToolTip(std::uint64_t number, std::optional<std::string> toolTip) override;
   std::optional<StatusItemRecord> item(std::uint64_t number) const override;
 
-  // The tray icon of an item, null for items shown as StatusNotifier items. Main thread only.
+  // The tray icon of an item while it has a picture to show; null before, and for items shown as
+  // StatusNotifier items. Main thread only.
   GtkStatusIcon* trayIcon(std::uint64_t number) const;
 
  private:
