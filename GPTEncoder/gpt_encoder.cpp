@@ -1,5 +1,7 @@
 #include "GPTEncoder/gpt_encoder.h"
 
+#include <chrono>
+
 #include "GPTEncoder/byte_alphabet.h"
 #include "GPTEncoder/byte_pair_merge.h"
 #include "GPTEncoder/gpt_encoder_resources.h"
@@ -14,7 +16,11 @@ GPTEncoder::GPTEncoder(std::string mergeListText, std::string_view tokenTableJSO
 
 GPTEncoder::GPTEncoder(const GPTEncoderDataFiles& files) : GPTEncoder(Vocabulary::read(files)) {}
 
-GPTEncoder::GPTEncoder(std::shared_ptr<const Vocabulary> vocabulary) : vocabulary_(std::move(vocabulary)) {}
+GPTEncoder::GPTEncoder(std::shared_ptr<const Vocabulary> vocabulary)
+    : GPTEncoder(SharedVocabulary::ready(std::move(vocabulary))) {}
+
+GPTEncoder::GPTEncoder(std::shared_future<std::shared_ptr<const Vocabulary>> vocabulary)
+    : vocabulary_(std::move(vocabulary)) {}
 
 std::unique_ptr<GPTEncoder> GPTEncoder::load(const GPTEncoderDataFiles& files) {
   try {
@@ -26,21 +32,25 @@ std::unique_ptr<GPTEncoder> GPTEncoder::load(const GPTEncoderDataFiles& files) {
 }
 
 std::unique_ptr<GPTEncoder> GPTEncoder::loadFromResources() {
-  std::shared_ptr<const Vocabulary> vocabulary = GPTEncoderResources::vocabulary();
-  if (!vocabulary) return nullptr;
+  SharedVocabulary::Future vocabulary = GPTEncoderResources::startVocabulary();
+  // Known to be missing (not found, or already found unreadable): no tokenizer.
+  if (vocabulary.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !vocabulary.get())
+    return nullptr;
   return std::make_unique<GPTEncoder>(std::move(vocabulary));
 }
 
 std::vector<int> GPTEncoder::tokenIDs(std::string_view text) {
   std::vector<int> ids;
   if (text.empty()) return ids;
+  const std::shared_ptr<const Vocabulary>& vocabulary = vocabulary_.get();
+  if (!vocabulary) return ids;
   std::string repaired;
   if (!isValidUTF8(text)) {
     repaired = foundation::sanitizedUtf8(text);
     text = repaired;
   }
   ids.reserve(text.size() / 4 + 8);
-  const MergeTable& table = vocabulary_->mergeTable();
+  const MergeTable& table = vocabulary->mergeTable();
 
   // All pieces are looked up in one read of the cache. A piece that is not there is merged at once, and
   // remembered in `fresh` (so a repeat in the same text is merged once); all of them are written in one
@@ -71,9 +81,11 @@ std::vector<int> GPTEncoder::tokenIDs(std::string_view text) {
 }
 
 std::string GPTEncoder::text(std::span<const int> tokenIDs) const {
+  const std::shared_ptr<const Vocabulary>& vocabulary = vocabulary_.get();
+  if (!vocabulary) return {};
   std::string symbols;
   for (int id : tokenIDs) {
-    if (const std::string* symbol = vocabulary_->symbol(id)) symbols.append(*symbol);
+    if (const std::string* symbol = vocabulary->symbol(id)) symbols.append(*symbol);
   }
   // Every character of the symbols stands for one byte; characters outside the byte alphabet are skipped.
   std::string bytes;

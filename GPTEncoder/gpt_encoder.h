@@ -1,6 +1,7 @@
 // The byte-pair token counter: splits a text the way the GPT models do and returns its token ids.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,10 @@ class GPTEncoder {
   // A tokenizer over a vocabulary parsed before, with an empty cache.
   explicit GPTEncoder(std::shared_ptr<const Vocabulary> vocabulary);
 
+  // A tokenizer over a vocabulary still being read elsewhere (see SharedVocabulary): the first count waits
+  // for it. Over a vocabulary that could not be read it counts nothing.
+  explicit GPTEncoder(std::shared_future<std::shared_ptr<const Vocabulary>> vocabulary);
+
   GPTEncoder(const GPTEncoder&) = delete;
   GPTEncoder& operator=(const GPTEncoder&) = delete;
 
@@ -42,8 +47,10 @@ class GPTEncoder {
   static std::unique_ptr<GPTEncoder> load(const GPTEncoderDataFiles& files);
 
   // A tokenizer of the data files in the resource bundle "GPTEncoder.bundle" (see GPTEncoderResources),
-  // or nullptr. The files are found, read and parsed once per process, and every tokenizer made here
-  // shares that vocabulary; when they cannot be, the reason is written once per process, as above.
+  // or nullptr when they are not there. The files are found, read and parsed once per process, on a thread
+  // of their own, and every tokenizer made here shares that vocabulary: it returns at once, and a count
+  // that comes before the vocabulary waits for it. When the files cannot be read, the reason is written
+  // once per process, as above, and the tokenizers count nothing.
   static std::unique_ptr<GPTEncoder> loadFromResources();
 
   // The token ids of a text, in text order; callers use their number as the token count. Invalid UTF-8
@@ -58,10 +65,11 @@ class GPTEncoder {
   // cache only grows, for the life of the tokenizer.
   std::size_t cachedPieceCount() const;
 
-  const std::shared_ptr<const Vocabulary>& vocabulary() const { return vocabulary_; }
+  // The vocabulary, once it is read; null when it could not be.
+  const std::shared_ptr<const Vocabulary>& vocabulary() const { return vocabulary_.get(); }
 
  private:
-  std::shared_ptr<const Vocabulary> vocabulary_;
+  std::shared_future<std::shared_ptr<const Vocabulary>> vocabulary_;
   AtomicDict<PieceCache> cache_;
 };
 

@@ -5,18 +5,48 @@
 
 namespace GPTTokenizer {
 
-std::shared_ptr<const Vocabulary> SharedVocabulary::get() {
+namespace {
+
+// Says why there are no token counts; the vocabulary is then nothing.
+std::shared_ptr<const Vocabulary> unavailable(const std::string& reason) {
+  foundation::log("GPTEncoder: token counting is unavailable: " + reason);
+  return nullptr;
+}
+
+}  // namespace
+
+SharedVocabulary::Future SharedVocabulary::ready(std::shared_ptr<const Vocabulary> vocabulary) {
+  std::promise<std::shared_ptr<const Vocabulary>> promise;
+  promise.set_value(std::move(vocabulary));
+  return promise.get_future().share();
+}
+
+SharedVocabulary::~SharedVocabulary() {
+  if (vocabulary_.valid()) vocabulary_.wait();
+}
+
+SharedVocabulary::Future SharedVocabulary::start() {
   std::call_once(once_, [this] {
+    std::optional<GPTEncoderDataFiles> files;
     try {
-      std::optional<GPTEncoderDataFiles> files = locate_();
+      files = locate_();
       if (!files) {
         throw std::runtime_error(
             "the resource bundle GPTEncoder.bundle with vocab.bpe and encoder.json was not found");
       }
-      vocabulary_ = Vocabulary::read(*files);
     } catch (const std::exception& error) {
-      foundation::log(std::string("GPTEncoder: token counting is unavailable: ") + error.what());
+      vocabulary_ = ready(unavailable(error.what()));
+      return;
     }
+    // Reading and parsing take tens of milliseconds, which the thread that asks first (the main thread,
+    // while the application starts) does not wait for.
+    vocabulary_ = std::async(std::launch::async, [files = *files]() -> std::shared_ptr<const Vocabulary> {
+                    try {
+                      return Vocabulary::read(files);
+                    } catch (const std::exception& error) {
+                      return unavailable(error.what());
+                    }
+                  }).share();
   });
   return vocabulary_;
 }
@@ -35,9 +65,11 @@ std::optional<GPTEncoderDataFiles> GPTEncoderResources::dataFiles() {
   return files;
 }
 
-std::shared_ptr<const Vocabulary> GPTEncoderResources::vocabulary() {
+SharedVocabulary::Future GPTEncoderResources::startVocabulary() {
   static SharedVocabulary shared([] { return dataFiles(); });
-  return shared.get();
+  return shared.start();
 }
+
+std::shared_ptr<const Vocabulary> GPTEncoderResources::vocabulary() { return startVocabulary().get(); }
 
 }  // namespace GPTTokenizer

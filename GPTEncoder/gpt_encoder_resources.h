@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,20 +15,34 @@ class Bundle;
 
 namespace GPTTokenizer {
 
-// A vocabulary made at most once, however many ask for it and from whichever threads: the first request
-// locates, reads and parses the files; every later one gets the same vocabulary, or nothing without a
-// second diagnostic when the first failed (written as "GPTEncoder: token counting is unavailable: <reason>").
+// A vocabulary made at most once, however many ask for it and from whichever threads. The first request
+// locates the files and starts reading and parsing them on a thread of its own, so that it never waits for
+// them; every request gets the same vocabulary (to come), or nothing without a second diagnostic when the
+// files were not found or could not be read (written as "GPTEncoder: token counting is unavailable:
+// <reason>").
 class SharedVocabulary {
  public:
+  using Future = std::shared_future<std::shared_ptr<const Vocabulary>>;
+
   explicit SharedVocabulary(std::function<std::optional<GPTEncoderDataFiles>()> locate)
       : locate_(std::move(locate)) {}
+  // Waits for a reading still under way.
+  ~SharedVocabulary();
+  SharedVocabulary(const SharedVocabulary&) = delete;
+  SharedVocabulary& operator=(const SharedVocabulary&) = delete;
 
-  std::shared_ptr<const Vocabulary> get();
+  // The vocabulary as it is being read: ready at once (with nothing) when the files are not found.
+  Future start();
+  // The vocabulary, once read.
+  std::shared_ptr<const Vocabulary> get() { return start().get(); }
+
+  // A vocabulary made before, as one to come.
+  static Future ready(std::shared_ptr<const Vocabulary> vocabulary);
 
  private:
   std::function<std::optional<GPTEncoderDataFiles>()> locate_;
   std::once_flag once_;
-  std::shared_ptr<const Vocabulary> vocabulary_;
+  Future vocabulary_;
 };
 
 // The data files are not part of the program: they live in the resource bundle "GPTEncoder.bundle" as
@@ -41,8 +56,10 @@ class GPTEncoderResources {
   // result is remembered.
   static std::optional<GPTEncoderDataFiles> dataFiles();
 
-  // The vocabulary of the application's data files, parsed once per process; nothing when they are
-  // missing or invalid.
+  // The vocabulary of the application's data files, parsed once per process on a thread of its own,
+  // started by the first request; nothing when they are missing or invalid.
+  static SharedVocabulary::Future startVocabulary();
+  // The same, waiting for it.
   static std::shared_ptr<const Vocabulary> vocabulary();
 };
 

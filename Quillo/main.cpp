@@ -34,6 +34,14 @@ void quitOnInterruption() {
   }).detach();
 }
 
+// Says "Quillo is ready." once the application has launched and its main loop has run what launching left
+// for it to do: from then on a person can use it.
+void sayWhenReady() {
+  // The first turn of the main loop comes after launching; what it posts runs after that turn.
+  foundation::RunLoop::main().async(
+      [] { foundation::RunLoop::main().async([] { foundation::log("Quillo is ready."); }); });
+}
+
 // The kinds of live desktop this program was built with, in the order they are tried. Where none can
 // serve the session, the application runs on the headless desktop.
 std::vector<desktop::DesktopKind> liveDesktopKinds() { return {desktop::x11::X11Desktop::kind()}; }
@@ -55,5 +63,6 @@ int main() {
     foundation::log("Quillo is running on a headless desktop: no window is drawn. Press Ctrl-C to quit.");
   }
   desktop::Desktop::Scope scope(*installed);
+  sayWhenReady();
   return Quillo::applicationMain();
 }

@@ -17,6 +17,8 @@ function(quillo_module target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_LINK})
+    # Compiled in batches (cmake/QuilloBatches.cmake), once the folder has set its sources' properties.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quillo_batch_sources ${target})")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -35,6 +37,9 @@ function(quillo_test name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINK} quillo_test_support quillo_test_resources GTest::gtest
                         GTest::gmock GTest::gtest_main)
+  # ctest starts a test program once per test. Linked at a fixed address, it starts without applying the
+  # million or so relocations that a position-independent sanitized program of this size carries.
+  target_link_options(test_${name} PRIVATE -no-pie)
   if(ARG_LIVE)
     # Read by gtest_discover_tests below: every run of the program, discovery included, goes through it.
     set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR
@@ -75,6 +80,9 @@ function(quillo_test name)
   if(ARG_LIVE)
     set(live_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" PROCESSORS 2)
   endif()
+  # The test sources are compiled in batches (cmake/QuilloBatches.cmake), once the folder has added all of
+  # the program's sources and their properties.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quillo_batch_sources test_${name} TESTS)")
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
                        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${live_properties}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +169,27 @@ TEST(GPTEncoder, OneTokenizerCanCountOnTwoThreads) {
   b.join();
   EXPECT_EQ(first, expected);
   EXPECT_EQ(second, expected);
+}
+
+TEST(GPTEncoder, CountsMadeWhileItsVocabularyIsReadWaitForIt) {
+  const std::string text = "lower abc balo é it's";
+  const Ids expected = makeEncoder().tokenIDs(text);
+  std::promise<std::shared_ptr<const GPTTokenizer::Vocabulary>> reading;
+  GPTEncoder encoder(reading.get_future().share());
+  Ids first, second;
+  std::thread a([&] { first = encoder.tokenIDs(text); });
+  std::thread b([&] { second = encoder.tokenIDs(text); });
+  reading.set_value(std::make_shared<const GPTTokenizer::Vocabulary>(kMerges, kTokenTable));
+  a.join();
+  b.join();
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(second, expected);
+}
+
+TEST(GPTEncoder, OverAVocabularyThatCouldNotBeReadCountsNothing) {
+  GPTEncoder encoder(GPTTokenizer::SharedVocabulary::ready(nullptr));
+  EXPECT_TRUE(encoder.tokenIDs("lower abc").empty());
+  EXPECT_EQ(encoder.text(Ids{10}), "");
 }
 
 TEST(GPTEncoder, DecodesTokenIdsBackToText) {

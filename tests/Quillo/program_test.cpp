@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,28 +39,45 @@ std::vector<std::string> neededLibraries(const std::string& program) {
   return needed;
 }
 
-// The Debian packages that install a library of that file name.
-std::set<std::string> packagesOf(const std::string& library) {
-  const auto run = runProgram({"dpkg", "--search", "*/" + library});
-  std::set<std::string> packages;
-  if (run.exitStatus != 0) return packages;
+// The Debian packages that install each of the libraries, by the library's file name; a library that no
+// package installs is missing. One search for all of them: each search reads the whole package database.
+std::map<std::string, std::set<std::string>> packagesOf(const std::vector<std::string>& libraries) {
+  std::vector<std::string> command{"dpkg", "--search"};
+  for (const auto& library : libraries) command.push_back("*/" + library);
+  const auto run = runProgram(command);  // fails when some library is found in no package
+  std::map<std::string, std::set<std::string>> packages;
   for (const auto& line : lines(run.output)) {
     if (line.starts_with("diversion ")) continue;
-    std::istringstream owners(line.substr(0, line.find(": ")));
+    const auto separator = line.find(": /");
+    if (separator == std::string::npos) continue;
+    const std::string library = fs::path(line.substr(separator + 2)).filename();
+    std::istringstream owners(line.substr(0, separator));
     for (std::string owner; std::getline(owners, owner, ',');) {
       while (owner.starts_with(' ')) owner.erase(0, 1);
-      packages.insert(owner.substr(0, owner.find(':')));  // without the architecture
+      packages[library].insert(owner.substr(0, owner.find(':')));  // without the architecture
     }
   }
   return packages;
 }
 
-// Whether the package is the C library or the compiler's runtime (its own, the C++ library, the
+// Those of the packages that are the C library or the compiler's runtime (its own, the C++ library, the
 // sanitizers'), which every program loads and which the system, not the application, brings.
-bool isSystemRuntime(const std::string& package) {
-  const auto run = runProgram({"dpkg-query", "--show", "--showformat=${source:Package}", package});
-  const std::string source = run.exitStatus == 0 ? run.output : package;
-  return source == "glibc" || source.starts_with("gcc-");
+std::set<std::string> systemRuntimes(const std::set<std::string>& packages) {
+  std::vector<std::string> command{"dpkg-query", "--show", "--showformat=${Package} ${source:Package}\\n"};
+  command.insert(command.end(), packages.begin(), packages.end());
+  std::map<std::string, std::string> sources;
+  for (const auto& line : lines(runProgram(command).output)) {
+    std::istringstream fields(line);
+    std::string package, source;
+    if (fields >> package >> source) sources[package] = source;
+  }
+  std::set<std::string> runtimes;
+  for (const auto& package : packages) {
+    const auto found = sources.find(package);
+    const std::string& source = found == sources.end() ? package : found->second;
+    if (source == "glibc" || source.starts_with("gcc-")) runtimes.insert(package);
+  }
+  return runtimes;
 }
 
 TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
@@ -68,13 +86,19 @@ TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
     acknowledged.insert(entry.packages.begin(), entry.packages.end());
   ASSERT_FALSE(acknowledged.empty());
 
+  const auto libraries = neededLibraries(QUILLO_PROGRAM);
+  const auto packages = packagesOf(libraries);
+  std::set<std::string> installing;
+  for (const auto& [library, owners] : packages) installing.insert(owners.begin(), owners.end());
+  const auto runtimes = systemRuntimes(installing);
+
   std::set<std::string> checked;
-  for (const auto& library : neededLibraries(QUILLO_PROGRAM)) {
+  for (const auto& library : libraries) {
     SCOPED_TRACE(library);
-    const auto packages = packagesOf(library);
-    ASSERT_FALSE(packages.empty()) << library << " comes from no Debian package";
-    for (const auto& package : packages) {
-      if (isSystemRuntime(package)) continue;
+    const auto found = packages.find(library);
+    ASSERT_TRUE(found != packages.end()) << library << " comes from no Debian package";
+    for (const auto& package : found->second) {
+      if (runtimes.count(package)) continue;
       checked.insert(package);
       EXPECT_TRUE(acknowledged.count(package))
           << library << " comes from " << package << ", which no acknowledgement names: add the library to "

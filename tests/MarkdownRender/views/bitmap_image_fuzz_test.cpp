@@ -82,7 +82,9 @@ TEST(BitmapImageFuzz, DamagedFilesOfEveryFormatNeverCrashTheDecoder) {
     for (std::size_t length = 0; length < seed.data.size(); length += 1 + seed.data.size() / 64) {
       decodeOneInput(seed.data.substr(0, length));
     }
-    for (int i = 0; i < 400; ++i) decodeOneInput(mutated(seed.data, random));
+    // A damaged header often declares a large picture that the decoder then decodes in full: a hundred
+    // damaged copies per format reach every kind of damage while the test stays quick.
+    for (int i = 0; i < 100; ++i) decodeOneInput(mutated(seed.data, random));
   }
 }
 

@@ -1,0 +1,32 @@
+// The first token count after the application starts is right: the vocabulary is read off the main thread
+// as the application starts, and a count that comes before it is read waits for it.
+#include <gtest/gtest.h>
+
+#include "Quillo/chat_model/conversation.h"
+#include "Quillo/chat_model/settings_keys.h"
+#include "settings_store/key.h"
+#include "tests/Quillo/app/app_world.h"
+
+namespace apptest {
+namespace {
+
+namespace q = ui::testing;
+using FirstTokenCount = AppTest;
+
+TEST_F(FirstTokenCount, TheCaptionOfAMessageShownAtLaunchCountsItsTokens) {
+  Defaults::set(Quillo::Keys::showTokenCount(), true);
+  Quillo::Conversation conversation = Defaults::get(Quillo::Keys::mainConversations());
+  conversation.messages.emplace_back(Quillo::Role::assistant, "Hello, world!");
+  Defaults::set(Quillo::Keys::mainConversations(), conversation);
+
+  LaunchedApplication launched;
+  auto main = inspect(windowTitled("Quillo"));
+  main->select(main->find(q::picker("Mode")), "Native");
+  settle();
+  advanceSeconds(1);  // a message gets its caption once it has rested for a second
+  // "Hello", ",", " world" and "!", at $0.002 per 1,000 tokens.
+  EXPECT_TRUE(main->exists(q::text("4 tokens ($0.000008)"))) << main->dump();
+}
+
+}  // namespace
+}  // namespace apptest
