@@ -1,5 +1,6 @@
 #include "Quillo/inline/accessibility_access.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/accessibility/element_access.h"
@@ -101,8 +102,11 @@ std::optional<std::vector<std::string>> copyActionNames(const ax::Element& eleme
 std::optional<foundation::Rect> flipToScreenCoordinates(foundation::Rect rect) {
   const auto screens = appkit::Screen::screens();
   if (screens.empty()) return std::nullopt;
-  const double screenHeight = screens.front().frame().height();
-  return foundation::Rect(rect.origin.x, screenHeight - rect.origin.y - rect.height(), rect.width(),
+  // Accessibility measures from the top of the whole desktop, which is the top of its highest screen,
+  // not of the main one.
+  double desktopTop = screens.front().frame().maxY();
+  for (const auto& screen : screens) desktopTop = std::max(desktopTop, screen.frame().maxY());
+  return foundation::Rect(rect.origin.x, desktopTop - rect.origin.y - rect.height(), rect.width(),
                           rect.height());
 }
 

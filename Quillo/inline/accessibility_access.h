@@ -60,9 +60,9 @@ std::optional<std::vector<AXPlainValue>> copyMultipleAttributeValues(
 // The element's action names; none on an error or when any entry is not a string.
 std::optional<std::vector<std::string>> copyActionNames(const ax::Element& element);
 
-// A rectangle in accessibility coordinates (origin at the top left of the first screen, y down) in the
-// window system's coordinates (origin at the bottom left of the first screen, y up). None when no screen
-// is attached, since there is then nothing to measure against.
+// A rectangle in accessibility coordinates (origin at the top left of the whole desktop, all screens
+// together, y down) in the window system's coordinates (origin at the bottom left of the main screen, y
+// up; x alike in both). None when no screen is attached, since there is then nothing to measure against.
 std::optional<foundation::Rect> flipToScreenCoordinates(foundation::Rect rect);
 
 }  // namespace Quillo

@@ -1,5 +1,6 @@
 #include "Quillo/inline/loading_window_controller.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -77,17 +78,26 @@ void LoadingWindowController::addBounceAnimation(const appkit::View& container, 
 }
 
 std::optional<foundation::Point> loadingWindowOrigin(
-    double panelWidth, const std::optional<foundation::Rect>& triggerLineBounds) {
-  const auto screen = appkit::Screen::mainScreen();
-  if (!screen) return std::nullopt;
-  const foundation::Rect screenFrame = screen->frame();
-  foundation::Point origin{screenFrame.maxX() - kCornerInset - panelWidth, screenFrame.minY() + kCornerInset};
-  if (!triggerLineBounds) return origin;
+    foundation::Size panelSize, const std::optional<foundation::Rect>& triggerLineBounds) {
+  const auto screens = appkit::Screen::screens();
+  if (screens.empty()) return std::nullopt;
+  const foundation::Rect mainFrame = screens.front().frame();
+  const foundation::Point corner{mainFrame.maxX() - kCornerInset - panelSize.width,
+                                 mainFrame.minY() + kCornerInset};
+  if (!triggerLineBounds) return corner;
   const auto line = flipToScreenCoordinates(*triggerLineBounds);
-  if (!line || !std::isnormal(line->minX()) || !std::isnormal(line->minY())) return origin;
+  if (!line || !std::isnormal(line->minX()) || !std::isnormal(line->minY())) return corner;
   const double height = std::isnormal(line->height()) ? line->height() : 0;
   const foundation::Point aboveLine{line->minX(), line->minY() + height + kGapAboveLine};
-  return screenFrame.contains(aboveLine) ? aboveLine : origin;
+  // On whichever screen holds the line, and wholly on it: a line near the screen's top or right edge
+  // moves the panel in by as much as it would stick out.
+  for (const auto& screen : screens) {
+    const foundation::Rect frame = screen.frame();
+    if (!frame.contains(aboveLine)) continue;
+    return foundation::Point{std::max(frame.minX(), std::min(aboveLine.x, frame.maxX() - panelSize.width)),
+                             std::max(frame.minY(), std::min(aboveLine.y, frame.maxY() - panelSize.height))};
+  }
+  return corner;
 }
 
 }  // namespace Quillo

@@ -40,9 +40,10 @@ class LoadingWindowController : public appkit::WindowController {
 
 // Where the loading panel's bottom-left corner goes (window-system coordinates): 5 points above the
 // trigger line and level with its left edge when the line's bounds (accessibility coordinates) are known,
-// lie on the main screen and have normal, non-zero coordinates; otherwise 20 points inside the
-// bottom-right corner of the main screen. None when there is no screen at all.
+// have normal, non-zero coordinates and that point lies on one of the screens (the panel then kept wholly
+// on that screen); otherwise 20 points inside the bottom-right corner of the main screen. None when there
+// is no screen at all.
 std::optional<foundation::Point> loadingWindowOrigin(
-    double panelWidth, const std::optional<foundation::Rect>& triggerLineBounds);
+    foundation::Size panelSize, const std::optional<foundation::Rect>& triggerLineBounds);
 
 }  // namespace Quillo

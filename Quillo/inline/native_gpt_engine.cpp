@@ -5,18 +5,15 @@
 
 #include "Quillo/chat_model/clearer_error.h"
 #include "Quillo/chat_model/settings_keys.h"
-#include "Quillo/inline/accessibility_access.h"
 #include "Quillo/inline/loading_window_controller.h"
-#include "Quillo/inline/trigger_line.h"
-#include "platform/accessibility/attributes.h"
 #include "platform/appkit/event_monitor.h"
 #include "platform/appkit/global_event_monitor.h"
 #include "platform/appkit/workspace.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
-#include "platform/foundation/utf16.h"
 #include "settings_store/change_stream.h"
 #include "settings_store/key.h"
 
@@ -24,20 +21,6 @@ namespace Quillo {
 namespace {
 
 constexpr std::uint16_t kReturnKeyCode = 36;
-constexpr std::int64_t kMissingPosition = -1;
-
-bool isTextRole(const std::string& role) {
-  return role == ax::role::textArea || role == ax::role::textField || role == ax::role::comboBox;
-}
-
-// Whether a selection reported by another application lies within its text.
-bool isValidSelection(const ax::Range& range, const std::string& value) {
-  if (range.location == kMissingPosition || range.length == kMissingPosition) return false;
-  if (range.location < 0 || range.length < 0) return false;
-  return foundation::isUtf16RangeWithin(
-      {static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length)},
-      foundation::utf16Length(value));
-}
 
 }  // namespace
 
@@ -131,10 +114,17 @@ void NativeGPTEngine::stop() {
   foundation::log("NativeGPTEngine stop()");
   if (cancelOnAppActivated_) std::exchange(cancelOnAppActivated_, nullptr)();
   if (cancelEventMonitor_) std::exchange(cancelEventMonitor_, nullptr)();
+  abandonFieldRead(fieldRead_, false);
   stopWriting();
 }
 
 void NativeGPTEngine::handleActivation(std::int32_t processIdentifier) {
+  ++activationsSeen_;
+  stopWriting();
+  adoptFrontmostApplication(processIdentifier);
+}
+
+void NativeGPTEngine::adoptFrontmostApplication(std::int32_t processIdentifier) {
   // A fresh client for the same key: its history is empty, and the reply of a query stopped here, which
   // its producer still reads to the end, can only record itself into the old client, never into the
   // context of the application now in front.
@@ -143,7 +133,6 @@ void NativeGPTEngine::handleActivation(std::int32_t processIdentifier) {
     api_->setHistoryList({});
     api_ = makeClient_(api_->apiKey());
   }
-  stopWriting();
   typer_.setFrontmostPid(processIdentifier);
 }
 
@@ -169,52 +158,42 @@ bool NativeGPTEngine::isTriggerEvent(const appkit::Event& event) {
 
 void NativeGPTEngine::runInlineAction() {
   foundation::assertMainThread();
-  if (isWriting_) return;
+  if (isWriting_ || fieldRead_) return;
+  auto read = std::make_shared<FieldRead>();
+  read->activationsSeen = activationsSeen_;
+  fieldRead_ = read;
+  std::weak_ptr<NativeGPTEngine> weak = weak_from_this();
+  fieldReadTask_ = concurrency::Task<>([weak, read, triggerWord = Defaults::get(Keys::globalGPTKey())] {
+    auto field = readTriggerField(triggerWord, read->isAbandoned);
+    foundation::RunLoop::main().async([weak, read, field = std::move(field)]() mutable {
+      if (const auto engine = weak.lock()) engine->finishFieldRead(read, std::move(field));
+    });
+  });
+  foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(fieldReadTimeout), [weak, read] {
+    if (const auto engine = weak.lock()) engine->abandonFieldRead(read, true);
+  });
+}
 
-  const auto focused = copyElementAttribute(ax::Element::systemWide(), ax::attribute::focusedUIElement);
-  if (!focused.succeeded() || !focused.value) {
-    foundation::log("Unable to fetch focused element.");
-    return;
-  }
-  const std::shared_ptr<UIElement> element = UIElement::fromElement(*focused.value);
-  if (!element) {
-    foundation::log("Unable to fetch focused element.");
-    return;
-  }
-  if (!isTextRole(element->role)) {
-    foundation::log("Focused element is not a text field.");
-    return;
-  }
+void NativeGPTEngine::abandonFieldRead(const std::shared_ptr<FieldRead>& read, bool isTimedOut) {
+  if (!read || fieldRead_ != read) return;
+  read->isAbandoned = true;
+  fieldRead_.reset();
+  if (isTimedOut) foundation::log("Unable to fetch focused element.");
+}
 
-  const ax::Element& ref = *focused.value;
-  const auto range = copyRangeAttribute(ref, ax::attribute::selectedTextRange);
-  const auto value = copyStringAttribute(ref, ax::attribute::value);
-  element->value = value.succeeded() ? value.value : std::nullopt;
-  element->actions = copyActionNames(ref);
-
-  if (!range.succeeded() || !range.value || !element->value) {
-    foundation::log("Unable to fetch text field attributes.");
-    return;
+void NativeGPTEngine::finishFieldRead(const std::shared_ptr<FieldRead>& read,
+                                      std::optional<TriggerField> field) {
+  if (fieldRead_ != read) return;
+  fieldRead_.reset();
+  if (!field || isWriting_) return;
+  if (typer_.frontmostPid() != field->processIdentifier) {
+    // Another application came forward while the field was read: the answer has nowhere to go.
+    if (activationsSeen_ != read->activationsSeen) return;
+    // The person writes in an application whose activation the engine never saw: it is the frontmost
+    // one, and answers go there, starting afresh as after any switch.
+    adoptFrontmostApplication(field->processIdentifier);
   }
-  const std::string& text = *element->value;
-  if (!isValidSelection(*range.value, text)) {
-    foundation::log("Invalid selected text range.");
-    return;
-  }
-  const auto location = static_cast<std::size_t>(range.value->location);
-  const auto length = static_cast<std::size_t>(range.value->length);
-  foundation::logReadText("Selected text:  " + foundation::utf16Substring(text, {location, length}));
-
-  const std::string beforeCaret = text.substr(0, foundation::utf8Offset(text, location));
-  const auto found = extractInlinePrompt(beforeCaret, location, Defaults::get(Keys::globalGPTKey()));
-  if (!found) return;
-
-  if (found->line == TriggerLine::previous && found->previousLineRange) {
-    const auto& line = *found->previousLineRange;
-    element->selectedTextBounds = copyBoundsForRange(
-        ref, ax::Range{static_cast<std::int64_t>(line.location), static_cast<std::int64_t>(line.length)});
-  }
-  startInlineQuery(element, found->prompt);
+  startInlineQuery(field->element, field->prompt);
 }
 
 void NativeGPTEngine::startInlineQuery(const std::shared_ptr<UIElement>& element, const std::string& prompt) {
@@ -284,7 +263,7 @@ void NativeGPTEngine::showLoadingWindow(const UIElement& element) {
   loadingWindowController_ = std::make_shared<LoadingWindowController>();
   const auto panel = loadingWindowController_->panel();
   panel->orderFront();
-  if (const auto origin = loadingWindowOrigin(panel->frame().width(), element.selectedTextBounds)) {
+  if (const auto origin = loadingWindowOrigin(panel->frame().size, element.selectedTextBounds)) {
     panel->setFrameOrigin(*origin);
   }
 }

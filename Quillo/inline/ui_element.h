@@ -13,7 +13,8 @@
 
 namespace Quillo {
 
-// Used on the main thread only; every field may be changed after construction.
+// Made on one thread and handed whole to another, never used by two at once; every field may be changed
+// after construction.
 class UIElement {
  public:
   UIElement(std::string id, std::optional<ax::Element> ref, std::string role,

@@ -33,7 +33,7 @@ desktop::Desktop* trustedDesktop() {
 }
 
 // Finds an application's element and makes the call on it. Not for the system-wide element.
-Reached reach(const Element& element, AccessibilityCall::Kind kind, std::string_view attribute) {
+Reached reach(const Element& element, AccessibilityCall call) {
   Reached reached;
   reached.desktop = trustedDesktop();
   if (reached.desktop == nullptr) {
@@ -41,11 +41,10 @@ Reached reach(const Element& element, AccessibilityCall::Kind kind, std::string_
     return reached;
   }
   const int pid = element.processIdentifier();
+  call.processIdentifier = pid;
+  call.elementId = element.elementId();
   const auto application = reached.desktop->workspace().application(pid);
-  auto found =
-      application
-          ? reached.desktop->accessibility().reach({pid, element.elementId(), kind, std::string(attribute)})
-          : std::nullopt;
+  auto found = application ? reached.desktop->accessibility().reach(call) : std::nullopt;
   if (!found) {
     reached.error = Error::invalidUIElement;
     return reached;
@@ -59,6 +58,13 @@ Reached reach(const Element& element, AccessibilityCall::Kind kind, std::string_
   }
   reached.element = std::move(*found);
   return reached;
+}
+
+Reached reach(const Element& element, AccessibilityCall::Kind kind, std::string_view attribute) {
+  AccessibilityCall call;
+  call.kind = kind;
+  call.attribute = std::string(attribute);
+  return reach(element, std::move(call));
 }
 
 CopyResult failed(Error error) { return {error, Object()}; }
@@ -109,11 +115,8 @@ CopyResult readAttribute(const Element& handle, const AccessibleElement& element
     return succeeded(Object::Number{static_cast<double>(foundation::utf16Length(*element.value))});
   }
   if (name == attribute::focusedUIElement && handle.isApplication()) {
-    desktop::Desktop* desktop = desktop::Desktop::current();
-    const auto focused =
-        desktop ? desktop->accessibility().focusedElementId(handle.processIdentifier()) : std::nullopt;
-    if (!focused) return failed(Error::noValue);
-    return succeeded(Element::inApplication(handle.processIdentifier(), *focused));
+    if (!element.focusedElementId) return failed(Error::noValue);
+    return succeeded(Element::inApplication(handle.processIdentifier(), *element.focusedElementId));
   }
   if (const auto other = element.otherAttributes.find(name); other != element.otherAttributes.end()) {
     return succeeded(objectOf(other->second));
@@ -121,26 +124,22 @@ CopyResult readAttribute(const Element& handle, const AccessibleElement& element
   return failed(Error::attributeUnsupported);
 }
 
-// The system-wide element answers for the frontmost application.
+// The system-wide element answers for the frontmost application, by a call on that application's own
+// element.
 CopyResult readSystemWideAttribute(std::string_view name) {
   desktop::Desktop* desktop = trustedDesktop();
   if (desktop == nullptr) return failed(Error::apiDisabled);
-  desktop->accessibility().reach({0, 0, AccessibilityCall::Kind::read, std::string(name)});
   if (name == attribute::role) return succeeded(std::string(role::systemWide));
   if (name != attribute::focusedUIElement && name != attribute::focusedApplication) {
     return failed(Error::attributeUnsupported);
   }
   const auto frontmost = desktop->workspace().frontmostApplication();
   if (!frontmost) return failed(Error::noValue);
-  const int pid = frontmost->processIdentifier;
-  const auto application =
-      desktop->accessibility().element(pid, desktop::AccessibilityService::kApplicationElementId);
-  if (!application) return failed(Error::invalidUIElement);
-  if (application->failureOfEveryCall) return failed(errorFromRawValue(*application->failureOfEveryCall));
-  if (name == attribute::focusedApplication) return succeeded(Element::application(pid));
-  const auto focused = desktop->accessibility().focusedElementId(pid);
-  if (!focused) return failed(Error::noValue);
-  return succeeded(Element::inApplication(pid, *focused));
+  const Element application = Element::application(frontmost->processIdentifier);
+  const Reached reached = reach(application, AccessibilityCall::Kind::read, name);
+  if (reached.error != Error::success) return failed(reached.error);
+  if (name == attribute::focusedApplication) return succeeded(application);
+  return readAttribute(application, reached.element, attribute::focusedUIElement);
 }
 
 std::vector<std::string> attributeNamesOf(const Element& handle, const AccessibleElement& element) {
@@ -169,6 +168,22 @@ Object stringArray(const std::vector<std::string>& strings) {
   return Object(std::move(array));
 }
 
+// The system-wide element takes one write: the desktop's own switch for the accessibility of its
+// applications ("AXManualAccessibility" set to true), where the desktop has one.
+Error setSystemWideAttributeValue(std::string_view attribute, const Object& value) {
+  desktop::Desktop* desktop = trustedDesktop();
+  if (desktop == nullptr) return Error::apiDisabled;
+  if (attribute != attribute::manualAccessibility) return Error::attributeUnsupported;
+  const auto isOn = value.boolean();
+  if (!isOn) return Error::illegalArgument;
+  AccessibilityCall call;
+  call.kind = AccessibilityCall::Kind::write;
+  call.attribute = std::string(attribute);
+  if (!desktop->accessibility().reach(call)) return Error::cannotComplete;
+  return desktop->accessibility().setAttribute(0, 0, std::string(attribute), *isOn) ? Error::success
+                                                                                    : Error::cannotComplete;
+}
+
 }  // namespace
 
 CopyResult copyAttributeValue(const Element& element, std::string_view attribute) {
@@ -180,21 +195,22 @@ CopyResult copyAttributeValue(const Element& element, std::string_view attribute
 
 CopyResult copyMultipleAttributeValues(const Element& element, const std::vector<std::string>& attributes,
                                        CopyMultipleAttributeOptions options) {
-  // A failure of the element as a whole (gone, or its application not answering) fails the call rather
-  // than filling every slot with an error.
+  // One call on the element for all the attributes; a failure of the element as a whole (gone, or its
+  // application not answering) fails the call rather than filling every slot with an error.
+  const auto valueOf = [&](const std::string& name, const AccessibleElement* reached) {
+    return reached ? readAttribute(element, *reached, name) : copyAttributeValue(element, name);
+  };
+  std::optional<Reached> reached;
   if (!element.isSystemWide()) {
-    desktop::Desktop* desktop = trustedDesktop();
-    if (desktop == nullptr) return failed(Error::apiDisabled);
-    const int pid = element.processIdentifier();
-    const auto found = desktop->workspace().application(pid)
-                           ? desktop->accessibility().element(pid, element.elementId())
-                           : std::nullopt;
-    if (!found) return failed(Error::invalidUIElement);
-    if (found->failureOfEveryCall) return failed(errorFromRawValue(*found->failureOfEveryCall));
+    AccessibilityCall call;
+    call.kind = AccessibilityCall::Kind::readMultiple;
+    call.attributes = attributes;
+    reached = reach(element, std::move(call));
+    if (reached->error != Error::success) return failed(reached->error);
   }
   Object::Array values;
   for (const auto& name : attributes) {
-    CopyResult one = copyAttributeValue(element, name);
+    CopyResult one = valueOf(name, reached ? &reached->element : nullptr);
     if (one.error == Error::success) {
       values.push_back(std::move(one.value));
     } else if (options == CopyMultipleAttributeOptions::stopOnError || one.error == Error::apiDisabled) {
@@ -209,7 +225,13 @@ CopyResult copyMultipleAttributeValues(const Element& element, const std::vector
 CopyResult copyParameterizedAttributeValue(const Element& element, std::string_view attribute,
                                            const Object& parameter) {
   if (element.isSystemWide()) return failed(Error::parameterizedAttributeUnsupported);
-  Reached reached = reach(element, AccessibilityCall::Kind::readParameterized, attribute);
+  const auto range = parameter.value() ? parameter.value()->get<Range>() : std::nullopt;
+  AccessibilityCall call;
+  call.kind = AccessibilityCall::Kind::readParameterized;
+  call.attribute = std::string(attribute);
+  if (attribute == attribute::boundsForRange && range)
+    call.range = desktop::AccessibleRange{range->location, range->length};
+  Reached reached = reach(element, std::move(call));
   if (reached.error != Error::success) return failed(reached.error);
   const AccessibleElement& target = reached.element;
   if (const auto failing = target.failingAttributes.find(attribute);
@@ -219,12 +241,9 @@ CopyResult copyParameterizedAttributeValue(const Element& element, std::string_v
   if (attribute != attribute::boundsForRange || !target.isText()) {
     return failed(Error::parameterizedAttributeUnsupported);
   }
-  const auto range = parameter.value() ? parameter.value()->get<Range>() : std::nullopt;
   if (!range) return failed(Error::illegalArgument);
-  const auto bounds = reached.desktop->accessibility().boundsForRange(
-      element.processIdentifier(), element.elementId(), {range->location, range->length});
-  if (!bounds) return failed(Error::illegalArgument);
-  return succeeded(Value(*bounds));
+  if (!target.rangeBounds) return failed(Error::illegalArgument);
+  return succeeded(Value(*target.rangeBounds));
 }
 
 CopyResult copyActionNames(const Element& element) {
@@ -245,7 +264,7 @@ CopyResult copyAttributeNames(const Element& element) {
 }
 
 Error setAttributeValue(const Element& element, std::string_view attribute, const Object& value) {
-  if (element.isSystemWide()) return Error::attributeUnsupported;
+  if (element.isSystemWide()) return setSystemWideAttributeValue(attribute, value);
   Reached reached = reach(element, AccessibilityCall::Kind::write, attribute);
   if (reached.error != Error::success) return reached.error;
   if (const auto failing = reached.element.failingAttributes.find(attribute);

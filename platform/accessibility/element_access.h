@@ -34,9 +34,9 @@ enum class CopyMultipleAttributeOptions : std::uint32_t {
 
 CopyResult copyAttributeValue(const Element& element, std::string_view attribute);
 
-// The values of several attributes as an array, one per name in the same order. Without stopOnError an
-// attribute that cannot be read gives a boxed error value in its slot; the call itself fails only when
-// the element cannot be reached.
+// The values of several attributes as an array, one per name in the same order, read in one call on the
+// element. Without stopOnError an attribute that cannot be read gives a boxed error value in its slot;
+// the call itself fails only when the element cannot be reached.
 CopyResult copyMultipleAttributeValues(const Element& element, const std::vector<std::string>& attributes,
                                        CopyMultipleAttributeOptions options);
 
@@ -47,6 +47,9 @@ CopyResult copyParameterizedAttributeValue(const Element& element, std::string_v
 CopyResult copyActionNames(const Element& element);
 CopyResult copyAttributeNames(const Element& element);
 
+// On the system-wide element only "AXManualAccessibility" can be written: set to true, it turns on the
+// accessibility of the desktop's applications where the desktop has such a switch (an application that
+// decides at its start whether to take part then takes part from its next start).
 Error setAttributeValue(const Element& element, std::string_view attribute, const Object& value);
 
 // Whether the user allowed this program to use accessibility.

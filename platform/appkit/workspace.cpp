@@ -26,7 +26,9 @@ RunningApplication fromDesktop(const desktop::RunningApplication& application) {
     return text;
   };
   return RunningApplication(application.processIdentifier, textOrNothing(application.bundleIdentifier),
-                            textOrNothing(application.localizedName));
+                            textOrNothing(application.localizedName),
+                            {application.desktopEntry, application.windowClass, application.windowInstance,
+                             application.executableName});
 }
 
 }  // namespace

@@ -21,16 +21,30 @@ namespace appkit {
 // keep it alive.
 class RunningApplication {
  public:
+  // How a Linux desktop knows the program, each empty where the desktop does not say.
+  struct DesktopIdentity {
+    // The desktop entry the program was started from ("chromium.desktop").
+    std::string desktopEntry;
+    // Its windows' class and instance names (WM_CLASS: "Chromium", "chromium").
+    std::string windowClass;
+    std::string windowInstance;
+    // The file name of its executable ("chromium").
+    std::string executableName;
+    bool operator==(const DesktopIdentity&) const = default;
+  };
+
   RunningApplication(int processIdentifier, std::optional<std::string> bundleIdentifier,
-                     std::optional<std::string> localizedName)
+                     std::optional<std::string> localizedName, DesktopIdentity desktopIdentity = {})
       : processIdentifier_(processIdentifier),
         bundleIdentifier_(std::move(bundleIdentifier)),
-        localizedName_(std::move(localizedName)) {}
+        localizedName_(std::move(localizedName)),
+        desktopIdentity_(std::move(desktopIdentity)) {}
 
   int processIdentifier() const { return processIdentifier_; }
   // Nothing for an application without a bundle (a bare executable).
   const std::optional<std::string>& bundleIdentifier() const { return bundleIdentifier_; }
   const std::optional<std::string>& localizedName() const { return localizedName_; }
+  const DesktopIdentity& desktopIdentity() const { return desktopIdentity_; }
 
   // Makes the application frontmost and, when it was not frontmost already, announces its activation on
   // the workspace's notification centre. False when the application is no longer running.
@@ -42,6 +56,7 @@ class RunningApplication {
   int processIdentifier_;
   std::optional<std::string> bundleIdentifier_;
   std::optional<std::string> localizedName_;
+  DesktopIdentity desktopIdentity_;
 };
 
 class Workspace {

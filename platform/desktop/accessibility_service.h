@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/desktop/accessible_element.h"
 #include "platform/foundation/geometry.h"
@@ -11,13 +13,27 @@
 namespace desktop {
 
 // One call this program makes on an element: the element, what kind of request it is and the attribute it
-// names ("" when it names none). Process 0 stands for the system-wide element.
+// names ("" when it names none), or the attributes it names when it reads several at once, and the text
+// range a parameterized read asks about. Process 0 stands for the system-wide element.
 struct AccessibilityCall {
-  enum class Kind { read, readParameterized, readActionNames, readAttributeNames, write };
+  enum class Kind { read, readMultiple, readParameterized, readActionNames, readAttributeNames, write };
+
+  AccessibilityCall() = default;
+  AccessibilityCall(int processIdentifier, int elementId, Kind kind, std::string attribute,
+                    std::vector<std::string> attributes = {}, std::optional<AccessibleRange> range = {})
+      : processIdentifier(processIdentifier),
+        elementId(elementId),
+        kind(kind),
+        attribute(std::move(attribute)),
+        attributes(std::move(attributes)),
+        range(range) {}
+
   int processIdentifier = 0;
   int elementId = 0;
   Kind kind = Kind::read;
   std::string attribute;
+  std::vector<std::string> attributes;
+  std::optional<AccessibleRange> range;
   bool operator==(const AccessibilityCall&) const = default;
 };
 
@@ -32,7 +48,9 @@ class AccessibilityService {
   // Makes a call on an element and answers it with the element as it is now; nothing, and no call made,
   // when the element is gone. Each call of this program on an element goes through here exactly once:
   // an application sees the calls it receives (some switch their own accessibility on when called), and a
-  // desktop may fetch only what the call names.
+  // desktop may fetch only what the call names. A call naming "AXFocusedUIElement" on an application's
+  // element is answered with the focused element's number, and a parameterized read of a range with the
+  // range's bounds.
   virtual std::optional<AccessibleElement> reach(const AccessibilityCall& call) = 0;
 
   // The element as it is now, for a check that belongs to a call made through reach(); nothing when it

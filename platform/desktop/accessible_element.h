@@ -39,6 +39,11 @@ struct AccessibleElement {
   std::vector<std::string> actionNames;
   // Further readable attributes (on the headless desktop also every value this program wrote).
   std::map<std::string, AccessibleValue, std::less<>> otherAttributes;
+  // In the answer to a call that names them: the element that has the keyboard focus within an
+  // application (for its application element), and the screen bounds, in accessibility coordinates, of
+  // the text range a parameterized read asked about.
+  std::optional<int> focusedElementId;
+  std::optional<foundation::Rect> rangeBounds;
   // Attributes whose reads and writes fail, with the accessibility error code each gives.
   std::map<std::string, int, std::less<>> failingAttributes;
   // When set, every call on the element fails with this error code.

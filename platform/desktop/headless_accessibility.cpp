@@ -70,9 +70,20 @@ AccessibleElement* HeadlessAccessibility::findElement(Process& process, int elem
 }
 
 std::optional<AccessibleElement> HeadlessAccessibility::element(int processIdentifier, int elementId) const {
-  if (elementId == kApplicationElementId) return applicationElement(processIdentifier);
   std::lock_guard lock(mutex_);
+  return elementLocked(processIdentifier, elementId);
+}
+
+std::optional<AccessibleElement> HeadlessAccessibility::elementLocked(int processIdentifier,
+                                                                      int elementId) const {
   const auto process = processes_.find(processIdentifier);
+  if (elementId == kApplicationElementId) {
+    if (process != processes_.end() && process->second.applicationElement)
+      return *process->second.applicationElement;
+    AccessibleElement element;
+    element.role = "AXApplication";
+    return element;
+  }
   if (process == processes_.end()) return std::nullopt;
   const auto found = process->second.elements.find(elementId);
   if (found == process->second.elements.end()) return std::nullopt;
@@ -89,17 +100,46 @@ bool HeadlessAccessibility::updateElement(int processIdentifier, int elementId,
 }
 
 std::optional<AccessibleElement> HeadlessAccessibility::reach(const AccessibilityCall& call) {
+  std::unique_lock lock(mutex_);
+  if (silentProcesses_.contains(call.processIdentifier)) {
+    ++waitingCalls_;
+    answered_.wait(lock, [&] { return !silentProcesses_.contains(call.processIdentifier); });
+    --waitingCalls_;
+  }
   std::optional<AccessibleElement> found;
   if (call.processIdentifier == 0) {
     found = AccessibleElement{};
     found->role = "AXSystemWide";
   } else {
-    found = element(call.processIdentifier, call.elementId);
+    found = elementLocked(call.processIdentifier, call.elementId);
   }
   if (!found) return std::nullopt;
-  std::lock_guard lock(mutex_);
+  if (call.processIdentifier != 0 && call.elementId == kApplicationElementId) {
+    const auto process = processes_.find(call.processIdentifier);
+    if (process != processes_.end()) found->focusedElementId = process->second.focusedElementId;
+  }
+  if (call.kind == AccessibilityCall::Kind::readParameterized && call.range) {
+    found->rangeBounds = found->boundsForRange(*call.range);
+  }
   calls_.push_back(call);
   return found;
+}
+
+void HeadlessAccessibility::setAnswering(int processIdentifier, bool isAnswering) {
+  {
+    std::lock_guard lock(mutex_);
+    if (isAnswering) {
+      silentProcesses_.erase(processIdentifier);
+    } else {
+      silentProcesses_.insert(processIdentifier);
+    }
+  }
+  answered_.notify_all();
+}
+
+std::size_t HeadlessAccessibility::waitingCalls() const {
+  std::lock_guard lock(mutex_);
+  return waitingCalls_;
 }
 
 std::optional<foundation::Rect> HeadlessAccessibility::boundsForRange(int processIdentifier, int elementId,

@@ -3,10 +3,12 @@
 // receives the keyboard events posted to its process.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ class HeadlessAccessibility final : public AccessibilityService {
   // The program's side: a call that finds its element is kept in the log below. A call on the
   // system-wide element (process 0) is always answered, with an element of role "AXSystemWide".
   std::optional<AccessibleElement> reach(const AccessibilityCall& call) override;
+  // A process that does not answer (busy or hung): calls on its elements wait, on the caller's thread,
+  // until it answers again. Every waiting call must be let go before the service ends.
+  void setAnswering(int processIdentifier, bool isAnswering);
+  // The calls waiting for a process that does not answer.
+  std::size_t waitingCalls() const;
   // Under the element's own text layout (AccessibleElement::boundsForRange).
   std::optional<foundation::Rect> boundsForRange(int processIdentifier, int elementId,
                                                  AccessibleRange range) const override;
@@ -69,8 +76,12 @@ class HeadlessAccessibility final : public AccessibilityService {
     std::vector<InputEvent> receivedKeyEvents;
   };
   AccessibleElement* findElement(Process& process, int elementId);
+  std::optional<AccessibleElement> elementLocked(int processIdentifier, int elementId) const;
 
   mutable std::mutex mutex_;
+  std::condition_variable answered_;
+  std::set<int> silentProcesses_;
+  std::size_t waitingCalls_ = 0;
   std::map<int, Process> processes_;
   std::vector<AccessibilityCall> calls_;
 };

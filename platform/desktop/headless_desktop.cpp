@@ -52,11 +52,17 @@ void HeadlessDesktop::addApplication(const RunningApplication& application) {
 
 RunningApplication HeadlessDesktop::launchApplication(std::string bundleIdentifier,
                                                       std::string localizedName) {
+  RunningApplication application;
+  application.bundleIdentifier = std::move(bundleIdentifier);
+  application.localizedName = std::move(localizedName);
+  return launchApplication(std::move(application));
+}
+
+RunningApplication HeadlessDesktop::launchApplication(RunningApplication description) {
   std::lock_guard lock(mutex_);
-  RunningApplication application{nextProcessIdentifier_++, std::move(bundleIdentifier),
-                                 std::move(localizedName)};
-  applications_.push_back(application);
-  return application;
+  description.processIdentifier = nextProcessIdentifier_++;
+  applications_.push_back(description);
+  return description;
 }
 
 bool HeadlessDesktop::removeApplication(int processIdentifier) {

@@ -87,6 +87,9 @@ class HeadlessDesktop final : public Desktop,
   void addApplication(const RunningApplication& application);
   // Adds an application with the next free process identifier (from 1000 upwards) and returns it.
   RunningApplication launchApplication(std::string bundleIdentifier, std::string localizedName);
+  // Launches an application described in full (as a Linux desktop knows it); its process identifier is
+  // given here, whatever the description holds.
+  RunningApplication launchApplication(RunningApplication description);
   // Removes an application; it stops being frontmost. Returns whether it was there.
   bool removeApplication(int processIdentifier);
   std::vector<RunningApplication> applications() const override;

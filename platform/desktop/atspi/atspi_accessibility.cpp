@@ -1,12 +1,10 @@
 #include "platform/desktop/atspi/atspi_accessibility.h"
 
-#include <atspi/atspi.h>
-#include <gio/gio.h>
+#include <atspi/atspi-constants.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <utility>
 
 #include "platform/foundation/log.h"
@@ -15,76 +13,14 @@
 namespace desktop::atspi {
 namespace {
 
-// libatspi reports failures through a GError that the caller frees.
-class CallError {
- public:
-  CallError() = default;
-  ~CallError() { g_clear_error(&error_); }
-  CallError(const CallError&) = delete;
-  CallError& operator=(const CallError&) = delete;
-  GError** out() {
-    g_clear_error(&error_);
-    return &error_;
-  }
-  bool hasFailed() const { return error_ != nullptr; }
-
- private:
-  GError* error_ = nullptr;
-};
-
-template <typename Object>
-struct ObjectUnref {
-  void operator()(Object* object) const {
-    if (object) g_object_unref(object);
-  }
-};
-template <typename Object>
-using Owned = std::unique_ptr<Object, ObjectUnref<Object>>;
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The session bus, without ever starting one: GLib would otherwise launch a bus of its own (and its
-// daemons would outlive the program) when the session has none.
-Owned<GDBusConnection> sessionBus() {
-  std::string address = environmentValue("DBUS_SESSION_BUS_ADDRESS");
-  if (address.empty()) {
-    const std::string runtime = environmentValue("XDG_RUNTIME_DIR");
-    std::error_code error;
-    if (runtime.empty() || !std::filesystem::exists(runtime + "/bus", error)) return nullptr;
-    address = "unix:path=" + runtime + "/bus";
-  }
-  CallError error;
-  return Owned<GDBusConnection>(g_dbus_connection_new_for_address_sync(
-      address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, error.out()));
-}
-
-// Whether the session's accessibility bus answers (its launcher, started on demand by the session bus,
-// gives its address).
-bool accessibilityBusAnswers() {
-  if (!environmentValue("AT_SPI_BUS_ADDRESS").empty()) return true;
-  const auto bus = sessionBus();
-  if (!bus) return false;
-  CallError error;
-  GVariant* reply = g_dbus_connection_call_sync(bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
-  if (reply == nullptr) return false;
-  const gchar* address = nullptr;
-  g_variant_get(reply, "(&s)", &address);
-  const bool hasAddress = address != nullptr && *address != '\0';
-  g_variant_unref(reply);
-  return hasAddress;
-}
+// A window's focused element is looked for in at most this many of the application's windows.
+constexpr std::size_t kMostWindowsSearched = 16;
 
 bool isProcessRunning(int processIdentifier) {
   return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno == EPERM);
 }
+
+bool hasState(std::uint64_t states, AtspiStateType state) { return (states >> unsigned(state)) & 1u; }
 
 // Offsets of AT-SPI count characters (Unicode scalars); the platform counts UTF-16 code units.
 std::int64_t utf16OffsetOfCharacter(const std::vector<char32_t>& scalars, std::int64_t characterOffset) {
@@ -108,16 +44,28 @@ std::optional<std::int64_t> characterOffsetOfUtf16(const std::vector<char32_t>& 
   return counted == units ? std::optional<std::int64_t>(characters) : std::nullopt;
 }
 
-bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
-  Owned<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
-  return states && atspi_state_set_contains(states.get(), state);
+// Whether a role needs the state set to be named: text roles are one or several lines, and the
+// sections of web pages and editors are text where they are editable.
+bool roleDependsOnStates(std::uint32_t role) {
+  switch (AtspiRole(role)) {
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_EDITBAR:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_SECTION:
+      return true;
+    default:
+      return false;
+  }
 }
 
-bool isPasswordRole(AtspiRole role) { return role == ATSPI_ROLE_PASSWORD_TEXT; }
-
 // The platform's role of an element.
-std::string platformRole(AtspiAccessible* accessible, AtspiRole role, bool hasText) {
-  switch (role) {
+std::string platformRole(std::uint32_t role, std::uint64_t states) {
+  const auto lines = [&] { return hasState(states, ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField"; };
+  switch (AtspiRole(role)) {
     case ATSPI_ROLE_PASSWORD_TEXT:
       return "AXSecureTextField";
     case ATSPI_ROLE_TEXT:
@@ -125,7 +73,7 @@ std::string platformRole(AtspiAccessible* accessible, AtspiRole role, bool hasTe
     case ATSPI_ROLE_EDITBAR:
     case ATSPI_ROLE_DOCUMENT_TEXT:
     case ATSPI_ROLE_PARAGRAPH:
-      return hasState(accessible, ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
+      return lines();
     case ATSPI_ROLE_COMBO_BOX:
       return "AXComboBox";
     case ATSPI_ROLE_APPLICATION:
@@ -168,8 +116,7 @@ std::string platformRole(AtspiAccessible* accessible, AtspiRole role, bool hasTe
     case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_SECTION:
       // Editable regions of web pages and editors come as sections with text.
-      if (hasText && hasState(accessible, ATSPI_STATE_EDITABLE))
-        return hasState(accessible, ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
+      if (hasState(states, ATSPI_STATE_EDITABLE)) return lines();
       return "AXGroup";
     default:
       return "AXUnknown";
@@ -180,231 +127,288 @@ bool isTextRole(const std::string& role) {
   return role == "AXTextArea" || role == "AXTextField" || role == "AXComboBox";
 }
 
+bool names(const AccessibilityCall& call, std::string_view attribute) {
+  if (call.attribute == attribute) return true;
+  return std::find(call.attributes.begin(), call.attributes.end(), attribute) != call.attributes.end();
+}
+
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility() {
-  if (!accessibilityBusAnswers()) {
+AtspiAccessibility::AtspiAccessibility() : bus_(AtspiBus::connect()) {
+  if (!bus_)
     foundation::log("Accessibility: the session has no accessibility bus; other applications cannot be read");
-    return;
-  }
-  const int status = atspi_init();
-  isTrusted_ = status == 0 || status == 1;  // 1: already set up by another user of libatspi
 }
 
-AtspiAccessibility::~AtspiAccessibility() {
+AtspiAccessibility::~AtspiAccessibility() = default;
+
+AtspiAccessibility::Wanted AtspiAccessibility::wantedFor(const AccessibilityCall& call) {
+  using Kind = AccessibilityCall::Kind;
+  Wanted wanted;
+  switch (call.kind) {
+    case Kind::read:
+    case Kind::readMultiple:
+      wanted.name = names(call, "AXTitle");
+      wanted.extents = names(call, "AXPosition") || names(call, "AXSize");
+      wanted.selection = names(call, "AXSelectedTextRange") || names(call, "AXSelectedText");
+      wanted.text = wanted.selection || names(call, "AXValue");
+      wanted.characterCount = names(call, "AXNumberOfCharacters");
+      wanted.focus = names(call, "AXFocusedUIElement");
+      break;
+    case Kind::readActionNames:
+      wanted.role = false;
+      wanted.actions = true;
+      break;
+    case Kind::readAttributeNames:
+      return everything();
+    case Kind::readParameterized:
+      wanted.boundsOfRange = call.range;
+      break;
+    case Kind::write:
+      break;
+  }
+  return wanted;
+}
+
+AtspiAccessibility::Wanted AtspiAccessibility::everything() {
+  Wanted wanted;
+  wanted.name = wanted.extents = wanted.text = wanted.selection = wanted.actions = true;
+  return wanted;
+}
+
+std::optional<ObjectRef> AtspiAccessibility::findApplication(int processIdentifier) const {
+  if (!bus_ || !isProcessRunning(processIdentifier)) {
+    forgetProcess(processIdentifier);
+    return std::nullopt;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto known = processes_.find(processIdentifier);
+        known != processes_.end() && !known->second.elements.empty())
+      return known->second.elements.front();
+  }
+  const auto applications = bus_->applications();
+  if (!applications) return std::nullopt;
+  for (const ObjectRef& application : *applications) {
+    std::optional<int> owner;
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto known = busProcesses_.find(application.busName); known != busProcesses_.end())
+        owner = known->second;
+    }
+    if (!owner) {
+      owner = bus_->processOf(application.busName);
+      if (!owner) continue;
+      std::lock_guard lock(mutex_);
+      busProcesses_[application.busName] = *owner;
+    }
+    if (*owner != processIdentifier) continue;
+    std::lock_guard lock(mutex_);
+    Process& process = processes_[processIdentifier];
+    process.elements = {application};
+    process.texts.clear();
+    return application;
+  }
+  return std::nullopt;
+}
+
+void AtspiAccessibility::forgetProcess(int processIdentifier) const {
   std::lock_guard lock(mutex_);
-  for (auto& [pid, process] : processes_) {
-    for (AtspiAccessible* accessible : process.elements) g_object_unref(accessible);
-  }
+  processes_.erase(processIdentifier);
 }
 
-AtspiAccessible* AtspiAccessibility::application(int processIdentifier) const {
-  if (!isTrusted_) return nullptr;
-  if (!isProcessRunning(processIdentifier)) {
-    // The elements named for a process that has ended name nothing any more.
-    if (const auto ended = processes_.find(processIdentifier); ended != processes_.end()) {
-      for (AtspiAccessible* accessible : ended->second.elements) g_object_unref(accessible);
-      processes_.erase(ended);
-    }
-    return nullptr;
-  }
-  auto& process = processes_[processIdentifier];
-  if (!process.elements.empty()) {
-    CallError error;
-    atspi_accessible_get_role(process.elements[0], error.out());
-    if (!error.hasFailed()) return process.elements[0];
-    // The process's earlier elements belong to an application that has gone.
-    for (AtspiAccessible* accessible : process.elements) g_object_unref(accessible);
-    process.elements.clear();
-  }
-  Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
-  if (!desktop) return nullptr;
-  CallError error;
-  const gint count = atspi_accessible_get_child_count(desktop.get(), error.out());
-  for (gint i = 0; i < count; ++i) {
-    Owned<AtspiAccessible> child(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
-    if (!child) continue;
-    if (int(atspi_accessible_get_process_id(child.get(), error.out())) == processIdentifier &&
-        !error.hasFailed()) {
-      process.elements.push_back(child.release());
-      return process.elements[0];
-    }
-  }
-  return nullptr;
-}
-
-AtspiAccessible* AtspiAccessibility::accessible(int processIdentifier, int elementId) const {
-  AtspiAccessible* app = application(processIdentifier);
-  if (app == nullptr || elementId < 0) return nullptr;
+std::optional<ObjectRef> AtspiAccessibility::objectOf(int processIdentifier, int elementId) const {
+  const auto application = findApplication(processIdentifier);
+  if (!application || elementId < 0) return std::nullopt;
+  if (elementId == kApplicationElementId) return application;
+  std::lock_guard lock(mutex_);
   const auto& elements = processes_[processIdentifier].elements;
-  if (std::size_t(elementId) >= elements.size()) return nullptr;
-  AtspiAccessible* found = elements[std::size_t(elementId)];
-  CallError error;
-  atspi_accessible_get_role(found, error.out());
-  return error.hasFailed() ? nullptr : found;
+  if (std::size_t(elementId) >= elements.size()) return std::nullopt;
+  return elements[std::size_t(elementId)];
 }
 
-int AtspiAccessibility::idOf(int processIdentifier, AtspiAccessible* accessible) const {
+int AtspiAccessibility::idOf(int processIdentifier, const ObjectRef& object) const {
+  std::lock_guard lock(mutex_);
   auto& elements = processes_[processIdentifier].elements;
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (elements[i] == accessible) return int(i);
-  }
-  elements.push_back(static_cast<AtspiAccessible*>(g_object_ref(accessible)));
+  if (const auto found = std::find(elements.begin(), elements.end(), object); found != elements.end())
+    return int(found - elements.begin());
+  elements.push_back(object);
   return int(elements.size() - 1);
 }
 
-std::optional<AccessibleElement> AtspiAccessibility::describe(AtspiAccessible* accessible) const {
-  CallError error;
-  const AtspiRole role = atspi_accessible_get_role(accessible, error.out());
-  if (error.hasFailed()) return std::nullopt;
-  Owned<AtspiText> text(atspi_accessible_get_text_iface(accessible));
-  AccessibleElement element;
-  element.role = platformRole(accessible, role, text != nullptr);
-  if (isPasswordRole(role)) element.subrole = "AXSecureTextField";
-  if (gchar* name = atspi_accessible_get_name(accessible, error.out())) {
-    if (*name != '\0') element.title = name;
-    g_free(name);
+std::optional<int> AtspiAccessibility::findFocused(int processIdentifier,
+                                                   const ObjectRef& application) const {
+  const auto windows = bus_->children(application);
+  if (!windows) return std::nullopt;
+  // The application searches each window's tree itself, in one call, however large the tree is.
+  for (std::size_t i = 0; i < windows->size() && i < kMostWindowsSearched; ++i) {
+    const ObjectRef& window = (*windows)[i];
+    if (window.isNull()) continue;
+    if (const auto focused = bus_->firstDescendantInState(window, ATSPI_STATE_FOCUSED))
+      return idOf(processIdentifier, *focused);
   }
-  if (text && isTextRole(element.role)) {
-    const gint count = atspi_text_get_character_count(text.get(), error.out());
-    gchar* contents = count >= 0 ? atspi_text_get_text(text.get(), 0, count, error.out()) : nullptr;
-    if (contents != nullptr) {
-      element.value = contents;
-      g_free(contents);
-      const auto scalars = foundation::unicodeScalars(*element.value);
-      std::int64_t start = atspi_text_get_caret_offset(text.get(), error.out());
-      std::int64_t end = start;
-      if (atspi_text_get_n_selections(text.get(), error.out()) > 0) {
-        if (AtspiRange* selection = atspi_text_get_selection(text.get(), 0, error.out())) {
-          start = std::min(selection->start_offset, selection->end_offset);
-          end = std::max(selection->start_offset, selection->end_offset);
-          g_free(selection);
-        }
-      }
-      if (start >= 0) {
-        const std::int64_t location = utf16OffsetOfCharacter(scalars, start);
-        element.selectedTextRange =
-            AccessibleRange{location, utf16OffsetOfCharacter(scalars, end) - location};
-      }
+  return std::nullopt;
+}
+
+void AtspiAccessibility::rememberText(int processIdentifier, int elementId, const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  processes_[processIdentifier].texts[elementId] =
+      ReadText{text, std::int64_t(foundation::unicodeScalars(text).size())};
+}
+
+std::optional<std::string> AtspiAccessibility::currentText(int processIdentifier, int elementId,
+                                                           const ObjectRef& object) const {
+  std::optional<ReadText> remembered;
+  {
+    std::lock_guard lock(mutex_);
+    const auto& texts = processes_[processIdentifier].texts;
+    if (const auto found = texts.find(elementId); found != texts.end()) remembered = found->second;
+  }
+  if (remembered && bus_->characterCount(object) == remembered->characters) return remembered->text;
+  auto text = bus_->text(object);
+  if (text) rememberText(processIdentifier, elementId, *text);
+  return text;
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::fetch(int processIdentifier, int elementId,
+                                                           const Wanted& wanted) const {
+  auto object = objectOf(processIdentifier, elementId);
+  if (!object) return std::nullopt;
+  AccessibleElement element;
+  if (!wanted.role) {
+    // The action read itself says whether the element is still there.
+    const auto actions = bus_->actionNames(*object);
+    if (!actions) return std::nullopt;
+    element.actionNames = *actions;
+    return element;
+  }
+  auto role = bus_->role(*object);
+  if (!role && elementId == kApplicationElementId) {
+    // The application may have come back on the bus under a new name.
+    forgetProcess(processIdentifier);
+    object = objectOf(processIdentifier, elementId);
+    role = object ? bus_->role(*object) : std::nullopt;
+  }
+  if (!role) return std::nullopt;
+  std::uint64_t states = 0;
+  if (roleDependsOnStates(*role)) {
+    const auto read = bus_->states(*object);
+    if (!read) return std::nullopt;
+    states = *read;
+  }
+
+  element.role = platformRole(*role, states);
+  if (*role == ATSPI_ROLE_PASSWORD_TEXT) element.subrole = "AXSecureTextField";
+  if (elementId == kApplicationElementId) bus_->attributes(*object);
+  if (wanted.name) {
+    if (auto name = bus_->name(*object); name && !name->empty()) element.title = std::move(*name);
+  }
+  if (wanted.extents) {
+    if (const auto extents = bus_->extents(*object)) {
+      element.position = extents->origin;
+      element.size = extents->size;
     }
   }
-  if (Owned<AtspiComponent> component{atspi_accessible_get_component_iface(accessible)}) {
-    if (AtspiRect* extents =
-            atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out())) {
-      element.position = foundation::Point{double(extents->x), double(extents->y)};
-      element.size = foundation::Size{double(extents->width), double(extents->height)};
-      g_free(extents);
+  if (wanted.actions) {
+    const auto actions = bus_->actionNames(*object);
+    if (!actions) return std::nullopt;
+    element.actionNames = *actions;
+  }
+  if (wanted.focus && elementId == kApplicationElementId)
+    element.focusedElementId = findFocused(processIdentifier, *object);
+
+  const bool isText = isTextRole(element.role);
+  if (isText && wanted.text) {
+    element.value = bus_->text(*object);
+    if (element.value) rememberText(processIdentifier, elementId, *element.value);
+  }
+  if (isText && wanted.characterCount) {
+    if (const auto count = bus_->characterCount(*object))
+      element.otherAttributes["AXNumberOfCharacters"] = double(*count);
+  }
+  if (isText && wanted.selection && element.value) {
+    const auto scalars = foundation::unicodeScalars(*element.value);
+    std::optional<CharacterRange> selected;
+    if (bus_->selectionCount(*object).value_or(0) > 0) selected = bus_->selection(*object, 0);
+    if (!selected) {
+      if (const auto caret = bus_->caretOffset(*object)) selected = CharacterRange{*caret, *caret};
+    }
+    if (selected && selected->start >= 0 && selected->end >= 0) {
+      const std::int64_t start = std::min(selected->start, selected->end);
+      const std::int64_t end = std::max(selected->start, selected->end);
+      const std::int64_t location = utf16OffsetOfCharacter(scalars, start);
+      element.selectedTextRange = AccessibleRange{location, utf16OffsetOfCharacter(scalars, end) - location};
+    }
+  }
+  if (isText && wanted.boundsOfRange && wanted.boundsOfRange->length >= 0) {
+    if (const auto text = currentText(processIdentifier, elementId, *object)) {
+      const auto scalars = foundation::unicodeScalars(*text);
+      const auto start = characterOffsetOfUtf16(scalars, wanted.boundsOfRange->location);
+      const auto end =
+          characterOffsetOfUtf16(scalars, wanted.boundsOfRange->location + wanted.boundsOfRange->length);
+      if (start && end) element.rangeBounds = bus_->rangeExtents(*object, {*start, *end});
     }
   }
   return element;
 }
 
 std::optional<AccessibleElement> AtspiAccessibility::reach(const AccessibilityCall& call) {
-  return element(call.processIdentifier, call.elementId);
+  if (call.processIdentifier == 0) {
+    if (!bus_) return std::nullopt;
+    AccessibleElement systemWide;
+    systemWide.role = "AXSystemWide";
+    return systemWide;
+  }
+  return fetch(call.processIdentifier, call.elementId, wantedFor(call));
 }
 
 std::optional<AccessibleElement> AtspiAccessibility::element(int processIdentifier, int elementId) const {
-  std::lock_guard lock(mutex_);
-  AtspiAccessible* found = accessible(processIdentifier, elementId);
-  return found ? describe(found) : std::nullopt;
+  return fetch(processIdentifier, elementId, everything());
 }
 
 std::optional<int> AtspiAccessibility::focusedElementId(int processIdentifier) const {
-  std::lock_guard lock(mutex_);
-  AtspiAccessible* app = application(processIdentifier);
-  if (app == nullptr) return std::nullopt;
-  // Depth first through what is showing; a bound keeps a huge tree from stalling the caller.
-  constexpr int kMostElementsVisited = 5000;
-  int visited = 0;
-  std::vector<Owned<AtspiAccessible>> pending;
-  pending.emplace_back(static_cast<AtspiAccessible*>(g_object_ref(app)));
-  while (!pending.empty() && visited++ < kMostElementsVisited) {
-    Owned<AtspiAccessible> current = std::move(pending.back());
-    pending.pop_back();
-    if (current.get() != app) {
-      if (hasState(current.get(), ATSPI_STATE_FOCUSED)) return idOf(processIdentifier, current.get());
-      if (!hasState(current.get(), ATSPI_STATE_SHOWING)) continue;
-    }
-    CallError error;
-    const gint count = atspi_accessible_get_child_count(current.get(), error.out());
-    for (gint i = count - 1; i >= 0; --i) {
-      if (AtspiAccessible* child = atspi_accessible_get_child_at_index(current.get(), i, error.out()))
-        pending.emplace_back(child);
-    }
-  }
-  return std::nullopt;
+  Wanted wanted;
+  wanted.focus = true;
+  const auto application = fetch(processIdentifier, kApplicationElementId, wanted);
+  return application ? application->focusedElementId : std::nullopt;
 }
 
 std::optional<foundation::Rect> AtspiAccessibility::boundsForRange(int processIdentifier, int elementId,
                                                                    AccessibleRange range) const {
-  std::lock_guard lock(mutex_);
-  AtspiAccessible* found = accessible(processIdentifier, elementId);
-  if (found == nullptr) return std::nullopt;
-  const auto described = describe(found);
-  if (!described || !isTextRole(described->role) || !described->value || range.length < 0)
-    return std::nullopt;
-  const auto scalars = foundation::unicodeScalars(*described->value);
-  const auto start = characterOffsetOfUtf16(scalars, range.location);
-  const auto end = characterOffsetOfUtf16(scalars, range.location + range.length);
-  if (!start || !end) return std::nullopt;
-  Owned<AtspiText> text(atspi_accessible_get_text_iface(found));
-  CallError error;
-  AtspiRect* extents = text ? atspi_text_get_range_extents(text.get(), gint(*start), gint(*end),
-                                                           ATSPI_COORD_TYPE_SCREEN, error.out())
-                            : nullptr;
-  if (extents == nullptr) return std::nullopt;
-  const foundation::Rect bounds{{double(extents->x), double(extents->y)},
-                                {double(extents->width), double(extents->height)}};
-  g_free(extents);
-  return bounds;
+  Wanted wanted;
+  wanted.boundsOfRange = range;
+  const auto found = fetch(processIdentifier, elementId, wanted);
+  return found ? found->rangeBounds : std::nullopt;
 }
 
 bool AtspiAccessibility::setValue(int processIdentifier, int elementId, const std::string& text) {
-  std::lock_guard lock(mutex_);
-  AtspiAccessible* found = accessible(processIdentifier, elementId);
-  const auto described = found ? describe(found) : std::nullopt;
+  const auto object = objectOf(processIdentifier, elementId);
+  const auto described = object ? fetch(processIdentifier, elementId, Wanted{}) : std::nullopt;
   if (!described || !isTextRole(described->role)) return false;
-  Owned<AtspiEditableText> editable(atspi_accessible_get_editable_text_iface(found));
-  CallError error;
-  return editable && atspi_editable_text_set_text_contents(editable.get(), text.c_str(), error.out()) &&
-         !error.hasFailed();
+  return bus_->setTextContents(*object, text);
 }
 
 bool AtspiAccessibility::setSelectedTextRange(int processIdentifier, int elementId, AccessibleRange range) {
-  std::lock_guard lock(mutex_);
-  AtspiAccessible* found = accessible(processIdentifier, elementId);
-  const auto described = found ? describe(found) : std::nullopt;
+  Wanted wanted;
+  wanted.text = true;
+  const auto object = objectOf(processIdentifier, elementId);
+  const auto described = object ? fetch(processIdentifier, elementId, wanted) : std::nullopt;
   if (!described || !isTextRole(described->role) || !described->value || range.length < 0) return false;
   const auto scalars = foundation::unicodeScalars(*described->value);
   const auto start = characterOffsetOfUtf16(scalars, range.location);
   const auto end = characterOffsetOfUtf16(scalars, range.location + range.length);
   if (!start || !end) return false;
-  Owned<AtspiText> text(atspi_accessible_get_text_iface(found));
-  if (!text) return false;
-  CallError error;
-  if (*start == *end)
-    return atspi_text_set_caret_offset(text.get(), gint(*start), error.out()) && !error.hasFailed();
-  if (atspi_text_get_n_selections(text.get(), error.out()) > 0)
-    return atspi_text_set_selection(text.get(), 0, gint(*start), gint(*end), error.out()) &&
-           !error.hasFailed();
-  return atspi_text_add_selection(text.get(), gint(*start), gint(*end), error.out()) && !error.hasFailed();
+  if (*start == *end) return bus_->setCaretOffset(*object, *start);
+  if (bus_->selectionCount(*object).value_or(0) > 0) return bus_->setSelection(*object, 0, {*start, *end});
+  return bus_->addSelection(*object, {*start, *end});
 }
 
 bool AtspiAccessibility::setAttribute(int processIdentifier, int /*elementId*/, const std::string& name,
                                       const AccessibleValue& value) {
   if (name != "AXManualAccessibility" && name != "AXEnhancedUserInterface") return false;
   const bool* isOn = std::get_if<bool>(&value);
-  if (isOn == nullptr || !*isOn || !isTrusted_ || !isProcessRunning(processIdentifier)) return false;
-  const auto bus = sessionBus();
-  if (!bus) return false;
-  CallError error;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
-  if (reply == nullptr) return false;
-  g_variant_unref(reply);
-  return true;
+  if (isOn == nullptr || !*isOn || !bus_) return false;
+  if (processIdentifier != 0 && !isProcessRunning(processIdentifier)) return false;
+  return setAccessibilityStatus("IsEnabled", true);
 }
 
 }  // namespace desktop::atspi

@@ -59,6 +59,50 @@ TEST(AXEnablerFamilies, RecognisesApplicationsByExactBundleIdentifier) {
   }
 }
 
+TEST(AXEnablerFamilies, RecognisesLinuxProgramsByTheirDesktopEntryWindowClassOrExecutable) {
+  using Identity = appkit::RunningApplication::DesktopIdentity;
+  struct Case {
+    std::string name;
+    Identity identity;
+    bool chrome, chromium, electron;
+  };
+  const Case cases[] = {
+      {"Chrome by its desktop entry", {"google-chrome.desktop", "", "", ""}, true, true, false},
+      {"Chrome by its window class", {"", "Google-chrome", "google-chrome", ""}, true, true, false},
+      {"Chrome beta by its window class", {"", "Google-chrome-beta", "", ""}, true, true, false},
+      {"Chrome by its executable", {"", "", "", "chrome"}, true, true, false},
+      {"Chromium (Debian)",
+       {"chromium.desktop", "Chromium", "chromium (/tmp/profile)", "chromium"},
+       false,
+       true,
+       false},
+      {"Chromium (Flatpak)", {"org.chromium.Chromium.desktop", "", "", ""}, false, true, false},
+      {"Brave", {"brave-browser.desktop", "Brave-browser", "brave-browser", "brave"}, false, true, false},
+      {"Edge", {"microsoft-edge.desktop", "Microsoft-edge", "microsoft-edge", "msedge"}, false, true, false},
+      {"VS Code", {"code.desktop", "Code", "code", "code"}, false, true, false},
+      {"VS Code (Flatpak)", {"com.visualstudio.code.desktop", "", "", ""}, false, true, false},
+      {"Obsidian", {"obsidian.desktop", "obsidian", "obsidian", "obsidian"}, false, false, true},
+      {"Obsidian (Flatpak)", {"md.obsidian.Obsidian.desktop", "", "", ""}, false, false, true},
+      {"Slack", {"slack.desktop", "Slack", "slack", "slack"}, false, false, true},
+      {"Discord", {"discord.desktop", "discord", "discord", "Discord"}, false, false, true},
+      {"Signal", {"signal-desktop.desktop", "Signal", "signal", "signal-desktop"}, false, false, true},
+      {"Signal (Flatpak)", {"org.signal.Signal.desktop", "", "", ""}, false, false, true},
+      {"1Password", {"1password.desktop", "1Password", "1password", "1password"}, false, false, true},
+      {"Notion", {"notion-app.desktop", "", "", "notion-app"}, false, false, true},
+      {"mousepad", {"org.xfce.mousepad.desktop", "Mousepad", "mousepad", "mousepad"}, false, false, false},
+      {"a class differing in case", {"", "CHROMIUM", "", ""}, false, false, false},
+      {"an executable differing in case", {"", "", "", "Slack"}, false, false, false},
+      {"nothing known", {}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const appkit::RunningApplication application(1, std::nullopt, std::nullopt, c.identity);
+    EXPECT_EQ(AXEnablerService::isChromeApp(application), c.chrome);
+    EXPECT_EQ(AXEnablerService::isChromiumApp(application), c.chromium);
+    EXPECT_EQ(AXEnablerService::isElectronApp(application), c.electron);
+  }
+}
+
 class AXEnablerServiceTest : public ::testing::Test {
  protected:
   // Launches an application whose own element answers role reads, or never does.
@@ -170,6 +214,36 @@ TEST_F(AXEnablerServiceTest, FirstActivationEnablesTheFrontmostApplicationAndASe
   advance(10);
   EXPECT_EQ(world.log.lines().size(), 1u);
   EXPECT_EQ(callsTo(chrome.processIdentifier()).size(), 1u);
+}
+
+TEST_F(AXEnablerServiceTest, TurnsTheDesktopsSwitchOnOnceWhenActivated) {
+  using Kind = desktop::AccessibilityCall::Kind;
+  const desktop::AccessibilityCall switchOn{0, 0, Kind::write, "AXManualAccessibility"};
+  service.activate();
+  service.activate();
+  EXPECT_EQ(callsTo(0), std::vector<desktop::AccessibilityCall>{switchOn});
+  EXPECT_EQ(world.accessibility().applicationElement(0).otherAttributes.at("AXManualAccessibility"),
+            desktop::AccessibleValue(true));
+  EXPECT_TRUE(world.log.lines().empty());
+}
+
+TEST_F(AXEnablerServiceTest, AProgramThatAnsweredIsNotAskedAgainWhenItComesBack) {
+  service.activate();
+  desktop::RunningApplication description;
+  description.desktopEntry = "chromium.desktop";
+  description.windowClass = "Chromium";
+  description.localizedName = "Chromium";
+  description.bundleIdentifier = "Chromium";
+  const int pid = world.desktop.launchApplication(description).processIdentifier;
+  const auto chromium = *appkit::Workspace::shared().runningApplication(pid);
+  const auto other = launch("com.apple.TextEdit", true);
+  chromium.activate();
+  other.activate();
+  chromium.activate();
+  advance(10);
+  EXPECT_EQ(world.log.lines(), std::vector<std::string>{"AXEnablerService: enabled AX on Chromium"});
+  EXPECT_EQ(callsTo(pid),
+            (std::vector<AccessibilityCall>{{pid, 0, AccessibilityCall::Kind::read, "AXRole"}}));
 }
 
 TEST_F(AXEnablerServiceTest, InactiveServiceIgnoresActivations) {

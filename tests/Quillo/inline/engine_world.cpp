@@ -63,6 +63,8 @@ void EngineWorld::pressKey(std::uint16_t keyCode, std::uint64_t flags) {
   desktop.injectEvent(desktop::InputEvent::key("keyDown", keyCode, flags));
   desktop.injectEvent(desktop::InputEvent::key("keyUp", keyCode, flags));
   mainLoop.loop().runUntilIdle();
+  // The field a trigger reads answers on a worker.
+  mainLoop.loop().runUntil([&] { return !engine->isReadingField(); });
 }
 
 void EngineWorld::click(const std::string& type) {
@@ -92,6 +94,7 @@ bool EngineWorld::runUntilWritingStops() {
 
 void EngineWorld::settle() {
   if (engine) {
+    if (const auto read = engine->fieldReadTask(); read.isValid()) read.value();
     const auto task = engine->task();
     if (task.isValid()) task.value();
   }

@@ -48,7 +48,8 @@ struct EngineWorld {
   // The text of an element of an application.
   std::string textOf(int processIdentifier, int elementId);
 
-  // The user presses a key in another application (the event goes through the desktop's input stream).
+  // The user presses a key in another application (the event goes through the desktop's input stream);
+  // returns once the field a trigger reads has answered.
   void pressKey(std::uint16_t keyCode, std::uint64_t flags);
   // The user clicks in another application.
   void click(const std::string& type = "mouseDown");

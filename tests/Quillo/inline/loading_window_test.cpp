@@ -82,11 +82,11 @@ TEST(LoadingWindow, AControllerGoneBeforeTheBounceLeavesNothingBehind) {
   EXPECT_GT(loop.loop().runUntilIdle(), 0u);
 }
 
-TEST(LoadingWindowPlacement, AboveTheTriggerLineWhenItIsKnownAndOnTheMainScreen) {
+TEST(LoadingWindowPlacement, AboveTheTriggerLineWhenItIsKnownAndOnAScreen) {
   desktop::HeadlessDesktop desktop;  // one 1440 x 900 screen
   desktop::HeadlessDesktop::Scope scope(desktop);
-  constexpr double kWidth = 34;
-  const foundation::Point corner{1440 - 20 - kWidth, 20};
+  const foundation::Size kPanel{34, 58};
+  const foundation::Point corner{1440 - 20 - kPanel.width, 20};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
   struct Case {
@@ -105,17 +105,37 @@ TEST(LoadingWindowPlacement, AboveTheTriggerLineWhenItIsKnownAndOnTheMainScreen)
       {"a subnormal x", foundation::Rect{std::numeric_limits<double>::denorm_min(), 100, 104, 20}, corner},
       {"a line right of the screen", foundation::Rect{2000, 100, 104, 20}, corner},
       {"a line so high the panel would start above the screen", foundation::Rect{100, 2, 104, 20}, corner},
+      // The panel is kept wholly on the screen.
+      {"a line near the top edge", foundation::Rect{100, 40, 104, 20}, {100, 900 - 58}},
+      {"a line at the right edge", foundation::Rect{1420, 100, 10, 20}, {1440 - 34, 805}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto origin = Quillo::loadingWindowOrigin(kWidth, c.bounds);
+    const auto origin = Quillo::loadingWindowOrigin(kPanel, c.bounds);
     ASSERT_TRUE(origin);
     EXPECT_EQ(*origin, c.origin);
   }
 }
 
 TEST(LoadingWindowPlacement, NowhereWithoutAScreen) {
-  EXPECT_EQ(Quillo::loadingWindowOrigin(34, foundation::Rect{100, 100, 104, 20}), std::nullopt);
+  EXPECT_EQ(Quillo::loadingWindowOrigin({34, 58}, foundation::Rect{100, 100, 104, 20}), std::nullopt);
+}
+
+TEST(LoadingWindowPlacement, OnTheScreenThatHoldsTheLine) {
+  desktop::HeadlessDesktop desktop;
+  desktop::HeadlessDesktop::Scope scope(desktop);
+  // A taller screen right of the main one, their bottom edges level: the desktop's top is the taller
+  // screen's, 180 points above the main screen's, and accessibility measures from there.
+  desktop.setScreens({desktop::Screen(foundation::Rect{0, 0, 1440, 900}),
+                      desktop::Screen(foundation::Rect{1440, 0, 1920, 1080})});
+  const foundation::Size kPanel{34, 58};
+  EXPECT_EQ(Quillo::loadingWindowOrigin(kPanel, foundation::Rect{2000, 100, 104, 20}),
+            (foundation::Point{2000, 1080 - 100 + 5}));
+  EXPECT_EQ(Quillo::loadingWindowOrigin(kPanel, foundation::Rect{100, 300, 104, 20}),
+            (foundation::Point{100, 1080 - 300 + 5}));
+  // Where no screen is (above the main screen, left of the taller one): the main screen's corner.
+  EXPECT_EQ(Quillo::loadingWindowOrigin(kPanel, foundation::Rect{100, 100, 104, 20}),
+            (foundation::Point{1440 - 20 - 34, 20}));
 }
 
 class LoadingWindowOfAQuery : public ::testing::Test {
@@ -163,10 +183,12 @@ TEST_F(LoadingWindowOfAQuery, FallsBackToTheCornerForAFieldAtTheScreensLeftEdge)
   EXPECT_EQ(frame.origin, (foundation::Point{1440 - 20 - frame.width(), 20}));
 }
 
-TEST_F(LoadingWindowOfAQuery, FallsBackToTheCornerForAFieldOnAnotherScreen) {
+TEST_F(LoadingWindowOfAQuery, StandsAboveATriggerOnASecondScreen) {
   world.desktop.addScreen(desktop::Screen(foundation::Rect{1440, 0, 1920, 1080}));
+  // The line's bottom is 1080 - 100 - 20 = 960 from the bottom of the screens, measured from the top of
+  // the taller second screen.
   const auto frame = panelFrameFor("+gpt question\n", {2000, 100});
-  EXPECT_EQ(frame.origin, (foundation::Point{1440 - 20 - frame.width(), 20}));
+  EXPECT_EQ(frame.origin, (foundation::Point{2000, 985}));
 }
 
 TEST_F(LoadingWindowOfAQuery, EachQueryShowsAFreshPanel) {

@@ -45,6 +45,15 @@ class InlineEngine : public ::testing::Test {
     return count;
   }
   std::vector<InputEvent> keysReceived() { return world.desktop.accessibility().receivedKeyEvents(pid); }
+  // A first prompt answered in TextEdit, which leaves its exchange in the client's history.
+  void answerAFirstPrompt() {
+    world.replyWith({"4"});
+    startWithField("+gpt 2+2?");
+    world.pressKey(kReturn, kShift);
+    ASSERT_TRUE(world.runUntilWritingStops());
+    world.settle();
+    ASSERT_EQ(world.engine->api()->historyList().size(), 2u);
+  }
 
   EngineWorld world;
   int pid = 0;
@@ -400,12 +409,7 @@ TEST_F(InlineEngine, EventsThisProgramPostsNeverStopTheTyping) {
 }
 
 TEST_F(InlineEngine, SwitchingApplicationsStopsTheAnswerAndStartsAfresh) {
-  world.replyWith({"4"});
-  startWithField("+gpt 2+2?");
-  world.pressKey(kReturn, kShift);
-  ASSERT_TRUE(world.runUntilWritingStops());
-  world.settle();
-  ASSERT_EQ(world.engine->api()->historyList().size(), 2u);
+  answerAFirstPrompt();
 
   const auto gate = world.replyGatedWith({"first", " second"});
   world.desktop.accessibility().updateElement(pid, fieldId, [](AccessibleElement& element) {
@@ -441,19 +445,115 @@ TEST_F(InlineEngine, SwitchingApplicationsStopsTheAnswerAndStartsAfresh) {
                                                               {"user", "elsewhere"}}));
 }
 
-TEST_F(InlineEngine, WithoutASeenActivationTheAnswerIsRequestedButNotTyped) {
-  const auto gate = world.replyGatedWith({"hidden"});
+TEST_F(InlineEngine, AnApplicationInFrontBeforeTheEngineStartedGetsItsAnswer) {
+  world.replyWith({" done"});
   pid = world.launchWithFocused("com.apple.TextEdit", textArea("+gpt q"), &fieldId);
-  world.desktop.setFrontmostApplication(pid);  // in front before the engine watched
+  world.desktop.setFrontmostApplication(pid);  // in front before the engine watched: no activation seen
   world.engine->start();
+  ASSERT_EQ(world.engine->frontmostPid(), std::nullopt);
   world.pressKey(kReturn, kShift);
-  EXPECT_TRUE(world.engine->loadingWindowController());
-  EXPECT_TRUE(world.server.waitForRequests(1));
-  gate->open();
   ASSERT_TRUE(world.runUntilWritingStops());
-  EXPECT_EQ(field(), "+gpt q");
-  EXPECT_TRUE(keysReceived().empty());
-  EXPECT_EQ(world.engine->frontmostPid(), std::nullopt);
+  EXPECT_EQ(field(), "+gpt q done");
+  EXPECT_EQ(world.engine->frontmostPid(), pid);
+}
+
+TEST_F(InlineEngine, AnApplicationWhoseActivationWentUnannouncedGetsTheAnswerAndAFreshStart) {
+  answerAFirstPrompt();
+
+  // The person writes in another application that came forward without the engine hearing of it.
+  int otherField = 0;
+  const int other = world.launchWithFocused("com.apple.Notes", textArea("+gpt elsewhere"), &otherField);
+  world.desktop.setFrontmostApplication(other);
+  world.replyWith({"!"});
+  world.pressKey(kReturn, kShift);
+  ASSERT_TRUE(world.runUntilWritingStops());
+
+  EXPECT_EQ(world.textOf(other, otherField), "+gpt elsewhere!");
+  EXPECT_EQ(field(), "+gpt 2+2?4");
+  EXPECT_EQ(world.engine->frontmostPid(), other);
+  EXPECT_EQ(sentMessages(world.server.requests().back()),
+            (std::vector<std::pair<std::string, std::string>>{{"system", "You're a helpful assistant"},
+                                                              {"user", "elsewhere"}}));
+}
+
+TEST_F(InlineEngine, ATriggerMakesAFewCallsOnTheFieldAndReadsItsTextOnce) {
+  // However large the document: ten thousand lines before the trigger line.
+  std::string document;
+  for (int line = 0; line < 10000; ++line) document += "line " + std::to_string(line) + "\n";
+  for (const std::string& text : {std::string("+gpt q"), document + "+gpt q\n"}) {
+    SCOPED_TRACE(text.size());
+    world.replyWith({"."});
+    int field = 0;
+    const int app = world.launchWithFocused("com.example.editor", textArea(text), &field);
+    world.engine->start();
+    world.activate(app);
+    world.desktop.accessibility().clearCalls();
+    world.pressKey(kReturn, kShift);
+    ASSERT_TRUE(world.runUntilWritingStops());
+
+    using Kind = desktop::AccessibilityCall::Kind;
+    std::vector<desktop::AccessibilityCall> expected = {
+        {app, 0, Kind::read, "AXFocusedUIElement"},
+        {app, field, Kind::readMultiple, "", {"AXRole", "AXPosition", "AXSize", "AXSubrole"}},
+        {app, field, Kind::readMultiple, "", {"AXSelectedTextRange", "AXValue"}},
+        {app, field, Kind::readActionNames, ""},
+    };
+    if (text != "+gpt q") {
+      // The bounds of the trigger line, the one before the caret's.
+      const auto location = static_cast<std::int64_t>(document.size());
+      expected.push_back(
+          {app, field, Kind::readParameterized, "AXBoundsForRange", {}, AccessibleRange{location, 6}});
+    }
+    const auto calls = world.desktop.accessibility().calls();
+    EXPECT_EQ(calls, expected);
+    // Only the calls of the trigger: typing the answer goes by key events, not by accessibility.
+    EXPECT_LE(calls.size(), 5u);
+    world.settle();
+  }
+}
+
+TEST_F(InlineEngine, AFieldThatDoesNotAnswerInTimeIsNoFieldAndTheProgramStaysResponsive) {
+  world.replyWith({"late"});
+  startWithField("+gpt slow");
+  world.desktop.accessibility().setAnswering(pid, false);
+  world.desktop.injectEvent(desktop::InputEvent::key("keyDown", kReturn, kShift));
+  world.mainLoop.loop().runUntilIdle();
+  ASSERT_TRUE(world.engine->isReadingField());
+  ASSERT_TRUE(
+      world.mainLoop.loop().runUntil([&] { return world.desktop.accessibility().waitingCalls() == 1; }));
+
+  // The main queue goes on with its work meanwhile, and another press does not start a second read.
+  bool ran = false;
+  foundation::RunLoop::main().async([&] { ran = true; });
+  world.desktop.injectEvent(desktop::InputEvent::key("keyDown", kReturn, kShift));
+  world.mainLoop.loop().runUntilIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(world.desktop.accessibility().waitingCalls(), 1u);
+  constexpr double bound = Quillo::NativeGPTEngine::fieldReadTimeout;
+  world.mainLoop.loop().advanceAndRun(*world.clock, foundation::durationFromSeconds(bound - 0.1));
+  EXPECT_TRUE(world.engine->isReadingField());
+  EXPECT_EQ(world.linesEqualTo("Unable to fetch focused element."), 0u);
+
+  world.mainLoop.loop().advanceAndRun(*world.clock, foundation::durationFromSeconds(0.1));
+  EXPECT_FALSE(world.engine->isReadingField());
+  EXPECT_FALSE(world.engine->isWriting());
+  EXPECT_FALSE(world.engine->loadingWindowController());
+  EXPECT_EQ(world.linesEqualTo("Unable to fetch focused element."), 1u);
+
+  // The late answer changes nothing, and the application is asked nothing more.
+  world.desktop.accessibility().clearCalls();
+  world.desktop.accessibility().setAnswering(pid, true);
+  world.engine->fieldReadTask().value();
+  world.mainLoop.loop().runUntilIdle();
+  EXPECT_FALSE(world.engine->isWriting());
+  EXPECT_TRUE(world.server.requests().empty());
+  EXPECT_EQ(world.desktop.accessibility().calls().size(), 1u);
+  EXPECT_EQ(world.linesEqualTo("Unable to fetch focused element."), 1u);
+
+  // Once it answers again, the next press works.
+  world.pressKey(kReturn, kShift);
+  ASSERT_TRUE(world.runUntilWritingStops());
+  EXPECT_EQ(field(), "+gpt slowlate");
 }
 
 TEST_F(InlineEngine, KnownServiceFailuresAreTypedAfterTheirAdvice) {

@@ -215,12 +215,18 @@ TEST(AXValues, PackAndUnpack) {
   EXPECT_EQ(static_cast<int>(ax::ValueType::error), 5);
 }
 
-TEST(FlipToScreenCoordinates, MeasuresAgainstTheFirstScreen) {
+TEST(FlipToScreenCoordinates, MeasuresFromTheTopOfTheWholeDesktop) {
   desktop::HeadlessDesktop desktop;
   desktop::HeadlessDesktop::Scope scope(desktop);
   desktop.setScreens({desktop::Screen(Rect(0, 0, 1440, 900)), desktop::Screen(Rect(1440, 0, 800, 600))});
   EXPECT_EQ(flipToScreenCoordinates(Rect(10, 100, 50, 20)), Rect(10, 780, 50, 20));
   EXPECT_EQ(flipToScreenCoordinates(Rect(1500, -50, 10, 10)), Rect(1500, 940, 10, 10));
+  // A screen reaching higher than the main one moves the desktop's top up.
+  desktop.setScreens({desktop::Screen(Rect(0, 0, 1440, 900)), desktop::Screen(Rect(1440, 0, 1920, 1080))});
+  EXPECT_EQ(flipToScreenCoordinates(Rect(10, 100, 50, 20)), Rect(10, 960, 50, 20));
+  // One above the main screen, too.
+  desktop.setScreens({desktop::Screen(Rect(0, 0, 1440, 900)), desktop::Screen(Rect(0, 900, 1440, 900))});
+  EXPECT_EQ(flipToScreenCoordinates(Rect(10, 100, 50, 20)), Rect(10, 1680, 50, 20));
 }
 
 TEST(FlipToScreenCoordinates, NoScreenGivesNone) {

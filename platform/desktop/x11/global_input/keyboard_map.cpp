@@ -1,9 +1,11 @@
 #include "platform/desktop/x11/global_input/keyboard_map.h"
 
 #include <X11/Xlib-xcb.h>
+#include <xkbcommon/xkbcommon-names.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/desktop/x11/global_input/virtual_key_codes.h"
@@ -25,6 +27,20 @@ std::unique_ptr<KeyboardMap> KeyboardMap::read(Display* display) {
   if (keyboard->keymap_ != nullptr)
     keyboard->state_ = xkb_x11_state_new_from_device(keyboard->keymap_, connection, device);
   if (keyboard->state_ == nullptr) throw foundation::TextError("the X keyboard's layout cannot be read");
+  return keyboard;
+}
+
+std::unique_ptr<KeyboardMap> KeyboardMap::fromLayoutNames(const std::string& layouts,
+                                                          unsigned int activeLayout) {
+  std::unique_ptr<KeyboardMap> keyboard(new KeyboardMap);
+  keyboard->context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const xkb_rule_names names{"evdev", "pc105", layouts.c_str(), "", ""};
+  if (keyboard->context_ != nullptr)
+    keyboard->keymap_ = xkb_keymap_new_from_names(keyboard->context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (keyboard->keymap_ != nullptr) keyboard->state_ = xkb_state_new(keyboard->keymap_);
+  if (keyboard->state_ == nullptr)
+    throw foundation::TextError("no keymap for the layouts \"" + layouts + "\"");
+  xkb_state_update_mask(keyboard->state_, 0, 0, 0, 0, 0, activeLayout);
   return keyboard;
 }
 
@@ -58,6 +74,65 @@ std::shared_ptr<const KeyboardLayout> KeyboardMap::layout() const {
     if (auto layout = layoutOfGroup(group); layout) return layout;
   }
   return nullptr;
+}
+
+unsigned int KeyboardMap::activeLayout() const {
+  return xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
+}
+
+unsigned int KeyboardMap::layoutCount() const { return xkb_keymap_num_layouts(keymap_); }
+
+std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysym) const {
+  const unsigned int active = activeLayout();
+  if (auto stroke = keyStrokeInLayout(keysym, active)) return stroke;
+  for (unsigned int layout = 0; layout < layoutCount(); ++layout) {
+    if (layout == active) continue;
+    if (auto stroke = keyStrokeInLayout(keysym, layout)) return stroke;
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStrokeInLayout(std::uint32_t keysym,
+                                                                     unsigned int layout) const {
+  const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_SHIFT);
+  // The third-level shift (AltGr) is the real modifier Mod5 here, or the virtual one where the keymap
+  // names it.
+  const xkb_mod_index_t mod5 = xkb_keymap_mod_get_index(keymap_, "Mod5");
+  const xkb_mod_index_t levelThree = xkb_keymap_mod_get_index(keymap_, "LevelThree");
+  const auto bit = [](xkb_mod_index_t index) -> xkb_mod_mask_t {
+    return index == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << index;
+  };
+  const xkb_mod_mask_t shiftMask = bit(shift);
+  const xkb_mod_mask_t levelThreeMask = bit(mod5) | bit(levelThree);
+  std::optional<KeyStroke> best;
+  int bestCost = 0;
+  // X's key codes end at 255; keymaps name keys beyond that no X event can carry.
+  constexpr xkb_keycode_t kLastXKeycode = 255;
+  const xkb_keycode_t last = std::min(xkb_keymap_max_keycode(keymap_), kLastXKeycode);
+  for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= last; ++code) {
+    // A key with fewer layouts than `layout` types another layout's symbols there: it belongs to that one.
+    if (layout >= xkb_keymap_num_layouts_for_key(keymap_, code)) continue;
+    const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap_, code, layout);
+    for (xkb_level_index_t level = 0; level < levels; ++level) {
+      const xkb_keysym_t* symbols = nullptr;
+      if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, level, &symbols) != 1 ||
+          symbols[0] != keysym)
+        continue;
+      xkb_mod_mask_t masks[8];
+      const std::size_t count = xkb_keymap_key_get_mods_for_level(keymap_, code, layout, level, masks, 8);
+      for (std::size_t i = 0; i < count; ++i) {
+        // Only levels that Shift and the third-level shift reach: not Caps Lock, Num Lock or Control.
+        if ((masks[i] & ~(shiftMask | levelThreeMask)) != 0) continue;
+        const KeyStroke stroke{code, layout, (masks[i] & shiftMask) != 0, (masks[i] & levelThreeMask) != 0};
+        const int cost = int(stroke.withShift) + 2 * int(stroke.withLevelThree);
+        if (!best || cost < bestCost) {
+          best = stroke;
+          bestCost = cost;
+        }
+      }
+    }
+  }
+  return best;
 }
 
 std::shared_ptr<const KeyboardLayout> KeyboardMap::layoutOfGroup(unsigned int group) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/desktop/keyboard_layout.h"
 
@@ -18,9 +19,22 @@ namespace desktop::x11 {
 // A snapshot of the keyboard: read again to see a later change of layout.
 class KeyboardMap {
  public:
+  // A key press that types a character: the key, the layout (XKB group) whose level it types, and the
+  // modifier keys that level needs held.
+  struct KeyStroke {
+    unsigned int keycode = 0;
+    unsigned int layout = 0;
+    bool withShift = false;
+    bool withLevelThree = false;
+    bool operator==(const KeyStroke&) const = default;
+  };
+
   // Reads the core keyboard's keymap and state over `display` (the caller holds the connection's lock);
   // throws foundation::TextError when the server has no keyboard extension.
   static std::unique_ptr<KeyboardMap> read(_XDisplay* display);
+  // A keyboard made from layout names ("us,de,ru", as setxkbmap takes them) with the given layout in use,
+  // without an X server; throws foundation::TextError when the names make no keymap.
+  static std::unique_ptr<KeyboardMap> fromLayoutNames(const std::string& layouts, unsigned int activeLayout);
   ~KeyboardMap();
   KeyboardMap(const KeyboardMap&) = delete;
   KeyboardMap& operator=(const KeyboardMap&) = delete;
@@ -34,10 +48,19 @@ class KeyboardMap {
   // (keys that type nothing, or a character beyond UTF-16's first plane, are left out).
   std::shared_ptr<const KeyboardLayout> layout() const;
 
+  // The layout (XKB group) in use, and how many the keyboard has.
+  unsigned int activeLayout() const;
+  unsigned int layoutCount() const;
+  // The key stroke that types the keysym: in the layout in use when it has the keysym, else in the first
+  // other layout that has it; on the lowest level that Shift and the third-level shift reach. Nothing
+  // when no layout types it.
+  std::optional<KeyStroke> keyStroke(std::uint32_t keysym) const;
+
  private:
   KeyboardMap() = default;
   // One layout (XKB group) of the keyboard; null when it types no ASCII letters.
   std::shared_ptr<const KeyboardLayout> layoutOfGroup(unsigned int group) const;
+  std::optional<KeyStroke> keyStrokeInLayout(std::uint32_t keysym, unsigned int layout) const;
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/desktop/x11/global_input/process_identity.h"
 #include "platform/desktop/x11/global_input/window_properties.h"
 
 namespace desktop::x11 {
@@ -35,12 +36,19 @@ std::optional<RunningApplication> X11Applications::describe(unsigned long window
   application.processIdentifier = int(pid[0]);
   XClassHint hint{};
   if (XGetClassHint(display, window, &hint)) {
-    if (hint.res_class) application.localizedName = hint.res_class;
+    if (hint.res_class) application.windowClass = hint.res_class;
+    if (hint.res_name) application.windowInstance = hint.res_name;
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
   }
-  application.bundleIdentifier = textProperty(display, window, "_GTK_APPLICATION_ID");
-  if (application.bundleIdentifier.empty()) application.bundleIdentifier = application.localizedName;
+  application.localizedName = application.windowClass;
+  const std::string gtkApplicationId = textProperty(display, window, "_GTK_APPLICATION_ID");
+  application.bundleIdentifier = gtkApplicationId.empty() ? application.windowClass : gtkApplicationId;
+  auto identity = processIdentity(application.processIdentifier);
+  application.executableName = std::move(identity.executableName);
+  // A GTK application's id is its desktop entry's name.
+  application.desktopEntry =
+      gtkApplicationId.empty() ? std::move(identity.desktopEntry) : gtkApplicationId + ".desktop";
   return application;
 }
 

@@ -27,7 +27,9 @@ class X11Applications {
   ~X11Applications();
 
   // An application is a process with a managed window; its bundle identifier is the GTK application id
-  // where the window names one, else the window's class, which is also its name. This program is left out.
+  // where the window names one, else the window's class, which is also its name. Its desktop entry is the
+  // GTK application id's, else the one its environment names; with its window's class and instance names
+  // and its executable's file name. This program is left out.
   std::vector<RunningApplication> applications() const;
   std::optional<RunningApplication> application(int processIdentifier) const;
   // The application whose window is active; nothing when none is, or the window is this program's.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -94,6 +95,59 @@ TEST(AtspiAccessibility, SelectsAndWritesTheTextOfAOneLineField) {
   ASSERT_TRUE(editor.accessibility.setValue(editor.pid(), editor.focusedId(), "é ü"));
   EXPECT_TRUE(editor.program().waitForOutput("text: é ü"));
   EXPECT_EQ(editor.focusedElement()->value, "é ü");
+}
+
+TEST(AtspiAccessibility, ReadsTheActionNamesOfAnElement) {
+  QUILLO_REQUIRE_LIVE_SESSION();
+  TextEditor editor({"--focus", "entry", "--text", "x"});
+  ASSERT_TRUE(editor.waitUntilFocused()) << editor.program().output();
+  const auto element = editor.focusedElement();
+  ASSERT_TRUE(element);
+  // A GTK entry is activated (Return in it).
+  EXPECT_NE(std::find(element->actionNames.begin(), element->actionNames.end(), "activate"),
+            element->actionNames.end())
+      << ::testing::PrintToString(element->actionNames);
+  // A text view has no actions at all.
+  TextEditor view({"--focus", "view"});
+  ASSERT_TRUE(view.waitUntilFocused()) << view.program().output();
+  EXPECT_TRUE(view.focusedElement()->actionNames.empty());
+}
+
+TEST(AtspiAccessibility, EachReadMakesAFewBusCallsAndNamesOnlyWhatItAsks) {
+  QUILLO_REQUIRE_LIVE_SESSION();
+  std::string text;
+  for (int line = 0; line < 2000; ++line) text += "line " + std::to_string(line) + "\n";
+  TextEditor editor({"--focus", "view", "--text", text});
+  ASSERT_TRUE(editor.waitUntilFocused()) << editor.program().output();
+  using Kind = desktop::AccessibilityCall::Kind;
+  const auto callsOf = [&](const desktop::AccessibilityCall& call) {
+    const auto before = editor.accessibility.busCallCount();
+    const auto answer = editor.accessibility.reach(call);
+    EXPECT_TRUE(answer);
+    return std::pair(editor.accessibility.busCallCount() - before, answer.value_or(AccessibleElement{}));
+  };
+  const int pid = editor.pid();
+  const int id = editor.focusedId();
+  // The focused element, found by the application itself: the same few calls however many elements.
+  const auto [focusCalls, application] = callsOf({pid, 0, Kind::read, "AXFocusedUIElement"});
+  EXPECT_EQ(application.focusedElementId, id);
+  EXPECT_LE(focusCalls, 4u);
+  const auto [frameCalls, frame] =
+      callsOf({pid, id, Kind::readMultiple, "", {"AXRole", "AXPosition", "AXSize"}});
+  EXPECT_EQ(frame.role, "AXTextArea");
+  EXPECT_TRUE(frame.position && frame.size);
+  EXPECT_FALSE(frame.value);  // not asked for
+  EXPECT_LE(frameCalls, 3u);
+  const auto [textCalls, read] =
+      callsOf({pid, id, Kind::readMultiple, "", {"AXSelectedTextRange", "AXValue"}});
+  EXPECT_EQ(read.value, text);
+  EXPECT_TRUE(read.selectedTextRange);
+  EXPECT_LE(textCalls, 6u);
+  // The bounds of a range go by the text read last, not by reading it again.
+  const auto [boundsCalls, bounds] =
+      callsOf({pid, id, Kind::readParameterized, "AXBoundsForRange", {}, AccessibleRange{0, 4}});
+  EXPECT_TRUE(bounds.rangeBounds);
+  EXPECT_LE(boundsCalls, 4u);
 }
 
 TEST(AtspiAccessibility, ReadsFromTwoThreadsAtOnce) {

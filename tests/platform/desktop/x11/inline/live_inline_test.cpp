@@ -1,12 +1,18 @@
 // Inline and the global hot keys on the live desktop the application runs on (its X11Desktop), used as a
 // person would through the X server: a trigger line typed into another program's text view and sent with
 // Shift-Return is answered in that view by the Inline engine, with the loopback chat service's reply, read
-// back through accessibility; a click in that program stops a long answer; a password field is never
-// read; a recorded shortcut fires where the person presses it.
+// back through accessibility; so it is in a Chromium browser's textarea, with a few accessibility calls
+// per trigger however large the page, and in an editor that was open before Inline was switched on, at
+// the first try; a program that does not answer leaves this program responsive; a click in that program
+// stops a long answer; a password field is never read; a recorded shortcut fires where the person
+// presses it.
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +24,7 @@
 #include "Quillo/app/shortcut_names.h"
 #include "Quillo/chat_client/chat_gpt_api.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/inline/accessibility_access.h"
 #include "Quillo/inline/native_gpt_engine.h"
 #include "platform/desktop/alert_service.h"
 #include "platform/desktop/hot_key_service.h"
@@ -34,6 +41,7 @@
 #include "tests/support/chat_stream.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/temporary_settings_suite.h"
 
 // Fontconfig keeps the patterns of the fonts it matched for as long as the process runs, without a way to
@@ -76,12 +84,13 @@ class LiveInline : public LiveDesktopTest {
     engine = Quillo::NativeGPTEngine::make([this](const std::string& apiKey) {
       return std::make_shared<Quillo::ChatGPTAPI>(apiKey, server.url(kCompletionsPath), nullptr);
     });
-    engine->start();
+    if (isInlineOnFromTheStart) engine->start();
   }
 
   void TearDown() override {
     if (engine) {
       engine->stop();
+      if (const auto read = engine->fieldReadTask(); read.isValid()) read.value();
       if (const auto task = engine->task(); task.isValid()) task.value();
       if (const auto client = engine->api()) client->waitUntilRepliesEnd();
       engine.reset();
@@ -111,6 +120,27 @@ class LiveInline : public LiveDesktopTest {
     return element ? element->value.value_or("") : "";
   }
 
+  // Waits until accessibility finds a program's focused text area (a program switched on late builds its
+  // tree first); false when it does not in time.
+  bool waitForFocusedTextArea(const FixtureProgram& program, std::chrono::milliseconds timeout) {
+    return serveUntil(
+        [&] {
+          focused = live->accessibility().focusedElementId(program.pid());
+          const auto element =
+              focused ? live->accessibility().element(program.pid(), *focused) : std::nullopt;
+          return element && element->role == "AXTextArea";
+        },
+        timeout);
+  }
+
+  // The person types into a program's focused text area, key by key, each character awaited there.
+  bool typeIntoTextArea(const FixtureProgram& program, const std::string& text) {
+    const std::string before = readBack(program);
+    return typeAsPerson(text, [&](const std::string& typed) {
+      return serveUntil([&] { return readBack(program) == before + typed; });
+    });
+  }
+
   // The person types the trigger line into the editor's view and sends it with Shift-Return.
   void typeTriggerLine(const FixtureProgram& editor, const std::string& line) {
     ASSERT_TRUE(typeAsPerson(line, [&](const std::string& typed) {
@@ -138,6 +168,8 @@ class LiveInline : public LiveDesktopTest {
 
   // Standard output as a desktop session has it: not a terminal, but the system journal.
   foundation::LogCapture log{foundation::LogCapture::Output::notTerminal};
+  // Whether Inline is switched on before the test begins.
+  bool isInlineOnFromTheStart = true;
   testsupport::LoopbackServer server;
   std::shared_ptr<Quillo::NativeGPTEngine> engine;
   std::optional<int> focused;
@@ -189,6 +221,127 @@ TEST_F(LiveInline, AClickInTheOtherProgramStopsALongAnswer) {
   EXPECT_EQ(readBack(*editor), "+gpt count to five\nOne ");
   EXPECT_EQ(editor->output().find("two"), std::string::npos) << editor->output();
 }
+
+TEST_F(LiveInline, AChromiumTextareaGetsTheAnswerWithAFewAccessibilityCallsPerTrigger) {
+  replyWith({"Hi there!"});
+  // A large page: a thousand paragraphs, then the textarea, focused when the page loads.
+  testsupport::TemporaryFolder folder("quillo-live-chromium-");
+  const auto page = folder.path() / "page.html";
+  {
+    std::ofstream html(page);
+    html << "<!doctype html><html><body>";
+    for (int i = 0; i < 1000; ++i) html << "<p>Paragraph <b>" << i << "</b> of a long page.</p>";
+    html << "<textarea id=\"t\" rows=\"4\" cols=\"40\" autofocus></textarea>"
+            "<script>document.getElementById('t').focus()</script></body></html>";
+  }
+  FixtureProgram browser({"chromium", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                          "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                          "--user-data-dir=" + (folder.path() / "profile").string(),
+                          "file://" + page.string()});
+  ASSERT_TRUE(browser.isStarted());
+
+  // Inline was on when the browser started: the enabler switches it on, and its textarea is read.
+  ASSERT_TRUE(serveUntil([&] { return engine->frontmostPid() == browser.pid(); }, std::chrono::seconds(60)))
+      << browser.output();
+  ASSERT_TRUE(waitForFocusedTextArea(browser, std::chrono::seconds(60))) << browser.output();
+  EXPECT_TRUE(log.contains("AXEnablerService: enabled AX on Chromium"));
+
+  // The textarea's action names, as the engine reads them.
+  const auto actions = Quillo::copyActionNames(ax::Element::inApplication(browser.pid(), *focused));
+  ASSERT_TRUE(actions);
+  EXPECT_FALSE(actions->empty());
+  for (const auto& action : *actions) EXPECT_FALSE(action.empty());
+
+  ASSERT_TRUE(typeIntoTextArea(browser, "+gpt say hi")) << readBack(browser);
+  const auto callsBefore = live->accessibility().busCallCount();
+  pressCombination({"Shift_L"}, "Return");
+  ASSERT_TRUE(serveUntil([&] { return log.contains("Querying..."); }));
+  // The focused element, its role and frame, its text and caret, its actions: a few calls, not a walk
+  // over the page's thousands of elements.
+  EXPECT_LE(live->accessibility().busCallCount() - callsBefore, 30u);
+
+  EXPECT_TRUE(serveUntil([&] { return readBack(browser) == "+gpt say hi\nHi there!"; }))
+      << "read back: " << readBack(browser);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_NE(server.requests().front().body.find("say hi"), std::string::npos);
+}
+
+TEST_F(LiveInline, AProgramThatDoesNotAnswerIsNoFieldAndThisProgramStaysResponsive) {
+  replyWith({"never"});
+  const auto editor = startEditor();
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(typeIntoTextArea(*editor, "+gpt hello")) << editor->output();
+  // The editor hangs.
+  ASSERT_EQ(::kill(editor->pid(), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+  } resume{editor->pid()};
+
+  pressCombination({"Shift_L"}, "Return");
+  ASSERT_TRUE(serveUntil([&] { return engine->isReadingField(); }));
+  // This program's own work goes on while the editor is asked.
+  bool ran = false;
+  foundation::RunLoop::main().async([&] { ran = true; });
+  ASSERT_TRUE(serveUntil([&] { return ran; }));
+  EXPECT_TRUE(engine->isReadingField());
+
+  EXPECT_TRUE(serveUntil([&] { return log.contains("Unable to fetch focused element."); }));
+  EXPECT_FALSE(engine->isReadingField());
+  EXPECT_FALSE(engine->isWriting());
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// An editor open before Inline is switched on (in this program's own window, which comes forward for
+// it), and written in right after, answers at the first try. Each run is a fresh desktop session.
+class LiveInlineFirstTry : public LiveInline, public ::testing::WithParamInterface<int> {
+ protected:
+  LiveInlineFirstTry() { isInlineOnFromTheStart = false; }
+};
+
+TEST_P(LiveInlineFirstTry, AnEditorOpenBeforeInlineIsSwitchedOnGetsTheAnswer) {
+  replyWith({"Hi there!"});
+  FixtureProgram mousepad({"mousepad"});
+  ASSERT_TRUE(mousepad.isStarted());
+  ASSERT_TRUE(serveUntil(
+      [&] {
+        const auto frontmost = live->workspace().frontmostApplication();
+        return frontmost && frontmost->processIdentifier == mousepad.pid();
+      },
+      std::chrono::seconds(30)))
+      << mousepad.output();
+  ASSERT_TRUE(waitForFocusedTextArea(mousepad, std::chrono::seconds(30))) << mousepad.output();
+  const auto textArea = live->accessibility().element(mousepad.pid(), *focused);
+  ASSERT_TRUE(textArea && textArea->position && textArea->size);
+
+  // A window of this program comes forward, small and out of the editor's way, and Inline is switched
+  // on there.
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 60, 60);
+  gtk_window_move(GTK_WINDOW(window), 1180, 920);
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  ASSERT_TRUE(serveUntil([&] { return !live->workspace().frontmostApplication().has_value(); }));
+  engine->start();
+
+  // The person clicks back into the editor's text and writes there.
+  clickAt(textArea->position->x + textArea->size->width / 2,
+          textArea->position->y + textArea->size->height / 2);
+  ASSERT_TRUE(serveUntil([&] {
+    const auto frontmost = live->workspace().frontmostApplication();
+    return frontmost && frontmost->processIdentifier == mousepad.pid();
+  }));
+  ASSERT_TRUE(waitForFocusedTextArea(mousepad, std::chrono::seconds(10)));
+  ASSERT_TRUE(typeIntoTextArea(mousepad, "+gpt say hi")) << readBack(mousepad);
+  pressCombination({"Shift_L"}, "Return");
+
+  EXPECT_TRUE(serveUntil([&] { return readBack(mousepad) == "+gpt say hi\nHi there!"; }))
+      << "read back: " << readBack(mousepad);
+  EXPECT_EQ(server.requests().size(), 1u);
+  gtk_widget_destroy(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeFreshSessions, LiveInlineFirstTry, ::testing::Range(1, 4));
 
 TEST_F(LiveInline, APasswordFieldIsNeverRead) {
   replyWith({"leaked"});
