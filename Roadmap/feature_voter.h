@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Roadmap/roadmap_feature.h"
 
@@ -39,6 +40,9 @@ class FeatureVoter {
   virtual std::int64_t fetchVoteCount(const RoadmapFeature& feature) const = 0;
   // Casts one vote for the feature.
   virtual VoteResult submitVote(const RoadmapFeature& feature) const = 0;
+  // The host the counter is asked at: the counts of a long roadmap share its few connections. Empty for a
+  // voter that asks no host.
+  virtual std::string counterHost() const { return {}; }
 };
 
 }  // namespace Roadmap

@@ -5,6 +5,7 @@
 
 #include "Roadmap/json_data_fetcher.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/url.h"
 
 namespace Roadmap {
 
@@ -66,6 +67,11 @@ VoteResult FeatureVoterCountAPI::submitVote(const RoadmapFeature& feature) const
   feature.setHasVoted(true);
   foundation::log("Successfully voted, count is now: " + describe(reply));
   return VoteResult::counted(reply.value);
+}
+
+std::string FeatureVoterCountAPI::counterHost() const {
+  const auto url = foundation::URL::parse(serviceAddress_);
+  return url && url->host() ? *url->host() : std::string();
 }
 
 }  // namespace Roadmap

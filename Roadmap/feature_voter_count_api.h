@@ -36,6 +36,8 @@ class FeatureVoterCountAPI : public FeatureVoter {
   // reply's printed form are printed, and the vote is counted with the reply's value. A failure prints
   // "Voting failed: " with the description, records nothing and is not counted.
   VoteResult submitVote(const RoadmapFeature& feature) const override;
+  // The service's host.
+  std::string counterHost() const override;
 
   // The address text of a feature's counter for an action ("get" or "hit"), as it is built.
   std::string counterURLString(std::string_view action, const RoadmapFeature& feature) const;

@@ -94,7 +94,8 @@ ui::AnyView RoadmapFeatureView::body() const {
   return ui::ZStack(ui::Alignment::center(), layout)
       .background(style.cellColor)
       .clipShape(ui::RoundedRectangle(style.radius, ui::CornerStyle::continuous))
-      .task([viewModel] { viewModel->fetchVoteCount(); }, concurrency::TaskPriority::userInitiated);
+      .task(0, concurrency::OnBoundedPool{viewModel->configuration.voter().counterHost()},
+            [viewModel] { viewModel->fetchVoteCount(); }, concurrency::TaskPriority::userInitiated);
 }
 
 }  // namespace Roadmap

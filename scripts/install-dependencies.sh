@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core fonts-dejavu-extra
   # Emoji in replies, role marks and notices are drawn in colour.
   fonts-noto-color-emoji
-  libcairo2-dev libpango1.0-dev librsvg2-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader adwaita-icon-theme
+  libcairo2-dev libpango1.0-dev librsvg2-dev librsvg2-common libgdk-pixbuf-2.0-dev webp-pixbuf-loader adwaita-icon-theme
   # Live tests: a private virtual desktop session per test program (tests/support/live_session.sh).
   xvfb openbox dbus-daemon libx11-dev
   # The live desktop: GTK 3 windows, the status item (with its XEmbed tray fallback, shown by trayer in tests).

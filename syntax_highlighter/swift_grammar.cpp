@@ -21,10 +21,12 @@ constexpr std::string_view interpolationOpener = "\\(";
 constexpr std::string_view rawStringOpener = "#\"";
 constexpr std::string_view rawStringCloser = "\"#";
 
-// Set membership by canonical equivalence; the sets hold ASCII words only.
+// Set membership by canonical equivalence; the sets hold ASCII words only, so a text beyond ASCII can be
+// one of them only through its ASCII equivalent.
 bool isOneOf(std::string_view text, const WordSet& words) {
   if (detail::isASCII(text)) return words.contains(text);
-  return words.contains(detail::canonicalKey(text));
+  const auto ascii = detail::asciiEquivalent(text);
+  return ascii && words.contains(*ascii);
 }
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> words) {

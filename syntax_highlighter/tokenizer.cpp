@@ -21,7 +21,8 @@ SegmentWalk::SegmentWalk(std::shared_ptr<const std::string> code, std::shared_pt
     : code_(std::move(code)),
       grammar_(std::move(grammar)),
       delimiters_(grammar_->delimiters()),
-      history_(std::make_shared<detail::TokenHistory>(code_)) {
+      history_(std::make_shared<detail::TokenHistory>(code_)),
+      characters_(*code_) {
   history_->reserve(code_->size() / 4);  // code has about one token per four bytes
 }
 
@@ -85,16 +86,8 @@ SegmentWalk::CharacterClass SegmentWalk::characterClass(std::string_view charact
   return delimiters_.contains(scalar) ? CharacterClass::delimiter : CharacterClass::plain;
 }
 
-std::string_view SegmentWalk::characterAt(std::size_t position) const {
-  const std::string& code = *code_;
-  const auto byte = static_cast<unsigned char>(code[position]);
-  // An ASCII character followed by another ASCII byte ends there, except a carriage return before a
-  // line feed; everything else asks the grapheme rules.
-  if (byte < 0x80 && (position + 1 == code.size() || (static_cast<unsigned char>(code[position + 1]) < 0x80 &&
-                                                      !(byte == '\r' && code[position + 1] == '\n')))) {
-    return std::string_view(code).substr(position, 1);
-  }
-  return std::string_view(code).substr(position, detail::characterLength(code, position));
+std::string_view SegmentWalk::characterAt(std::size_t position) {
+  return std::string_view(*code_).substr(position, characters_.characterEnd(position) - position);
 }
 
 // A segment is a token (a run of plain characters, or of delimiters each of which the grammar lets join

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/unicode.h"
 #include "syntax_highlighter/grammar.h"
 #include "syntax_highlighter/segment.h"
 
@@ -40,16 +41,17 @@ class SegmentWalk {
 
   std::optional<Span> nextSpan();
   CharacterClass characterClass(std::string_view character) const;
-  std::string_view characterAt(std::size_t position) const;
+  std::string_view characterAt(std::size_t position);
 
   std::shared_ptr<const std::string> code_;
   std::shared_ptr<const Grammar> grammar_;
   const CharacterSet& delimiters_;
   std::shared_ptr<detail::TokenHistory> history_;
-  std::size_t position_ = 0;       // the next character to read
-  std::size_t lineStart_ = 0;      // where the tokens of the line being read begin in the history
-  std::optional<Span> previous_;   // the last span read, whose token enters the history next
-  std::optional<Span> lookAhead_;  // read, not yet handed out
+  foundation::CharacterWalk characters_;  // over the code, as far as the walk has read
+  std::size_t position_ = 0;              // the next character to read
+  std::size_t lineStart_ = 0;             // where the tokens of the line being read begin in the history
+  std::optional<Span> previous_;          // the last span read, whose token enters the history next
+  std::optional<Span> lookAhead_;         // read, not yet handed out
   bool hasStarted_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "syntax_highlighter/unicode_text.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/foundation/unicode.h"
 
@@ -27,6 +29,64 @@ bool isASCIIBoundary(std::string_view text, std::size_t offset) {
 // there: an ASCII character has no decomposition, so it stays the base of its character's decomposed form.
 bool differInASCIIByte(char a, char b) { return isASCIIByte(a) && isASCIIByte(b) && a != b; }
 
+// The scalar of valid UTF-8 that starts at `offset` and its length in bytes.
+std::pair<char32_t, std::size_t> scalarAt(std::string_view text, std::size_t offset) {
+  const auto lead = static_cast<unsigned char>(text[offset]);
+  std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  length = std::min(length, text.size() - offset);
+  char32_t scalar = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    scalar = scalar << 6 | (static_cast<unsigned char>(text[offset + i]) & 0x3F);
+  return {scalar, length};
+}
+
+// The start of the scalar that ends at `end` (> 0).
+std::size_t scalarStartBefore(std::string_view text, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && isContinuationByte(text[start])) --start;
+  return start;
+}
+
+// Whether an ASCII text has a character boundary after its byte at `index` (only CR LF joins two).
+bool asciiBoundaryAfter(std::string_view ascii, std::size_t index) {
+  return index + 1 >= ascii.size() || !(ascii[index] == '\r' && ascii[index + 1] == '\n');
+}
+
+// Compares the start of `text` with an ASCII text by whole user-perceived characters: each character of
+// `ascii` must be a character of `text` that is, or is canonically equivalent to, that ASCII character.
+// Every scalar of such a character stands alone, so the comparison goes scalar by scalar and asks where
+// the characters of `text` end only beside scalars beyond ASCII. Gives the bytes of `text` matched.
+std::optional<std::size_t> matchedASCIIPrefix(std::string_view text, std::string_view ascii) {
+  std::size_t at = 0;
+  for (std::size_t index = 0; index < ascii.size(); ++index) {
+    if (at >= text.size()) return std::nullopt;
+    const auto [scalar, length] = scalarAt(text, at);
+    if (scalar < 0x80 ? static_cast<char>(scalar) != ascii[index]
+                      : foundation::canonicalASCII(scalar) != ascii[index])
+      return std::nullopt;
+    at += length;
+    if (asciiBoundaryAfter(ascii, index) != foundation::isCharacterBoundary(text, at)) return std::nullopt;
+  }
+  return at;
+}
+
+// The same at the end of `text`; gives where the matched part of `text` starts.
+std::optional<std::size_t> matchedASCIISuffix(std::string_view text, std::string_view ascii) {
+  std::size_t at = text.size();
+  for (std::size_t index = ascii.size(); index-- > 0;) {
+    if (at == 0) return std::nullopt;
+    const std::size_t start = scalarStartBefore(text, at);
+    const char32_t scalar = scalarAt(text, start).first;
+    if (scalar < 0x80 ? static_cast<char>(scalar) != ascii[index]
+                      : foundation::canonicalASCII(scalar) != ascii[index])
+      return std::nullopt;
+    at = start;
+    const bool isBoundary = index == 0 || asciiBoundaryAfter(ascii, index - 1);
+    if (isBoundary != foundation::isCharacterBoundary(text, at)) return std::nullopt;
+  }
+  return at;
+}
+
 }  // namespace
 
 bool isASCII(std::string_view text) {
@@ -40,9 +100,43 @@ std::string canonicalKey(std::string_view text) {
   return foundation::nfc(text);
 }
 
+std::optional<std::string> asciiEquivalent(std::string_view text) {
+  if (isASCII(text)) return std::string(text);
+  std::string ascii;
+  ascii.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [scalar, length] = scalarAt(text, at);
+    const auto equivalent = foundation::canonicalASCII(scalar);
+    if (!equivalent) return std::nullopt;
+    ascii += *equivalent;
+    at += length;
+  }
+  return ascii;
+}
+
 bool isCanonicallyBeyondASCII(std::string_view text, std::string_view other) {
   if (differInASCIIByte(text.back(), other.back())) return false;
-  if (isASCII(text) && isASCII(other)) return false;
+  // A text that begins with a scalar equivalent to no ASCII character is no ASCII text: the common case of
+  // a word of another script held against the grammar's words, decided by its first scalar.
+  if (!isASCIIByte(text.front()) && !foundation::canonicalASCII(scalarAt(text, 0).first) && isASCII(other))
+    return false;
+  if (!isASCIIByte(other.front()) && !foundation::canonicalASCII(scalarAt(other, 0).first) && isASCII(text))
+    return false;
+  const bool isTextASCII = isASCII(text), isOtherASCII = isASCII(other);
+  if (isTextASCII && isOtherASCII) return false;
+  // Against an ASCII text (the grammar's words), the other's decomposed form must be that very ASCII: every
+  // one of its scalars is an ASCII character or equivalent to one alone.
+  if (isTextASCII || isOtherASCII) {
+    const std::string_view ascii = isTextASCII ? text : other, beyond = isTextASCII ? other : text;
+    std::size_t at = 0;
+    for (char expected : ascii) {
+      if (at >= beyond.size()) return false;
+      const auto [scalar, length] = scalarAt(beyond, at);
+      if (foundation::canonicalASCII(scalar) != expected) return false;
+      at += length;
+    }
+    return at == beyond.size();
+  }
   return foundation::canonicallyEquivalent(text, other);
 }
 
@@ -53,6 +147,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
       isASCIIBoundary(text, prefix.size())) {
     return text.substr(0, prefix.size()) == prefix;
   }
+  if (isASCII(prefix)) return matchedASCIIPrefix(text, prefix).has_value();
   std::size_t windowEnd = std::min(text.size(), prefix.size() * 4 + comparisonWindow);
   while (windowEnd < text.size() && isContinuationByte(text[windowEnd])) ++windowEnd;
   return foundation::startsWithCanonically(text.substr(0, windowEnd), prefix);
@@ -67,6 +162,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
       return text.substr(start) == suffix;
     }
   }
+  if (isASCII(suffix)) return matchedASCIISuffix(text, suffix).has_value();
   std::size_t windowStart = text.size() - std::min(text.size(), suffix.size() * 4 + comparisonWindow);
   while (windowStart > 0 && isContinuationByte(text[windowStart])) --windowStart;
   return foundation::endsWithCanonically(text.substr(windowStart), suffix);
@@ -75,17 +171,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 std::size_t characterLength(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return 0;
   if (isASCIIByte(text[offset]) && isASCIIBoundary(text, offset + 1)) return 1;
-  // A character boundary depends only on the characters up to it, so the first character of a window
-  // that ends before the window does is the first character of the whole text; grow the window otherwise.
-  for (std::size_t window = comparisonWindow;; window *= 2) {
-    std::size_t windowEnd = std::min(text.size(), offset + window);
-    while (windowEnd < text.size() && isContinuationByte(text[windowEnd])) ++windowEnd;
-    const auto characters = foundation::graphemeClusters(text.substr(offset, windowEnd - offset));
-    if (characters.empty()) return windowEnd - offset;
-    const std::size_t length = characters.front().size();
-    if (offset + length < windowEnd || windowEnd == text.size())
-      return std::min(length, text.size() - offset);
-  }
+  return foundation::firstCharacterLength(text.substr(offset));
 }
 
 std::string_view firstCharacter(std::string_view text) { return text.substr(0, characterLength(text, 0)); }
@@ -123,6 +209,20 @@ std::size_t countOfCharacter(std::string_view text, std::string_view character) 
       return count;
     }
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), character[0]));
+  }
+  if (character.size() == 1 && isASCIIByte(character[0])) {
+    // A character equal to one ASCII character is one scalar standing alone: only the scalars that are,
+    // or are equivalent to, that character are looked at, and where the characters end only beside them.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const auto [scalar, length] = scalarAt(text, at);
+      if (foundation::canonicalASCII(scalar) == character[0] && foundation::isCharacterBoundary(text, at) &&
+          foundation::isCharacterBoundary(text, at + length)) {
+        ++count;
+      }
+      at += length;
+    }
+    return count;
   }
   std::size_t count = 0;
   for (const auto& each : foundation::graphemeClusters(text)) count += isCanonically(each, character) ? 1 : 0;

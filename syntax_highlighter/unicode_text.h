@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ bool isASCII(std::string_view text);
 
 // A key under which canonically equivalent texts are equal: the text itself when ASCII, else its NFC form.
 std::string canonicalKey(std::string_view text);
+
+// The ASCII text a text is canonically equivalent to, when there is one: the text itself when ASCII; else
+// only when each of its scalars is equivalent to an ASCII character on its own.
+std::optional<std::string> asciiEquivalent(std::string_view text);
 
 // "Is", "starts with" and "ends with" by canonical equivalence of whole user-perceived characters.
 bool isCanonicallyBeyondASCII(std::string_view text, std::string_view other);

@@ -91,9 +91,14 @@ Theme buildDynamicColorTheme() {
                                    RelativeSize::zeroRem);
       })
       .withBlockquote([](const BlockConfiguration& configuration) {
-        const ui::AnyView panel =
-            ui::ZStack(ui::RoundedRectangle(15, ui::CornerStyle::continuous).fill(panelFill()),
-                       ui::RoundedRectangle(15, ui::CornerStyle::continuous).stroke(panelBorder(), 1));
+        // The outline is an inner border: the panel's shape inset by half the line width (its corners too),
+        // then stroked, so the whole line lies inside the panel.
+        constexpr double line = 1, radius = 15;
+        const ui::AnyView panel = ui::ZStack(
+            ui::RoundedRectangle(radius, ui::CornerStyle::continuous).fill(panelFill()),
+            ui::RoundedRectangle(radius - line / 2, ui::CornerStyle::continuous)
+                .stroke(panelBorder(), line)
+                .padding(line / 2));
         const ui::AnyView padded = fontRelativePadding(configuration.label, ui::Edges::all, rem(0.94118));
         return fontRelativeMargins(spanningWidth(padded, ui::Alignment::leading()).background(panel), em(1.6),
                                    RelativeSize::zeroRem);

@@ -14,8 +14,9 @@ namespace MarkdownRender {
 // The image name of a URL unless told otherwise: its last path component, extension included.
 std::string defaultAssetName(const foundation::URL& url);
 
-// A block image read from the bundle (the main bundle when none is given): the picture at its natural size,
-// narrowed to the width on offer; nothing at all when there is no URL or no such picture.
+// A block image read from the bundle (the main bundle when none is given): nothing at all when there is no
+// URL or no such picture, else the picture at its natural size, narrowed to the width on offer. Each
+// file is decoded once, off the main thread, and its pixels kept: every format the picture decoder reads.
 class AssetImageProvider final : public ImageProvider {
  public:
   explicit AssetImageProvider(std::function<std::string(const foundation::URL&)> name = defaultAssetName,
@@ -28,8 +29,8 @@ class AssetImageProvider final : public ImageProvider {
   std::shared_ptr<foundation::Bundle> bundle_;
 };
 
-// The named image of the bundle (the main bundle when none is given) inside text, with the label as its
-// accessibility label, at the size of the bundle's picture. Never throws: a name the bundle has no
+// The bundle's picture (the main bundle's when none is given) inside text, its pixels at their size, with
+// the label as its accessibility label; each file decoded once. Never throws: a name the bundle has no
 // picture for still gives the image of that name, which takes no room.
 class AssetInlineImageProvider final : public InlineImageProvider {
  public:

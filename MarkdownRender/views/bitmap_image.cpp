@@ -103,6 +103,31 @@ std::optional<Dimensions> webpSize(std::string_view d) {
   return std::nullopt;
 }
 
+// An SVG document: after an optional byte-order mark, white space, an XML declaration, comments and a
+// document type, the root element is "svg". Its size is the drawing's business; the decoder announces it
+// before it draws (see `sizePrepared`), and 1 by 1 stands for "not known yet".
+std::optional<Dimensions> svgSize(std::string_view d) {
+  if (d.starts_with("\xEF\xBB\xBF")) d.remove_prefix(3);
+  // The root element comes early in any document worth drawing.
+  d = d.substr(0, 4096);
+  std::size_t at = 0;
+  while (true) {
+    at = d.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || d[at] != '<') return std::nullopt;
+    const auto rest = d.substr(at);
+    if (rest.starts_with("<?") || rest.starts_with("<!--") || rest.starts_with("<!")) {
+      const auto end = rest.starts_with("<!--") ? d.find("-->", at) : d.find('>', at);
+      if (end == std::string_view::npos) return std::nullopt;
+      at = end + (rest.starts_with("<!--") ? 3 : 1);
+      continue;
+    }
+    const bool isSVG = rest.starts_with("<svg") && rest.size() > 4 &&
+                       std::string_view(" \t\r\n>/").find(rest[4]) != std::string_view::npos;
+    if (!isSVG) return std::nullopt;
+    return Dimensions{1, 1};
+  }
+}
+
 struct Format {
   const char* loaderType;  // the decoder's name
   std::optional<Dimensions> (*size)(std::string_view);
@@ -110,7 +135,8 @@ struct Format {
 
 // Only these decoders are ever reached: bytes from the network never choose one by themselves.
 constexpr Format formats[] = {
-    {"png", pngSize}, {"gif", gifSize}, {"jpeg", jpegSize}, {"webp", webpSize}, {"bmp", bmpSize},
+    {"png", pngSize},   {"gif", gifSize}, {"jpeg", jpegSize},
+    {"webp", webpSize}, {"bmp", bmpSize}, {"svg", svgSize},
 };
 
 struct GObjectRelease {

@@ -20,9 +20,10 @@ class BitmapImage {
   // hundreds of megabytes.
   static constexpr std::int64_t maximumPixelCount = 50'000'000;
 
-  // The picture in `data` decoded, when it is a PNG, JPEG, GIF (its first frame), WebP or BMP file of at
-  // least one pixel each way and at most `maximumPixelCount` pixels; nothing for any other bytes (an HTML
-  // page, a truncated or damaged file, text). Blocking and thread-safe: run it off the main thread.
+  // The picture in `data` decoded, when it is a PNG, JPEG, GIF (its first frame), WebP, BMP or SVG file
+  // of at least one pixel each way and at most `maximumPixelCount` pixels (an SVG drawing at the size it
+  // declares); nothing for any other bytes (an HTML page, a truncated or damaged file, text). Blocking
+  // and thread-safe: run it off the main thread.
   static std::optional<BitmapImage> decode(std::string data);
 
   std::int64_t pixelsWide() const { return bitmap_->pixelsWide(); }

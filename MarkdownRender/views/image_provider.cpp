@@ -11,15 +11,26 @@ namespace MarkdownRender {
 
 void DefaultImageViewModel::loadImage(const std::optional<foundation::URL>& url,
                                       const std::shared_ptr<foundation::URLSession>& urlSession) {
+  std::function<std::shared_ptr<const BitmapImage>()> fetch;
+  if (url) fetch = [&] { return imageLoader_->image(*url, *urlSession); };
+  load(fetch);
+}
+
+void DefaultImageViewModel::loadImage(const std::function<std::shared_ptr<const BitmapImage>()>& fetch) {
+  load(fetch ? fetch : [] { return std::shared_ptr<const BitmapImage>(); });
+}
+
+void DefaultImageViewModel::load(const std::function<std::shared_ptr<const BitmapImage>()>& fetch) {
+  // Without anything to fetch the state goes to failure at once, without loading.
   bool starts = concurrency::MainActor::run([&] {
     if (state.get().kind != State::Kind::notRequested) return false;
-    state.set(State::of(url ? State::Kind::loading : State::Kind::failure));
-    return url.has_value();
+    state.set(State::of(fetch ? State::Kind::loading : State::Kind::failure));
+    return static_cast<bool>(fetch);
   });
   if (!starts) return;
   State outcome = State::of(State::Kind::failure);
   try {
-    outcome = State::success(imageLoader_->image(*url, *urlSession));
+    if (auto picture = fetch()) outcome = State::success(std::move(picture));
   } catch (...) {
     // Failures are silent: the picture simply takes no space.
   }
@@ -50,9 +61,11 @@ ui::AnyView DefaultImageView::body() const {
     if (auto strong = model.lock()) strong->loadImage(url, session);
   };
   std::string key = url_ ? url_->absoluteString() : std::string();
+  // Pictures load on the bounded pool: a reply of hundreds of pictures opens a few connections per host.
+  const std::string host = url_ && url_->host() ? *url_->host() : std::string();
   return ui::AnyView(ui::Color::clear())
       .frame(0, 0)
-      .task(key, load, concurrency::TaskPriority::userInitiated);
+      .task(key, concurrency::OnBoundedPool{host}, load, concurrency::TaskPriority::userInitiated);
 }
 
 ui::AnyView DefaultImageProvider::imageView(const std::optional<foundation::URL>& url) const {
@@ -60,7 +73,8 @@ ui::AnyView DefaultImageProvider::imageView(const std::optional<foundation::URL>
 }
 
 ui::Image DefaultInlineImageProvider::inlineImage(const foundation::URL& url, const std::string&) const {
-  return ui::Image::picture(url.absoluteString(), imageLoader_->image(url, *urlSession_)->size());
+  const auto picture = imageLoader_->image(url, *urlSession_);
+  return ui::Image::picture(url.absoluteString(), picture->size(), picture->bitmap());
 }
 
 const ImageProviderKey::Value& ImageProviderKey::defaultValue() {

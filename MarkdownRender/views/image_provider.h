@@ -85,8 +85,12 @@ class DefaultImageViewModel final : public ui::ObservableObject {
   // state becomes failure; otherwise loading, then success or failure (the error is dropped silently).
   void loadImage(const std::optional<foundation::URL>& url,
                  const std::shared_ptr<foundation::URLSession>& urlSession);
+  // The same for a picture that `fetch` gives (blocking; it throws or gives null when there is none).
+  void loadImage(const std::function<std::shared_ptr<const BitmapImage>()>& fetch);
 
  private:
+  // `fetch` absent: there is nothing to load.
+  void load(const std::function<std::shared_ptr<const BitmapImage>()>& fetch);
   std::shared_ptr<DefaultImageLoader> imageLoader_;
 };
 

@@ -24,6 +24,12 @@ ui::AttributeContainer adding(const ui::AttributeContainer& attributes, const An
   return result;
 }
 
+bool setsForegroundColor(const AnyTextStyle& style) {
+  ui::AttributeContainer probe;
+  style.applyAttributes(probe);
+  return probe.foregroundColor.has_value();
+}
+
 }  // namespace
 
 InlineEnvironment InlineEnvironment::of(const Theme& theme, std::optional<foundation::URL> baseURL) {
@@ -53,6 +59,9 @@ ui::AttributedString attributedPiece(const Inline& node, const InlineEnvironment
     case Inline::Kind::link: {
       const auto& link = *node.as<Inline::Link>();
       ui::AttributeContainer linked = adding(attributes, environment.link);
+      // A link style that gives links no colour of their own leaves them in the platform's link colour, as
+      // the platform draws links, not in the colour of the text around them.
+      if (!setsForegroundColor(environment.link)) linked.foregroundColor.reset();
       // A destination that makes no URL keeps the link's look but links nowhere.
       const auto url = foundation::URL::parse(link.destination, environment.baseURL);
       linked.link = url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
@@ -78,16 +87,16 @@ ui::AttributedString buildAttributedText(const std::vector<Inline>& inlines,
 
 ui::Text buildText(const std::vector<Inline>& inlines, const InlineImages& images,
                    const InlineEnvironment& environment, const ui::AttributeContainer& attributes) {
-  ui::Text text = ui::Text::verbatim("");
+  std::vector<ui::Text> pieces{ui::Text::verbatim("")};
+  pieces.reserve(inlines.size() + 1);
   for (const auto& node : inlines) {
     if (const auto* image = node.as<Inline::ImageNode>()) {
-      if (auto found = images.find(image->source); found != images.end())
-        text = text + ui::Text(found->second);
+      if (auto found = images.find(image->source); found != images.end()) pieces.emplace_back(found->second);
       continue;
     }
-    text = text + ui::Text(convertingFontProperties(attributedPiece(node, environment, attributes)));
+    pieces.emplace_back(convertingFontProperties(attributedPiece(node, environment, attributes)));
   }
-  return text;
+  return ui::Text::concatenation(pieces);
 }
 
 namespace {
@@ -137,7 +146,8 @@ InlineImages loadInlineImages(const std::vector<Inline>& inlines, const InlineIm
   tasks.reserve(requests.size());
   // Every load has ended before this function returns, so they may use `provider` by reference.
   for (const auto& request : requests) {
-    tasks.emplace_back([loads, request, &provider] {
+    const std::string host = request.url.host().value_or(std::string());
+    tasks.emplace_back(concurrency::OnBoundedPool{host}, [loads, request, &provider] {
       std::optional<ui::Image> image;
       std::exception_ptr failure;
       try {

@@ -45,7 +45,7 @@ Markdown::Markdown(std::optional<foundation::URL> baseURL, std::optional<foundat
     : Markdown(content(), std::move(baseURL), std::move(imageBaseURL)) {}
 
 ui::AnyView ScaledFontSizeModifier::body(ui::AnyView content) const {
-  return textStyle(content, FontSize::points(size_));
+  return textStyle(content, FontSize::points(size_ * *textScale_));
 }
 
 ui::AnyView Markdown::body() const {

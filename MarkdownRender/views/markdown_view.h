@@ -10,6 +10,7 @@
 #include "MarkdownRender/styles/theme_environment.h"
 #include "platform/foundation/url.h"
 #include "platform/ui/environment.h"
+#include "platform/ui/text_scale.h"
 #include "platform/ui/view.h"
 
 namespace MarkdownRender {
@@ -48,9 +49,8 @@ class Markdown final : public ui::View {
   std::optional<foundation::URL> imageBaseURL_;
 };
 
-// Sets the text style's font size, for the views below, to `size` points scaled with the user's text
-// size; relative sizes set below resolve against it. The platform here has no text-size setting of its
-// own, so the scaled size is the base size.
+// Sets the text style's font size, for the views below, to `size` points scaled with the desktop's text
+// size, as body text follows it; relative sizes set below resolve against it.
 class ScaledFontSizeModifier final : public ui::ViewModifier {
  public:
   explicit ScaledFontSizeModifier(double size) : size_(size) {}
@@ -58,6 +58,7 @@ class ScaledFontSizeModifier final : public ui::ViewModifier {
   double size() const { return size_; }
 
  private:
+  ui::Environment<ui::TextScaleKey> textScale_;
   double size_;
 };
 

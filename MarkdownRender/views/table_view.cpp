@@ -1,6 +1,7 @@
 #include "MarkdownRender/views/table_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -36,6 +37,45 @@ ui::HorizontalAlignment alignmentOf(const std::optional<TextTableColumnAlignment
 bool isMeasured(const foundation::Rect& r) {
   constexpr double far = std::numeric_limits<double>::max() / 2;
   return r.minX() < far && r.minY() < far;
+}
+
+const std::vector<Inline>& cellInlines(const std::vector<TableRow>& rows, std::size_t row, std::size_t column) {
+  static const std::vector<Inline> none;
+  const auto& cells = rows[row];
+  return column < cells.size() ? cells[column] : none;
+}
+
+// Whether the text of a cell has nowhere to break a line: plain letters, digits and a few marks that never
+// give a line break a place, with no spaces and no pictures. Its narrowest width is then its own width.
+bool isOneWord(const std::vector<Inline>& inlines) {
+  for (const auto& node : inlines) {
+    switch (node.kind()) {
+      case Inline::Kind::text:
+      case Inline::Kind::code: {
+        const std::string& text = node.kind() == Inline::Kind::text ? node.as<Inline::Text>()->content
+                                                                    : node.as<Inline::Code>()->content;
+        for (char c : text) {
+          const bool isKept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              c == '.' || c == ',' || c == '_' || c == ':' || c == '\'' || c == '*' ||
+                              c == '#' || c == '@' || c == '&' || c == '=';
+          if (!isKept) return false;
+        }
+        break;
+      }
+      case Inline::Kind::emphasis:
+        if (!isOneWord(node.as<Inline::Emphasis>()->children)) return false;
+        break;
+      case Inline::Kind::strong:
+        if (!isOneWord(node.as<Inline::Strong>()->children)) return false;
+        break;
+      case Inline::Kind::strikethrough:
+        if (!isOneWord(node.as<Inline::Strikethrough>()->children)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -80,75 +120,116 @@ std::map<TableCellIndex, foundation::Rect> TablePlacement::cells(foundation::Poi
   return cells;
 }
 
+TableBounds TablePlacement::bounds(foundation::Point offset, foundation::Rect frame, std::size_t firstRow,
+                                   std::size_t endRow) const {
+  constexpr double far = std::numeric_limits<double>::max();
+  endRow = std::min(endRow, rowCount_);
+  firstRow = std::min(firstRow, endRow);
+  TableBounds result;
+  result.bounds = frame;
+  result.rows.assign(endRow - firstRow, {far, 0});
+  result.columns.assign(columnCount_, {far, 0});
+  for (std::size_t r = firstRow; r < endRow; ++r) {
+    auto& row = result.rows[r - firstRow];
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+      const auto& placed = frames_[r * columnCount_ + c];
+      if (!placed) continue;
+      const double minX = placed->minX() - offset.x, minY = placed->minY() - offset.y;
+      auto& column = result.columns[c];
+      row.minY = std::min(row.minY, minY);
+      row.height = std::max(row.height, placed->height());
+      column.minX = std::min(column.minX, minX);
+      column.width = std::max(column.width, placed->width());
+    }
+  }
+  return result;
+}
+
 void TablePlacement::observe(int layer, std::function<void()> changed) {
   observers_[layer].changed = std::move(changed);
 }
 
 void TablePlacement::layerDrew(int layer, bool isLaidOut) { observers_[layer].isWaiting = isLaidOut; }
 
-// Which rows of a long table are made into views, and what the cells of the others measure. Kept by the
-// table across its evaluations; main thread only, like the layout that asks it.
-class LazyTableRows {
+// A stretch of rows or columns: [first, end).
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  bool contains(std::size_t index) const { return index >= first && index < end; }
+  bool covers(const Stretch& other) const { return other.first >= first && other.end <= end; }
+  bool isEmpty() const { return first >= end; }
+  bool operator==(const Stretch&) const = default;
+};
+
+// Which cells of a table are made into views, and what its cells measure where the layout does not ask the
+// views: every cell's narrowest width (lines broken only between words), and the sizes of the cells that
+// are not views. Kept by the table across its evaluations; main thread only, like the layout that asks it.
+class TableCells {
  public:
   // The table as it is shown now. What was measured of cells that did not change is kept (the rows of a
-  // streamed table keep their sizes as rows come); `madeRowsChanged` is told when rows that are not views
-  // come into sight.
+  // streamed table keep their sizes as rows come); `madeCellsChanged` is told when cells that are not
+  // views come into sight. A table that is not lazy makes all its cells.
   void show(const std::shared_ptr<const std::vector<TableRow>>& rows, std::size_t columnCount,
-            const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle,
-            std::function<void()> madeRowsChanged);
+            const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle, bool isLazy,
+            std::function<void()> madeCellsChanged);
+  bool isLazy() const { return isLazy_; }
   // The rows made into views, in order: those around what was last seen, and every row that shows a
   // picture (which takes its size only once loaded, so it is not measured out of sight).
   std::vector<std::size_t> madeRows() const;
+  // The columns made into views in rows without pictures (rows with pictures make every column).
+  Stretch madeColumns() const;
+  // The rows whose fills and lines are drawn: all of them, so that a large table's lines lie where they
+  // would if every cell were made.
+  Stretch drawnRows() const;
+  bool isPictureRow(std::size_t row) const { return std::ranges::binary_search(pictureRows_, row); }
 
-  // Readies the measuring of cells that are not views for a run of layout: they are measured in the
-  // environment the table's cells see and with the run's text measurer, as the cells that are views are.
+  // Readies the measuring of cells for a run of layout: they are measured in the environment the table's
+  // cells see and with the run's text measurer, as the cells that are views are.
   void measureIn(const ui::LayoutContext& context);
   // The size a cell that is not a view takes when offered nothing, and when offered `width` across.
   ui::Size idealSize(std::size_t row, std::size_t column);
   ui::Size sizeAt(std::size_t row, std::size_t column, double width);
+  // The narrowest width of any cell without a word broken; `ideal` is its width when offered nothing.
+  double minimumWidth(std::size_t row, std::size_t column, double ideal);
 
-  // Told by the layout which rows lie in sight ([first, end)) and which lie around them ([aroundFirst,
-  // aroundEnd)): when a row in sight is not made, the rows around become the ones made.
-  void saw(std::size_t first, std::size_t end, std::size_t aroundFirst, std::size_t aroundEnd);
+  // Told by the layout which rows and columns lie in sight and which lie around them: when a cell in sight
+  // is not made, the cells around become the ones made.
+  void saw(Stretch rows, Stretch rowsAround, Stretch columns, Stretch columnsAround);
 
  private:
   struct Sizes {
     std::optional<ui::Size> ideal;
+    std::optional<double> minimumWidth;
     double width = 0;
     std::optional<ui::Size> atWidth;  // offered `width`
   };
   Sizes& sizesOf(std::size_t row, std::size_t column) { return sizes_[row * columnCount_ + column]; }
-  // Makes the detached measurer show the cell.
-  void showCell(std::size_t row, std::size_t column);
+  // Makes a detached measurer show the cell.
+  void showCell(ui::DetachedMeasurer& measurer, std::optional<std::pair<std::size_t, std::size_t>>& shown,
+                std::size_t row, std::size_t column) const;
 
   std::shared_ptr<const std::vector<TableRow>> rows_;
   std::size_t columnCount_ = 0;
   std::shared_ptr<const BlockStyle<TableCellConfiguration>> cellStyle_;
+  bool isLazy_ = false;
   std::vector<Sizes> sizes_;  // row by row
   std::vector<std::size_t> pictureRows_;
-  std::size_t madeFirst_ = 0, madeEnd_ = 0;
-  std::function<void()> madeRowsChanged_;
+  Stretch madeRows_, madeColumns_;
+  std::function<void()> madeCellsChanged_;
   // What the sizes were measured with.
   ui::EnvironmentValues environment_;
   std::shared_ptr<const ui::TextMeasurer> measurer_;
   std::unique_ptr<ui::DetachedMeasurer> detached_;
   std::optional<std::pair<std::size_t, std::size_t>> detachedCell_;  // the cell it shows
+  std::unique_ptr<ui::DetachedMeasurer> keepingWords_;  // measures with lines broken between words only
+  std::optional<std::pair<std::size_t, std::size_t>> keepingWordsCell_;
 };
 
-namespace {
-
-const std::vector<Inline>& cellInlines(const std::vector<TableRow>& rows, std::size_t row, std::size_t column) {
-  static const std::vector<Inline> none;
-  const auto& cells = rows[row];
-  return column < cells.size() ? cells[column] : none;
-}
-
-}  // namespace
-
-void LazyTableRows::show(const std::shared_ptr<const std::vector<TableRow>>& rows, std::size_t columnCount,
-                         const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle,
-                         std::function<void()> madeRowsChanged) {
-  madeRowsChanged_ = std::move(madeRowsChanged);
+void TableCells::show(const std::shared_ptr<const std::vector<TableRow>>& rows, std::size_t columnCount,
+                      const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle, bool isLazy,
+                      std::function<void()> madeCellsChanged) {
+  madeCellsChanged_ = std::move(madeCellsChanged);
+  isLazy_ = isLazy;
   if (rows == rows_ && columnCount == columnCount_ && cellStyle == cellStyle_) return;
   const std::size_t rowCount = rows->size();
   if (columnCount != columnCount_ || cellStyle != cellStyle_ || !rows_) {
@@ -167,6 +248,8 @@ void LazyTableRows::show(const std::shared_ptr<const std::vector<TableRow>>& row
   cellStyle_ = cellStyle;
   detached_.reset();
   detachedCell_.reset();
+  keepingWords_.reset();
+  keepingWordsCell_.reset();
   pictureRows_.clear();
   for (std::size_t r = 0; r < rowCount; ++r) {
     const auto& row = (*rows_)[r];
@@ -179,16 +262,29 @@ void LazyTableRows::show(const std::shared_ptr<const std::vector<TableRow>>& row
   }
 }
 
-std::vector<std::size_t> LazyTableRows::madeRows() const {
+std::vector<std::size_t> TableCells::madeRows() const {
+  const std::size_t rowCount = rows_ ? rows_->size() : 0;
+  if (!isLazy_) {
+    std::vector<std::size_t> all(rowCount);
+    for (std::size_t r = 0; r < rowCount; ++r) all[r] = r;
+    return all;
+  }
   // The rows around what was seen, with the rows with pictures outside them merged in order.
-  const std::size_t end = std::max(madeFirst_, std::min(madeEnd_, rows_ ? rows_->size() : 0));
+  const std::size_t end = std::max(madeRows_.first, std::min(madeRows_.end, rowCount));
   std::vector<std::size_t> made;
-  made.reserve(end - madeFirst_ + pictureRows_.size());
-  std::ranges::set_union(std::views::iota(madeFirst_, end), pictureRows_, std::back_inserter(made));
+  made.reserve(end - madeRows_.first + pictureRows_.size());
+  std::ranges::set_union(std::views::iota(madeRows_.first, end), pictureRows_, std::back_inserter(made));
   return made;
 }
 
-void LazyTableRows::measureIn(const ui::LayoutContext& context) {
+Stretch TableCells::drawnRows() const { return {0, rows_ ? rows_->size() : 0}; }
+
+Stretch TableCells::madeColumns() const {
+  if (!isLazy_) return {0, columnCount_};
+  return {std::min(madeColumns_.first, columnCount_), std::min(madeColumns_.end, columnCount_)};
+}
+
+void TableCells::measureIn(const ui::LayoutContext& context) {
   if (!context.container || !context.measurer) return;
   const auto& environment = context.container->environment();
   if (context.measurer == measurer_ && environment.isEquivalent(environment_)) return;
@@ -197,77 +293,114 @@ void LazyTableRows::measureIn(const ui::LayoutContext& context) {
   measurer_ = context.measurer;
   detached_.reset();
   detachedCell_.reset();
+  keepingWords_.reset();
+  keepingWordsCell_.reset();
 }
 
-void LazyTableRows::showCell(std::size_t row, std::size_t column) {
-  if (detachedCell_ == std::pair{row, column}) return;
-  if (!detached_) detached_ = std::make_unique<ui::DetachedMeasurer>(environment_, measurer_);
-  detached_->setView(TableCellView(static_cast<int>(row), static_cast<int>(column), rows_, cellStyle_));
-  detachedCell_ = std::pair{row, column};
+void TableCells::showCell(ui::DetachedMeasurer& measurer,
+                          std::optional<std::pair<std::size_t, std::size_t>>& shown, std::size_t row,
+                          std::size_t column) const {
+  if (shown == std::pair{row, column}) return;
+  measurer.setView(TableCellView(static_cast<int>(row), static_cast<int>(column), rows_, cellStyle_));
+  shown = std::pair{row, column};
 }
 
-ui::Size LazyTableRows::idealSize(std::size_t row, std::size_t column) {
+ui::Size TableCells::idealSize(std::size_t row, std::size_t column) {
   auto& sizes = sizesOf(row, column);
   if (!sizes.ideal) {
     if (!measurer_) return {};
-    showCell(row, column);
+    if (!detached_) detached_ = std::make_unique<ui::DetachedMeasurer>(environment_, measurer_);
+    showCell(*detached_, detachedCell_, row, column);
     sizes.ideal = detached_->sizeThatFits(ui::ProposedViewSize::unspecified());
   }
   return *sizes.ideal;
 }
 
-ui::Size LazyTableRows::sizeAt(std::size_t row, std::size_t column, double width) {
+ui::Size TableCells::sizeAt(std::size_t row, std::size_t column, double width) {
   auto& sizes = sizesOf(row, column);
+  // Offered at least its own width, a cell's text does not wrap: it takes its own size.
+  const ui::Size ideal = idealSize(row, column);
+  if (width >= ideal.width) return ideal;
   if (!sizes.atWidth || sizes.width != width) {
     if (!measurer_) return {};
-    showCell(row, column);
+    if (!detached_) detached_ = std::make_unique<ui::DetachedMeasurer>(environment_, measurer_);
+    showCell(*detached_, detachedCell_, row, column);
     sizes.atWidth = detached_->sizeThatFits({width, std::nullopt});
     sizes.width = width;
   }
   return *sizes.atWidth;
 }
 
-void LazyTableRows::saw(std::size_t first, std::size_t end, std::size_t aroundFirst, std::size_t aroundEnd) {
-  if (first >= end || (first >= madeFirst_ && end <= madeEnd_)) return;
-  madeFirst_ = aroundFirst;
-  madeEnd_ = aroundEnd;
-  if (madeRowsChanged_) madeRowsChanged_();
+double TableCells::minimumWidth(std::size_t row, std::size_t column, double ideal) {
+  auto& sizes = sizesOf(row, column);
+  if (!sizes.minimumWidth) {
+    if (!measurer_) return ideal;
+    if (isOneWord(cellInlines(*rows_, row, column))) {
+      sizes.minimumWidth = ideal;
+    } else {
+      if (!keepingWords_) {
+        keepingWords_ = std::make_unique<ui::DetachedMeasurer>(
+            environment_, std::make_shared<ui::WordKeepingTextMeasurer>(measurer_));
+      }
+      showCell(*keepingWords_, keepingWordsCell_, row, column);
+      sizes.minimumWidth = std::min(ideal, keepingWords_->sizeThatFits({0.0, std::nullopt}).width);
+    }
+  }
+  return *sizes.minimumWidth;
+}
+
+void TableCells::saw(Stretch rows, Stretch rowsAround, Stretch columns, Stretch columnsAround) {
+  if (!isLazy_) return;
+  const bool rowsMade = rows.isEmpty() || madeRows_.covers(rows);
+  const bool columnsMade = columns.isEmpty() || madeColumns_.covers(columns);
+  if (rowsMade && columnsMade) return;
+  if (!rowsAround.isEmpty()) madeRows_ = rowsAround;
+  if (!columnsAround.isEmpty()) madeColumns_ = columnsAround;
+  if (madeCellsChanged_) madeCellsChanged_();
 }
 
 namespace {
 
-// The cells of a table in rows and columns, laid out as a grid lays them out: each column as wide as its
-// widest cell, each row as high as its highest cell at its column's width, cells `spacing` apart, each
-// cell aligned in its column as the column says and centred in its row. As it places the cells it writes
-// their frames to the table's placement, so no cell needs a view of its own to report where it went.
+// The cells of a table in rows and columns, laid out as a grid lays them out: the columns share the width
+// on offer by their content (see `TableView`), each row as high as its highest cell at its column's width,
+// cells `spacing` apart, each cell aligned in its column as the column says and centred in its row. As it
+// places the cells it writes their frames to the table's placement, so no cell needs a view of its own to
+// report where it went.
 //
-// In a long table only some rows are views (the subviews, row by row); the cells of the others are
-// measured and given their frames alike, from what the table's lazy rows measured of them, and the rows
-// found in sight as the grid is placed are told to the lazy rows.
+// In a large table only some cells are views (the subviews, row by row: in rows with pictures every
+// column, in the others the columns made); the others are measured and given their frames alike, from what
+// the table's cells measured of them, and the rows and columns found in sight as the grid is placed are
+// told to the table's cells.
 class TableGrid final : public ui::Layout {
  public:
   TableGrid(std::shared_ptr<TablePlacement> placement, std::vector<ui::HorizontalAlignment> columnAlignments,
-            double spacing, std::size_t rowCount, std::shared_ptr<LazyTableRows> lazyRows,
-            const std::vector<std::size_t>& madeRows)
+            double spacing, std::size_t rowCount, std::shared_ptr<TableCells> cells,
+            const std::vector<std::size_t>& madeRows, Stretch madeColumns)
       : placement_(std::move(placement)),
         columnAlignments_(std::move(columnAlignments)),
         spacing_(spacing),
         rowCount_(rowCount),
-        lazyRows_(std::move(lazyRows)) {
-    if (!lazyRows_) return;
-    madeIndex_.assign(rowCount_, notMade);
-    for (std::size_t i = 0; i < madeRows.size(); ++i) madeIndex_[madeRows[i]] = static_cast<std::uint32_t>(i);
+        cells_(std::move(cells)),
+        madeColumns_(madeColumns) {
+    rowStart_.assign(rowCount_, notMade);
+    std::uint32_t next = 0;
+    const std::size_t columnCount = columnAlignments_.size();
+    const auto madeWidth = static_cast<std::uint32_t>(madeColumns_.end - madeColumns_.first);
+    for (std::size_t r : madeRows) {
+      rowStart_[r] = next;
+      next += cells_->isPictureRow(r) ? static_cast<std::uint32_t>(columnCount) : madeWidth;
+    }
   }
 
-  bool followsVisibleRect() const override { return lazyRows_ != nullptr; }
+  bool followsVisibleRect() const override { return cells_->isLazy(); }
 
-  ui::Size sizeThatFits(const ui::ProposedViewSize&, const ui::LayoutSubviews& subviews) const override {
-    return arrange(subviews).size;
+  ui::Size sizeThatFits(const ui::ProposedViewSize& proposal, const ui::LayoutSubviews& subviews) const override {
+    return arrange(subviews, proposal.width).size;
   }
 
   void placeSubviews(const ui::Rect& bounds, const ui::ProposedViewSize&,
                      const ui::LayoutSubviews& subviews) const override {
-    const Arrangement arrangement = arrange(subviews);
+    const Arrangement arrangement = arrange(subviews, bounds.width());
     const std::size_t columnCount = columnAlignments_.size();
     double y = bounds.minY();
     for (std::size_t r = 0; r < arrangement.rowHeights.size(); ++r) {
@@ -291,7 +424,7 @@ class TableGrid final : public ui::Layout {
       }
       y += height + spacing_;
     }
-    if (lazyRows_) tellRowsInSight(bounds, arrangement.rowHeights, subviews.context());
+    if (cells_->isLazy()) tellCellsInSight(bounds, arrangement, subviews.context());
   }
 
  private:
@@ -315,125 +448,160 @@ class TableGrid final : public ui::Layout {
     return 0;
   }
 
-  std::size_t rowCount(const ui::LayoutSubviews& subviews) const {
-    return lazyRows_ ? rowCount_ : subviews.size() / columnAlignments_.size();
-  }
-
-  // The subview showing a cell; none for a cell whose row is not a view.
+  // The subview showing a cell; none for a cell that is not a view.
   const ui::LayoutSubview* subviewOf(const ui::LayoutSubviews& subviews, std::size_t row,
                                      std::size_t column) const {
-    const std::size_t columnCount = columnAlignments_.size();
-    std::size_t index = row;
-    if (lazyRows_) {
-      if (madeIndex_[row] == notMade) return nullptr;
-      index = madeIndex_[row];
+    const std::uint32_t start = rowStart_[row];
+    if (start == notMade) return nullptr;
+    std::size_t at = start;
+    if (cells_->isPictureRow(row)) {
+      at += column;
+    } else {
+      if (!madeColumns_.contains(column)) return nullptr;
+      at += column - madeColumns_.first;
     }
-    const std::size_t at = index * columnCount + column;
     return at < subviews.size() ? &subviews[at] : nullptr;
   }
 
   ui::Size idealSize(const ui::LayoutSubviews& subviews, std::size_t row, std::size_t column) const {
     const auto* cell = subviewOf(subviews, row, column);
     if (cell) return cell->sizeThatFits(ui::ProposedViewSize::unspecified());
-    return lazyRows_ ? lazyRows_->idealSize(row, column) : ui::Size{};
+    return cells_->idealSize(row, column);
   }
 
   // The size a cell takes when offered `width` across.
   ui::Size sizeAt(const ui::LayoutSubviews& subviews, std::size_t row, std::size_t column, double width) const {
     const auto* cell = subviewOf(subviews, row, column);
     if (cell) return cell->sizeThatFits({width, std::nullopt});
-    return lazyRows_ ? lazyRows_->sizeAt(row, column, width) : ui::Size{};
+    return cells_->sizeAt(row, column, width);
+  }
+
+  // The widths of the columns in `width` across (absent: as much as they take): each column as wide as its
+  // widest cell when they all fit; otherwise each from as narrow as it can be without a word broken, plus
+  // a share of what is left in proportion to what its cells would take more; and where even the narrowest
+  // columns do not fit, those.
+  static std::vector<double> columnWidths(const std::vector<double>& ideal, const std::vector<double>& minimum,
+                                          std::optional<double> width) {
+    double idealTotal = 0, minimumTotal = 0;
+    for (double length : ideal) idealTotal += length;
+    for (double length : minimum) minimumTotal += length;
+    if (!width || idealTotal <= *width) return ideal;
+    if (minimumTotal >= *width) return minimum;
+    const double left = *width - minimumTotal, wanted = idealTotal - minimumTotal;
+    std::vector<double> widths(ideal.size());
+    for (std::size_t c = 0; c < ideal.size(); ++c) {
+      widths[c] = minimum[c] + (wanted > 0 ? left * (ideal[c] - minimum[c]) / wanted : 0);
+    }
+    return widths;
   }
 
   // Every cell is in a row, every row holds one cell for each column.
-  Arrangement arrange(const ui::LayoutSubviews& subviews) const {
+  Arrangement arrange(const ui::LayoutSubviews& subviews, std::optional<double> width) const {
     Arrangement arrangement;
     const std::size_t columnCount = columnAlignments_.size();
     if (columnCount == 0) return arrangement;
-    if (lazyRows_) lazyRows_->measureIn(subviews.context());
-    const std::size_t rowCount = this->rowCount(subviews);
-    arrangement.columnWidths.assign(columnCount, 0);
-    arrangement.rowHeights.assign(rowCount, 0);
-    for (std::size_t r = 0; r < rowCount; ++r) {
+    cells_->measureIn(subviews.context());
+    std::vector<double> ideal(columnCount, 0), minimum(columnCount, 0);
+    for (std::size_t r = 0; r < rowCount_; ++r) {
       for (std::size_t c = 0; c < columnCount; ++c) {
-        auto& width = arrangement.columnWidths[c];
-        width = std::max(width, idealSize(subviews, r, c).width);
+        const double cellIdeal = idealSize(subviews, r, c).width;
+        ideal[c] = std::max(ideal[c], cellIdeal);
+        minimum[c] = std::max(minimum[c], cells_->minimumWidth(r, c, cellIdeal));
       }
     }
-    for (std::size_t r = 0; r < rowCount; ++r) {
+    const double spacing = spacing_ * static_cast<double>(columnCount - 1);
+    std::optional<double> across;
+    if (width && std::isfinite(*width)) across = std::max(0.0, *width - spacing);
+    arrangement.columnWidths = columnWidths(ideal, minimum, across);
+    arrangement.rowHeights.assign(rowCount_, 0);
+    for (std::size_t r = 0; r < rowCount_; ++r) {
       auto& height = arrangement.rowHeights[r];
       for (std::size_t c = 0; c < columnCount; ++c) {
         height = std::max(height, sizeAt(subviews, r, c, arrangement.columnWidths[c]).height);
       }
     }
-    double width = 0, height = 0;
-    for (double columnWidth : arrangement.columnWidths) width += columnWidth;
+    double total = spacing, height = 0;
+    for (double columnWidth : arrangement.columnWidths) total += columnWidth;
     for (double rowHeight : arrangement.rowHeights) height += rowHeight;
-    width += spacing_ * static_cast<double>(columnCount - 1);
-    if (rowCount > 0) height += spacing_ * static_cast<double>(rowCount - 1);
-    arrangement.size = {width, height};
+    if (rowCount_ > 0) height += spacing_ * static_cast<double>(rowCount_ - 1);
+    arrangement.size = {total, height};
     return arrangement;
   }
 
-  // The rows lying in the part of the space that can be seen, and those within half its height of it.
-  void tellRowsInSight(const ui::Rect& bounds, const std::vector<double>& rowHeights,
-                       const ui::LayoutContext& context) const {
+  // The rows and columns lying in the part of the space that can be seen, and those within half its
+  // height (width) of it.
+  void tellCellsInSight(const ui::Rect& bounds, const Arrangement& arrangement,
+                        const ui::LayoutContext& context) const {
     const ui::Rect seen = context.visibleRect.value_or(bounds);
     const bool isAcross = seen.maxX() > bounds.minX() && seen.minX() < bounds.maxX();
-    const double margin = seen.height() / 2;
-    std::size_t first = rowHeights.size(), end = 0, aroundFirst = rowHeights.size(), aroundEnd = 0;
-    double top = bounds.minY();
-    for (std::size_t r = 0; r < rowHeights.size(); ++r) {
-      const double bottom = top + rowHeights[r];
-      if (isAcross && seen.height() > 0) {
-        if (bottom >= seen.minY() && top <= seen.maxY()) {
-          first = std::min(first, r);
-          end = r + 1;
+    const bool isAlong = seen.maxY() > bounds.minY() && seen.minY() < bounds.maxY();
+    auto inSight = [&](const std::vector<double>& lengths, double start, double seenFirst, double seenEnd,
+                       double margin, bool isSeen) {
+      Stretch in{lengths.size(), 0}, around{lengths.size(), 0};
+      if (!isSeen || seenEnd <= seenFirst) return std::pair{Stretch{}, Stretch{}};
+      double first = start;
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const double last = first + lengths[i];
+        if (last >= seenFirst && first <= seenEnd) {
+          in.first = std::min(in.first, i);
+          in.end = i + 1;
         }
-        if (bottom >= seen.minY() - margin && top <= seen.maxY() + margin) {
-          aroundFirst = std::min(aroundFirst, r);
-          aroundEnd = r + 1;
+        if (last >= seenFirst - margin && first <= seenEnd + margin) {
+          around.first = std::min(around.first, i);
+          around.end = i + 1;
         }
+        first = last + spacing_;
       }
-      top = bottom + spacing_;
-    }
-    lazyRows_->saw(first, end, aroundFirst, aroundEnd);
+      if (in.isEmpty()) in = {};
+      if (around.isEmpty()) around = {};
+      return std::pair{in, around};
+    };
+    const auto [rows, rowsAround] = inSight(arrangement.rowHeights, bounds.minY(), seen.minY(), seen.maxY(),
+                                            seen.height() / 2, isAcross && isAlong);
+    const auto [columns, columnsAround] = inSight(arrangement.columnWidths, bounds.minX(), seen.minX(),
+                                                  seen.maxX(), seen.width() / 2, isAcross && isAlong);
+    cells_->saw(rows, rowsAround, columns, columnsAround);
   }
 
   std::shared_ptr<TablePlacement> placement_;
   std::vector<ui::HorizontalAlignment> columnAlignments_;
   double spacing_;
   std::size_t rowCount_;
-  std::shared_ptr<LazyTableRows> lazyRows_;
-  std::vector<std::uint32_t> madeIndex_;  // for each row, its place among the rows that are views
+  std::shared_ptr<TableCells> cells_;
+  Stretch madeColumns_;
+  std::vector<std::uint32_t> rowStart_;  // for each row, where its cells begin among the subviews
 };
 
 enum class TableLayer { background, border };
 
-// A drawing layer over the whole table, made from where the cells were placed: evaluated again whenever
-// the layout puts a cell somewhere else, and whenever the table itself moves or changes size.
+// A drawing layer over the table, made from where the cells were placed: evaluated again whenever the
+// layout puts a cell somewhere else, and whenever the table itself moves or changes size. It draws the rows
+// [firstRow, endRow).
 class TableLayerView final : public ui::View {
  public:
-  TableLayerView(TableLayer layer, std::shared_ptr<TablePlacement> placement)
-      : layer_(layer), placement_(std::move(placement)) {}
+  TableLayerView(TableLayer layer, std::shared_ptr<TablePlacement> placement, Stretch rows)
+      : layer_(layer), placement_(std::move(placement)), rows_(rows) {}
   ui::AnyView body() const override {
     placement_->observe(static_cast<int>(layer_), [revision = revision_] { revision.set(*revision + 1); });
-    return ui::GeometryReader([layer = layer_, placement = placement_](const ui::GeometryProxy& geometry) {
+    return ui::GeometryReader([layer = layer_, placement = placement_, rows = rows_](const ui::GeometryProxy& geometry) {
       // The cells' frames are in the coordinates of the whole laid-out space; the layer draws in those of
       // the padded grid it covers.
       const auto frame = geometry.frame(ui::GeometryProxy::Space::global);
       placement->layerDrew(static_cast<int>(layer), geometry.size() != foundation::Size{});
       const auto bounds =
-          tableBounds(placement->rowCount(), placement->columnCount(), placement->cells(frame.origin),
-                      geometry.frame(ui::GeometryProxy::Space::local));
+          placement->bounds(frame.origin, geometry.frame(ui::GeometryProxy::Space::local), rows.first, rows.end);
       if (layer == TableLayer::background) return ui::AnyView(TableBackgroundView(bounds));
       return ui::AnyView(TableBorderView(bounds));
     });
+  }
+  bool operator==(const TableLayerView& other) const {
+    return layer_ == other.layer_ && placement_ == other.placement_ && rows_ == other.rows_;
   }
 
  private:
   TableLayer layer_;
   std::shared_ptr<TablePlacement> placement_;
+  Stretch rows_;
   ui::State<std::uint64_t> revision_;  // moved on when cells move after the layer drew
 };
 
@@ -492,7 +660,7 @@ ui::AnyView TableBackgroundView::body() const {
 
 TableView::TableView(const std::vector<std::optional<TextTableColumnAlignment>>& columnAlignments,
                      std::vector<TableRow> rows)
-    : lazyRows_(std::make_shared<LazyTableRows>()),
+    : cells_(std::make_shared<TableCells>()),
       rows_(std::make_shared<const std::vector<TableRow>>(std::move(rows))) {
   columnAlignments_.reserve(columnAlignments.size());
   for (const auto& alignment : columnAlignments) columnAlignments_.push_back(alignmentOf(alignment));
@@ -511,29 +679,29 @@ ui::AnyView TableView::body() const {
     shared.style = std::make_shared<const BlockStyle<TableCellConfiguration>>(*cellStyle_);
   }
   const auto& cellStyle = shared.style;
-  std::shared_ptr<LazyTableRows> lazyRows;
-  std::vector<std::size_t> madeRows;
-  if (rows.size() * columnCount > cellsMadeWhole) {
-    lazyRows = *lazyRows_;
-    lazyRows->show(rows_, columnCount, cellStyle,
-                   [revision = madeRowsRevision_] { revision.set(*revision + 1); });
-    madeRows = lazyRows->madeRows();
-  } else {
-    madeRows.resize(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) madeRows[r] = r;
-  }
-  std::vector<ui::AnyView> cells;
-  cells.reserve(madeRows.size() * columnCount);
+  const auto& cells = *cells_;
+  const bool isLazy = rows.size() * columnCount > cellsMadeWhole;
+  cells->show(rows_, columnCount, cellStyle, isLazy,
+              [revision = madeCellsRevision_] { revision.set(*revision + 1); });
+  const std::vector<std::size_t> madeRows = cells->madeRows();
+  const Stretch madeColumns = cells->madeColumns();
+  std::vector<ui::AnyView> views;
+  views.reserve(madeRows.size() * (madeColumns.end - madeColumns.first));
   for (std::size_t r : madeRows) {
-    // Cells past the last column are not shown.
-    for (std::size_t c = 0; c < columnCount; ++c) {
-      cells.push_back(TableCellView(static_cast<int>(r), static_cast<int>(c), rows_, cellStyle));
+    // Rows with pictures are made whole; cells past the last column are not shown.
+    const Stretch shown = cells->isPictureRow(r) ? Stretch{0, columnCount} : madeColumns;
+    for (std::size_t c = shown.first; c < shown.end; ++c) {
+      views.push_back(TableCellView(static_cast<int>(r), static_cast<int>(c), rows_, cellStyle));
     }
   }
-  return ui::LayoutView(TableGrid(placement, columnAlignments_, w, rows.size(), lazyRows, madeRows), cells)
-      .padding(w)
-      .background(TableLayerView(TableLayer::background, placement))
-      .overlay(TableLayerView(TableLayer::border, placement));
+  const Stretch drawnRows = cells->drawnRows();
+  const ui::AnyView grid =
+      ui::LayoutView(TableGrid(placement, columnAlignments_, w, rows.size(), cells, madeRows, madeColumns), views)
+          .padding(w)
+          .background(TableLayerView(TableLayer::background, placement, drawnRows))
+          .overlay(TableLayerView(TableLayer::border, placement, drawnRows));
+  // A table that cannot fit the width on offer scrolls sideways inside it.
+  return ui::SidewaysScrollView(grid);
 }
 
 }  // namespace MarkdownRender

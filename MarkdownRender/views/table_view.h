@@ -37,6 +37,10 @@ class TablePlacement {
   void record(std::size_t row, std::size_t column, const foundation::Rect& frame);
   // The frames of the cells placed so far, moved by `offset` (subtracted).
   std::map<TableCellIndex, foundation::Rect> cells(foundation::Point offset) const;
+  // The extents of the rows [firstRow, endRow) and of every column from the cells placed so far, moved by
+  // `offset` (subtracted), within `frame`: what the drawing layers draw from (see `tableBounds`).
+  TableBounds bounds(foundation::Point offset, foundation::Rect frame, std::size_t firstRow,
+                     std::size_t endRow) const;
   // Runs `changed` (until replaced) once a recorded frame differs from the ones the layer last drew
   // from; one observer per drawing layer.
   void observe(int layer, std::function<void()> changed);
@@ -108,15 +112,20 @@ class TableBackgroundView final : public ui::View {
   TableBounds tableBounds_;
 };
 
-class LazyTableRows;
+class TableCells;
 
 // The table as a grid, the header row first, cells and outer edge one border line apart; the fills behind
 // the grid and the border lines in front of it are drawn from where the grid placed the cells.
 //
-// A long table (more than `cellsMadeWhole` cells) makes views only for the rows in sight and about half
-// a screen of rows on either side, and for the rows that show pictures; the other cells are measured as
-// they would be shown and let go, so the grid, its fills and its border lines, and the scroll view's
-// content lie exactly where they would if every row were made. Scrolling makes the rows that come into
+// The columns share the width on offer by their content: each as wide as its widest cell when all fit;
+// otherwise from as narrow as its widest word towards that width, in proportion to what its cells would
+// take more, their long cells wrapping; and where even that does not fit, the table keeps that width and
+// scrolls sideways inside the width on offer.
+//
+// A large table (more than `cellsMadeWhole` cells) makes views only for the cells in sight and about half a
+// screen around them, and for the rows that show pictures; the other cells are measured as they would be
+// shown and let go, so the grid, its fills and its border lines, and the scroll views' content lie exactly
+// where they would if every cell were made. Scrolling, down or sideways, makes the cells that come into
 // sight.
 class TableView final : public ui::View {
  public:
@@ -140,8 +149,8 @@ class TableView final : public ui::View {
       [](const Theme& theme) { return theme.tableCell; }};
   ui::State<std::shared_ptr<TablePlacement>> placement_{std::make_shared<TablePlacement>()};
   ui::State<std::shared_ptr<SharedCellStyle>> sharedCellStyle_{std::make_shared<SharedCellStyle>()};
-  ui::State<std::shared_ptr<LazyTableRows>> lazyRows_;
-  ui::State<std::uint64_t> madeRowsRevision_;  // moved on when other rows are to be made into views
+  ui::State<std::shared_ptr<TableCells>> cells_;
+  ui::State<std::uint64_t> madeCellsRevision_;  // moved on when other cells are to be made into views
   std::vector<ui::HorizontalAlignment> columnAlignments_;
   // Shared, never changed: the view value is copied (into the tree, and once more for each evaluation)
   // and a long table's rows are many.

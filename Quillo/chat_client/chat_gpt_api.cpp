@@ -23,7 +23,8 @@ using foundation::TextError;
 
 namespace {
 
-constexpr std::string_view kStreamLinePrefix = "data: ";
+// The field of a server-sent event that carries a reply's chunk; one space may follow the colon.
+constexpr std::string_view kDataField = "data:";
 constexpr std::string_view kInvalidResponse = "Invalid response";
 constexpr std::string_view kSomethingWentWrong = "Something went wrong";
 constexpr auto kRequestTimeout = std::chrono::seconds(60);
@@ -61,26 +62,45 @@ std::optional<foundation::URL> endpointURL(std::string_view text) {
   return url;
 }
 
-// The failure of a response whose status is not a success: the service's error message when the body is
-// an error record, otherwise the body's lines joined (also written to the log, as plain text).
-TextError failureOfStatus(foundation::URLBytesResult& result, std::string_view key) {
-  std::string body;
-  while (auto line = result.bytes->nextLine()) {
+// The failure a response's body stands for (one whose status is not a success, or one that is not a
+// stream of events): the service's error message when the body is an error record, otherwise the body's
+// lines joined (also written to the log, as plain text). `start` holds the lines already read.
+TextError failureOfBody(std::string start, foundation::URLByteStream& bytes, int status,
+                        std::string_view key) {
+  std::string body = std::move(start);
+  while (body.size() <= kMaximumErrorBodySize) {
+    auto line = bytes.nextLine();
+    if (!line) break;
     body += *line;
-    if (body.size() > kMaximumErrorBodySize) {
-      body.resize(kMaximumErrorBodySize);
-      result.bytes->cancel();
-      break;
-    }
+  }
+  if (body.size() > kMaximumErrorBodySize) {
+    body.resize(kMaximumErrorBodySize);
+    bytes.cancel();
   }
   if (auto record = decodedRecordIfValid<ErrorRootResponse>(body)) {
     return TextError(withoutKey(record->error.message, key));
   }
   body = withoutKey(std::move(body), key);
   // An empty text would show the user no failure at all.
-  if (body.empty()) body = fmt::format("The server answered with status {}.", result.response.statusCode);
+  if (body.empty()) body = fmt::format("The server answered with status {}.", status);
   foundation::log(body);
   return TextError(body);
+}
+
+// Whether a line can belong to a stream of server-sent events: a field the format knows, or a comment.
+bool isEventStreamLine(std::string_view line) {
+  for (std::string_view field : {"data", "event", "id", "retry"}) {
+    if (line.starts_with(field) && (line.size() == field.size() || line[field.size()] == ':')) return true;
+  }
+  return line.starts_with(':');
+}
+
+// The value of a "data" field, without the one space that may follow the colon; nothing for other lines.
+std::optional<std::string_view> eventData(std::string_view line) {
+  if (!line.starts_with(kDataField)) return std::nullopt;
+  line.remove_prefix(kDataField.size());
+  if (line.starts_with(' ')) line.remove_prefix(1);
+  return line;
 }
 
 }  // namespace
@@ -170,17 +190,29 @@ using ReplyStream = concurrency::AsyncThrowingStream<std::string>;
 // Reads a streamed reply to its end, whatever its consumer does, yields each piece and records the
 // exchange when the body is complete. The client is held weakly: once it is gone, lines are no longer
 // decoded and nothing is recorded, but the body is still read.
+//
+// A successful status does not make a stream: the service (or a proxy in front of it) may answer with an
+// error record, or a page, of its own. When the first line that is not empty is no line of a stream of
+// events, the reply fails with the service's words, as a reply whose stream carries an error record does.
 void produceReply(const std::weak_ptr<ChatGPTAPI::Shared>& client, foundation::URLByteStream& bytes,
-                  const ReplyStream::Continuation& continuation, const std::string& userText,
+                  int status, const ReplyStream::Continuation& continuation, const std::string& userText,
                   const std::string& key) {
   std::string reply;
+  bool isStream = false;
   try {
     while (auto line = bytes.nextLine()) {
-      if (!line->starts_with(kStreamLinePrefix)) continue;
+      if (!isStream && !line->empty()) {
+        if (!isEventStreamLine(*line)) {
+          continuation.finish(std::make_exception_ptr(failureOfBody(std::move(*line), bytes, status, key)));
+          return;
+        }
+        isStream = true;
+      }
+      const auto payload = eventData(*line);
+      if (!payload) continue;
       auto shared = client.lock();
       if (!shared) continue;
-      const std::string_view payload = std::string_view(*line).substr(kStreamLinePrefix.size());
-      if (auto chunk = decodedRecordIfValid<StreamCompletionResponse>(payload)) {
+      if (auto chunk = decodedRecordIfValid<StreamCompletionResponse>(*payload)) {
         if (!chunk->choices.empty() && chunk->choices.front().delta.content) {
           const std::string& piece = *chunk->choices.front().delta.content;
           reply += piece;
@@ -190,7 +222,7 @@ void produceReply(const std::weak_ptr<ChatGPTAPI::Shared>& client, foundation::U
       }
       // A reply that fails after it started says so in an error record: that is a failure, not the end
       // of a (partial) reply, so nothing is recorded.
-      if (auto failure = decodedRecordIfValid<ErrorRootResponse>(payload)) {
+      if (auto failure = decodedRecordIfValid<ErrorRootResponse>(*payload)) {
         bytes.cancel();
         continuation.finish(std::make_exception_ptr(TextError(withoutKey(failure->error.message, key))));
         return;
@@ -291,7 +323,8 @@ concurrency::AsyncThrowingStream<std::string> ChatGPTAPI::streamReply(const std:
     try {
       result.emplace(urlSession_->bytes(request, transferStop.get_token()));
       if (!isHTTPStatus(result->response.statusCode)) throw TextError(std::string(kInvalidResponse));
-      if (!isSuccessStatus(result->response.statusCode)) throw failureOfStatus(*result, apiKey_);
+      if (!isSuccessStatus(result->response.statusCode))
+        throw failureOfBody({}, *result->bytes, result->response.statusCode, apiKey_);
     } catch (const TextError& error) {
       throw TextError(withoutSecret(error.text()));
     }
@@ -300,13 +333,13 @@ concurrency::AsyncThrowingStream<std::string> ChatGPTAPI::streamReply(const std:
   auto [stream, continuation] = ReplyStream::makeStream();
   replies_->begin();
   concurrency::Task<void>(
-      [client = std::weak_ptr<Shared>(shared_), bytes = result->bytes, continuation = continuation,
-       userText = text, key = apiKey_, replies = replies_] {
+      [client = std::weak_ptr<Shared>(shared_), bytes = result->bytes, status = result->response.statusCode,
+       continuation = continuation, userText = text, key = apiKey_, replies = replies_] {
         struct EndReport {
           ReplyTracker& replies;
           ~EndReport() { replies.end(); }
         } endReport{*replies};
-        produceReply(client, *bytes, continuation, userText, key);
+        produceReply(client, *bytes, status, continuation, userText, key);
       },
       concurrency::TaskPriority::userInitiated);
   return stream;

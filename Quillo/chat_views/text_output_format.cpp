@@ -1,33 +1,34 @@
 #include "Quillo/chat_views/text_output_format.h"
 
+#include <algorithm>
+
 namespace Quillo {
 
-namespace {
+TextOutputFormat::Builder::Builder(Glint::Theme theme) : theme(std::move(theme)) {}
 
-ui::Text coloured(const std::string& text, std::optional<ui::Color> color) {
+const ui::AttributeContainer& TextOutputFormat::Builder::attributesIn(const ui::Color& color) {
+  // A theme has a handful of colours: a short list is the quickest lookup.
+  auto found = std::find_if(colored_.begin(), colored_.end(), [&](const auto& made) { return made.first == color; });
+  if (found != colored_.end()) return found->second;
   ui::AttributeContainer attributes;
-  attributes.foregroundColor = std::move(color);
-  return ui::Text(ui::AttributedString(text, attributes));
+  attributes.foregroundColor = color;
+  colored_.emplace_back(color, std::move(attributes));
+  return colored_.back().second;
 }
 
-}  // namespace
-
 void TextOutputFormat::Builder::appendToken(const std::string& token, const Glint::TokenType& type) {
-  accumulatedText.push_back(coloured(token, theme.color(type).value_or(theme.plainTextColor)));
+  const auto color = theme.color(type);
+  accumulatedText.append(token, attributesIn(color ? *color : theme.plainTextColor));
 }
 
 void TextOutputFormat::Builder::appendPlainText(const std::string& text) {
-  accumulatedText.push_back(coloured(text, theme.plainTextColor));
+  accumulatedText.append(text, attributesIn(theme.plainTextColor));
 }
 
 void TextOutputFormat::Builder::appendWhitespace(const std::string& whitespace) {
-  accumulatedText.push_back(ui::Text::verbatim(whitespace));
+  accumulatedText.append(whitespace);
 }
 
-ui::Text TextOutputFormat::Builder::buildOutput() const {
-  ui::Text text = ui::Text::verbatim("");
-  for (const auto& piece : accumulatedText) text = text + piece;
-  return text;
-}
+ui::Text TextOutputFormat::Builder::buildOutput() const { return ui::Text(accumulatedText); }
 
 }  // namespace Quillo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/views.h"
@@ -12,14 +13,15 @@
 namespace Quillo {
 
 // Only the theme's colours are used: the font is the code style of the view around the text, and the
-// block's background is drawn by the chat bubble.
+// block's background is drawn by the chat bubble. The pieces go into one styled text as they come, so a
+// block costs time in proportion to its length, however many pieces it has.
 class TextOutputFormat {
  public:
   class Builder {
    public:
     using Output = ui::Text;
 
-    explicit Builder(Glint::Theme theme) : theme(std::move(theme)) {}
+    explicit Builder(Glint::Theme theme);
 
     // In the theme's colour for the type, or its plain-text colour when it has none for the type.
     void appendToken(const std::string& token, const Glint::TokenType& type);
@@ -30,7 +32,13 @@ class TextOutputFormat {
     ui::Text buildOutput() const;
 
     Glint::Theme theme;
-    std::vector<ui::Text> accumulatedText;
+    // The pieces so far, each run keeping its colour.
+    ui::AttributedString accumulatedText;
+
+   private:
+    // The attributes of a piece in each colour, made once per builder.
+    const ui::AttributeContainer& attributesIn(const ui::Color& color);
+    std::vector<std::pair<ui::Color, ui::AttributeContainer>> colored_;
   };
 
   explicit TextOutputFormat(Glint::Theme theme) : theme(std::move(theme)) {}

@@ -106,6 +106,55 @@ void BM_HighlightLongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_HighlightLongLine)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
+// One long line beyond ASCII (the argument is its length in user-perceived characters): an array of emoji
+// strings, or a Japanese sentence in a string literal. Goal: as fast as an ASCII line of the same length,
+// 20 ms or less for 40,000 characters.
+// The argument `emoji` false gives the same array of one-letter strings, the yardstick in ASCII.
+std::string emojiLine(std::size_t characters, bool isEmoji = true) {
+  // Faces, a flag (two regional indicators) and a family (joined by zero-width joiners): one character each.
+  const std::string_view emoji[] = {"😀", "🎉", "👍🏽", "🇯🇵", "👩‍👩‍👧", "❤️"};
+  const std::string_view letters[] = {"a", "b", "c", "d", "e", "f"};
+  std::string line = "let reactions = [";
+  std::size_t count = line.size();
+  for (std::size_t index = 0; count < characters; ++index) {
+    line += "\"";
+    line += isEmoji ? emoji[index % std::size(emoji)] : letters[index % std::size(letters)];
+    line += "\", ";
+    count += 5;  // quote, the emoji, quote, comma, space
+  }
+  return line + "]";
+}
+
+std::string japaneseLine(std::size_t characters) {
+  const std::string_view sentence = "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
+  std::string line = "let text = \"";
+  std::size_t count = line.size();
+  while (count < characters) {
+    line += sentence;
+    count += 33;  // characters of the sentence
+  }
+  return line + "\"";
+}
+
+void BM_HighlightLongEmojiLine(benchmark::State& state) {
+  const std::string code = emojiLine(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  const Glint::SyntaxHighlighter<Glint::HTMLOutputFormat> highlighter(Glint::HTMLOutputFormat("s-"),
+                                                                      Glint::SwiftGrammar());
+  for (auto _ : state) benchmark::DoNotOptimize(highlighter.highlightedOutput(code));
+  state.SetBytesProcessed(static_cast<int64_t>(code.size()) * state.iterations());
+}
+// Second argument 1: emoji; 0: the same array of ASCII letters.
+BENCHMARK(BM_HighlightLongEmojiLine)->Args({40000, 1})->Args({40000, 0})->Unit(benchmark::kMillisecond);
+
+void BM_HighlightLongJapaneseLine(benchmark::State& state) {
+  const std::string code = japaneseLine(static_cast<std::size_t>(state.range(0)));
+  const Glint::SyntaxHighlighter<Glint::HTMLOutputFormat> highlighter(Glint::HTMLOutputFormat("s-"),
+                                                                      Glint::SwiftGrammar());
+  for (auto _ : state) benchmark::DoNotOptimize(highlighter.highlightedOutput(code));
+  state.SetBytesProcessed(static_cast<int64_t>(code.size()) * state.iterations());
+}
+BENCHMARK(BM_HighlightLongJapaneseLine)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 void BM_HighlightChatBlock(benchmark::State& state) {
   const std::string code = swiftCode(50);
   const Glint::SyntaxHighlighter<Glint::HTMLOutputFormat> highlighter(Glint::HTMLOutputFormat("s-"),

@@ -73,8 +73,8 @@ void TaskCore::whenFinished(std::function<void()> callback) {
   callback();
 }
 
-void TaskCore::start(std::function<void()> body) {
-  foundation::WorkerPool::shared().submit([self = shared_from_this(), body = std::move(body)]() mutable {
+void TaskCore::start(std::function<void()> body, const std::optional<OnBoundedPool>& place) {
+  auto run = [self = shared_from_this(), body = std::move(body)]() mutable {
     std::exception_ptr failure;
     {
       CurrentTaskScope scope(self.get());
@@ -87,7 +87,12 @@ void TaskCore::start(std::function<void()> body) {
       body = nullptr;
     }
     self->finish(failure);
-  });
+  };
+  if (place) {
+    foundation::BoundedWorkerPool::shared().submit(place->host, std::move(run));
+  } else {
+    foundation::WorkerPool::shared().submit(std::move(run));
+  }
 }
 
 void TaskCore::finish(std::exception_ptr failure) {

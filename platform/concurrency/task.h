@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -50,6 +51,13 @@ std::stop_token currentStopToken();
 // The priority of the task running on the calling thread (medium outside any task).
 TaskPriority currentPriority();
 
+// Where a task runs when not on the worker pool: the bounded pool for short work that talks to `host`
+// (foundation::BoundedWorkerPool), where it waits for a thread and for room among the host's connections.
+// A task cancelled while it waits there still runs its work, which finds itself cancelled.
+struct OnBoundedPool {
+  std::string host;
+};
+
 namespace detail {
 
 // The shared, untyped part of a task. Thread-safe: the stop state is atomic (std::stop_source); the
@@ -73,8 +81,9 @@ class TaskCore : public std::enable_shared_from_this<TaskCore> {
   // otherwise on the thread that finishes it.
   void whenFinished(std::function<void()> callback);
 
-  // Runs `body` on the worker pool as the current task, then records its failure, if any, and finishes.
-  void start(std::function<void()> body);
+  // Runs `body` on the worker pool (or on the bounded pool, for `place`) as the current task, then
+  // records its failure, if any, and finishes.
+  void start(std::function<void()> body, const std::optional<OnBoundedPool>& place = std::nullopt);
 
  private:
   void finish(std::exception_ptr failure);
@@ -111,15 +120,23 @@ class Task {
   // Starts `work` at once on the worker pool. Without a priority the task takes the calling task's, or
   // medium outside a task.
   explicit Task(std::function<T()> work, std::optional<TaskPriority> priority = std::nullopt)
+      : Task(std::nullopt, std::move(work), priority) {}
+  // Starts `work` on the bounded pool, as `place` says.
+  Task(OnBoundedPool place, std::function<T()> work, std::optional<TaskPriority> priority = std::nullopt)
+      : Task(std::optional<OnBoundedPool>(std::move(place)), std::move(work), priority) {}
+  Task(const std::optional<OnBoundedPool>& place, std::function<T()> work,
+       std::optional<TaskPriority> priority = std::nullopt)
       : state_(std::make_shared<detail::TaskState<T>>(priority.value_or(currentPriority()))) {
     auto* state = state_.get();
-    state_->start([state, work = std::move(work)] {
-      if constexpr (std::is_void_v<T>) {
-        work();
-      } else {
-        state->result.emplace(work());
-      }
-    });
+    state_->start(
+        [state, work = std::move(work)] {
+          if constexpr (std::is_void_v<T>) {
+            work();
+          } else {
+            state->result.emplace(work());
+          }
+        },
+        place);
   }
 
   bool isValid() const { return state_ != nullptr; }

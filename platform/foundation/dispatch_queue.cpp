@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -76,6 +78,94 @@ void WorkerPool::submit(std::function<void()> work) {
 std::size_t WorkerPool::threadCount() const {
   std::lock_guard lock(state_->mutex);
   return state_->threads;
+}
+
+// ---- BoundedWorkerPool
+
+struct BoundedWorkerPool::State {
+  struct Item {
+    std::string host;
+    std::function<void()> work;
+  };
+
+  std::mutex mutex;  // guards everything below
+  std::condition_variable changed;
+  std::deque<Item> queue;
+  std::map<std::string, std::size_t> runningByHost;
+  std::size_t running = 0;
+  std::size_t mostRunning = 0;
+  std::size_t idleThreads = 0;
+  bool isEnding = false;
+  std::vector<std::thread> threads;
+
+  // The first waiting item whose host has room, taken out of the queue; none when all wait for a host.
+  std::optional<Item> takeRunnable(std::size_t perHost) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+      auto& count = runningByHost[it->host];
+      if (count >= perHost) continue;
+      ++count;
+      Item item = std::move(*it);
+      queue.erase(it);
+      return item;
+    }
+    return std::nullopt;
+  }
+
+  void workerLoop(std::size_t perHost) {
+    std::unique_lock lock(mutex);
+    while (true) {
+      std::optional<Item> item;
+      ++idleThreads;
+      changed.wait(lock, [&] { return (item = takeRunnable(perHost)) || (isEnding && queue.empty()); });
+      --idleThreads;
+      if (!item) return;
+      mostRunning = std::max(mostRunning, ++running);
+      lock.unlock();
+      runLogged(item->work, "Bounded pool");
+      item->work = nullptr;  // released outside the lock
+      lock.lock();
+      --running;
+      if (--runningByHost[item->host] == 0) runningByHost.erase(item->host);
+      // A host's room may let any waiting thread go on.
+      changed.notify_all();
+    }
+  }
+};
+
+BoundedWorkerPool::BoundedWorkerPool(Limits limits) : limits_(limits), state_(std::make_shared<State>()) {
+  if (limits_.threads == 0) limits_.threads = std::max(2u, std::thread::hardware_concurrency());
+  if (limits_.perHost == 0) limits_.perHost = 1;
+}
+
+BoundedWorkerPool::~BoundedWorkerPool() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->isEnding = true;
+  }
+  state_->changed.notify_all();
+  for (auto& thread : state_->threads) thread.join();
+}
+
+BoundedWorkerPool& BoundedWorkerPool::shared() {
+  static BoundedWorkerPool* instance = new BoundedWorkerPool(Limits{});  // never destroyed
+  return *instance;
+}
+
+void BoundedWorkerPool::submit(std::string host, std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard lock(state_->mutex);
+  state_->queue.push_back(State::Item{std::move(host), std::move(work)});
+  // Threads are started as work comes, up to the limit, and then kept.
+  if (state_->idleThreads == 0 && state_->threads.size() < limits_.threads) {
+    state_->threads.emplace_back([state = state_, perHost = limits_.perHost] { state->workerLoop(perHost); });
+  } else {
+    state_->changed.notify_all();
+  }
+}
+
+std::size_t BoundedWorkerPool::mostRunningAtOnce() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->mostRunning;
 }
 
 // ---- SerialQueue

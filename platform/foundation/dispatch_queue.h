@@ -11,7 +11,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace foundation {
 
@@ -33,6 +35,45 @@ class WorkerPool {
  private:
   WorkerPool();
   State* state_;  // never destroyed: pool threads may outlive static destruction
+};
+
+// The bounded pool for short work that talks to other hosts (pictures of replies, vote counts): a few
+// threads, about one per core, and at most a few items talking to one host at a time, as a browser keeps
+// a few connections per host. Work waits in submission order until a thread is free and its host has room;
+// work for a host with room passes work that waits for a busy one. A page of hundreds of pictures thus
+// never holds more threads or connections than that. Work that blocks for long (reading a reply to its
+// end) belongs to the WorkerPool instead. Thread-safe: one mutex guards the queue and the counts.
+class BoundedWorkerPool {
+ public:
+  struct Limits {
+    std::size_t threads = 0;  // 0: the number of cores, and at least two
+    std::size_t perHost = 4;
+  };
+
+  explicit BoundedWorkerPool(Limits limits);
+  // Waits until the work submitted has run, then ends the threads.
+  ~BoundedWorkerPool();
+  BoundedWorkerPool(const BoundedWorkerPool&) = delete;
+  BoundedWorkerPool& operator=(const BoundedWorkerPool&) = delete;
+
+  // The pool of the process (never destroyed: its threads may outlive static destruction).
+  static BoundedWorkerPool& shared();
+
+  // Runs `work` on one of the pool's threads once a thread is free and fewer than `perHost` items of
+  // `host` run (an empty host is a host like any other). An exception escaping `work` is logged and
+  // swallowed.
+  void submit(std::string host, std::function<void()> work);
+
+  std::size_t threadLimit() const { return limits_.threads; }
+  std::size_t perHostLimit() const { return limits_.perHost; }
+  // The most items that ran at once so far (for diagnostics and tests).
+  std::size_t mostRunningAtOnce() const;
+
+  struct State;
+
+ private:
+  Limits limits_;
+  std::shared_ptr<State> state_;
 };
 
 // Work run one item at a time, in submission order, on pool threads. Thread-safe (a mutex guards the

@@ -3,8 +3,10 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <memory>
@@ -122,6 +124,161 @@ std::vector<std::string> clustersOf(std::string_view text) {
 std::vector<std::string> graphemeClusters(std::string_view text) { return clustersOf(text); }
 
 std::size_t graphemeCount(std::string_view text) { return clustersOf(text).size(); }
+
+namespace {
+
+bool isASCIIByte(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+// The end of the character at `offset` when it is told by its bytes alone: an ASCII character followed by
+// another ASCII byte (or by nothing) ends there, except a CARRIAGE RETURN before a LINE FEED.
+std::optional<std::size_t> asciiCharacterEnd(std::string_view text, std::size_t offset) {
+  if (!isASCIIByte(text[offset])) return std::nullopt;
+  if (offset + 1 == text.size()) return offset + 1;
+  if (!isASCIIByte(text[offset + 1])) return std::nullopt;
+  if (text[offset] == '\r' && text[offset + 1] == '\n') return offset + 2;
+  return offset + 1;
+}
+
+// A boundary following `offset` found by `breaks`, which is set on a UTF-8 text; the text's end when
+// the iterator finds none.
+std::size_t followingBoundary(UBreakIterator* breaks, std::size_t offset, std::size_t size) {
+  const int32_t end = ubrk_following(breaks, static_cast<int32_t>(offset));
+  if (end == UBRK_DONE || static_cast<std::size_t>(end) <= offset) return size;
+  return std::min(static_cast<std::size_t>(end), size);
+}
+
+// The next scalar's end as a fall-back when no break iterator can be had.
+std::size_t scalarEnd(std::string_view text, std::size_t offset) {
+  std::size_t end = offset + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
+}  // namespace
+
+std::size_t firstCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (auto end = asciiCharacterEnd(text, 0)) return *end;
+  // One text object per thread, opened again on each text: opening it anew would allocate its buffers
+  // for every character asked about.
+  struct ReusedText {
+    UText utext = UTEXT_INITIALIZER;
+    ~ReusedText() { utext_close(&utext); }
+  };
+  thread_local ReusedText reused;
+  UErrorCode status = U_ZERO_ERROR;
+  utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
+  UBreakIterator* breaks = characterBreakIterator();
+  if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
+  return breaks && U_SUCCESS(status) ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
+}
+
+bool isCharacterBoundary(std::string_view text, std::size_t offset) {
+  if (offset == 0 || offset >= text.size()) return true;
+  if ((static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) return false;  // inside a scalar
+  const char before = text[offset - 1], after = text[offset];
+  if (isASCIIByte(before) && isASCIIByte(after)) return !(before == '\r' && after == '\n');
+  struct ReusedText {
+    UText utext = UTEXT_INITIALIZER;
+    ~ReusedText() { utext_close(&utext); }
+  };
+  thread_local ReusedText reused;
+  UErrorCode status = U_ZERO_ERROR;
+  utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
+  UBreakIterator* breaks = characterBreakIterator();
+  if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
+  if (!breaks || U_FAILURE(status)) return true;  // no iterator: every scalar stands alone
+  return ubrk_isBoundary(breaks, static_cast<int32_t>(offset)) != 0;
+}
+
+namespace {
+
+// The scalars beyond ASCII whose canonical decomposition is one ASCII character, with that character, in
+// ascending order: found once among the scalars that decomposition changes (a few thousand, most of them
+// Hangul syllables), which leaves only a handful.
+const std::vector<std::pair<char32_t, char>>& asciiSingletons() {
+  static const std::vector<std::pair<char32_t, char>> singletons = [] {
+    std::vector<std::pair<char32_t, char>> found;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    static const UChar pattern[] = u"[:NFD_QC=No:]";
+    std::unique_ptr<USet, decltype(&uset_close)> changed(uset_openPattern(pattern, -1, &status), &uset_close);
+    if (U_FAILURE(status) || !changed) return found;
+    for (int32_t range = 0; range < uset_getRangeCount(changed.get()); ++range) {
+      UChar32 first = 0, last = 0;
+      uset_getItem(changed.get(), range, &first, &last, nullptr, 0, &status);
+      for (UChar32 scalar = std::max<UChar32>(first, 0x80); scalar <= last; ++scalar) {
+        UChar decomposition[8];
+        UErrorCode each = U_ZERO_ERROR;
+        const int32_t length = unorm2_getDecomposition(nfd, scalar, decomposition, 8, &each);
+        if (U_SUCCESS(each) && length == 1 && decomposition[0] < 0x80)
+          found.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
+      }
+    }
+    return found;
+  }();
+  return singletons;
+}
+
+}  // namespace
+
+std::optional<char> canonicalASCII(char32_t scalar) {
+  if (scalar < 0x80) return static_cast<char>(scalar);
+  static const auto& singletons = asciiSingletons();
+  // The few lie close together: most scalars are told apart by the range alone.
+  if (singletons.empty() || scalar < singletons.front().first || scalar > singletons.back().first)
+    return std::nullopt;
+  for (const auto& [singleton, ascii] : singletons) {
+    if (singleton == scalar) return ascii;
+  }
+  return std::nullopt;
+}
+
+// A break iterator of its own over the walk's text: a copy of the thread's iterator, which has its rules
+// loaded already.
+struct CharacterWalk::Iterator {
+  UText utext = UTEXT_INITIALIZER;
+  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks{nullptr, &ubrk_close};
+
+  explicit Iterator(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
+    UBreakIterator* prototype = characterBreakIterator();
+    if (!prototype || U_FAILURE(status)) return;
+    breaks.reset(ubrk_clone(prototype, &status));
+    if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks.get(), &utext, &status);
+    if (U_FAILURE(status)) breaks.reset();
+  }
+  ~Iterator() {
+    breaks.reset();
+    utext_close(&utext);
+  }
+  Iterator(const Iterator&) = delete;
+  Iterator& operator=(const Iterator&) = delete;
+};
+
+CharacterWalk::CharacterWalk(std::string_view text) : text_(text) {}
+CharacterWalk::~CharacterWalk() = default;
+CharacterWalk::CharacterWalk(CharacterWalk&& other) noexcept = default;
+CharacterWalk& CharacterWalk::operator=(CharacterWalk&& other) noexcept = default;
+
+std::size_t CharacterWalk::characterEnd(std::size_t offset) {
+  if (offset >= text_.size()) return text_.size();
+  if (auto end = asciiCharacterEnd(text_, offset)) return *end;
+  // One scalar followed by an ASCII character is a character of its own unless it is one of the few
+  // that join with whatever follows them (prepended concatenation marks).
+  const std::size_t next = scalarEnd(text_, offset);
+  if (next < text_.size() && isASCIIByte(text_[next])) {
+    UChar32 scalar = 0;
+    int32_t at = static_cast<int32_t>(offset);
+    U8_NEXT(text_.data(), at, static_cast<int32_t>(text_.size()), scalar);
+    if (scalar >= 0 && u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND)
+      return next;
+  }
+  if (!iterator_) iterator_ = std::make_unique<Iterator>(text_);
+  if (!iterator_->breaks) return scalarEnd(text_, offset);
+  return followingBoundary(iterator_->breaks.get(), offset, text_.size());
+}
 
 std::string_view abbreviation(GeneralCategory category) {
   static constexpr std::string_view names[] = {"Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl",
@@ -264,8 +421,32 @@ std::string uppercased(std::string_view text) {
   return toUtf8(result ? *result : source);
 }
 
+namespace {
+
+// Whether a text of valid UTF-8 is certainly in composed form already: every scalar passes the quick
+// check for it and none is a combining mark that reordering could move. Most text of any script is.
+bool isCertainlyComposed(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    UChar32 scalar = 0;
+    int32_t offset = static_cast<int32_t>(at);
+    U8_NEXT(text.data(), offset, static_cast<int32_t>(text.size()), scalar);
+    if (scalar < 0) return false;
+    if (u_getIntPropertyValue(scalar, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(scalar) != 0)
+      return false;
+    at = static_cast<std::size_t>(offset);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string nfc(std::string_view text) {
-  if (isAscii(text)) return std::string(text);
+  if (isAscii(text) || isCertainlyComposed(text)) return std::string(text);
   return toUtf8(normalized(toUtf16(text), false));
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,39 @@ namespace foundation {
 std::vector<std::string> graphemeClusters(std::string_view text);
 // The number of user-perceived characters of a text.
 std::size_t graphemeCount(std::string_view text);
+// The byte length of the first user-perceived character of a text (0 for ""). It reads no further into
+// the text than the character reaches, so it costs the same for a long text as for a short one.
+std::size_t firstCharacterLength(std::string_view text);
+
+// Whether a boundary between user-perceived characters lies at the byte `offset` of a text (its start and
+// its end are boundaries). Between two ASCII characters the bytes decide; elsewhere it reads only the
+// characters around the offset.
+bool isCharacterBoundary(std::string_view text, std::size_t offset);
+
+// The ASCII character that a scalar is canonically equivalent to on its own: the scalar itself when it is
+// ASCII, a few others (KELVIN SIGN is "K", GREEK QUESTION MARK is ";"); nothing for all the rest.
+std::optional<char> canonicalASCII(char32_t scalar);
+
+// One walk over the user-perceived characters of a text from its start, for reading a long text
+// character by character (code cut into tokens): ASCII characters are told apart byte by byte, and the
+// others by one break iterator that goes along the text with the reader, instead of one per character.
+// The text must outlive the walk. Not thread-safe: one walk serves one reader.
+class CharacterWalk {
+ public:
+  explicit CharacterWalk(std::string_view text);
+  ~CharacterWalk();
+  CharacterWalk(CharacterWalk&& other) noexcept;
+  CharacterWalk& operator=(CharacterWalk&& other) noexcept;
+
+  // The end of the character that starts at `offset`, which must be a character boundary (the start of
+  // the text, or an end given before); the text's size at its end.
+  std::size_t characterEnd(std::size_t offset);
+
+ private:
+  struct Iterator;
+  std::string_view text_;
+  std::unique_ptr<Iterator> iterator_;  // made the first time a character is not ASCII
+};
 
 // The Unicode general categories.
 enum class GeneralCategory {

@@ -44,6 +44,17 @@ constexpr SymbolEntry symbolTable[] = {
     {"xmark.circle.fill", "window-close-symbolic"},
 };
 
+// The symbols drawn in two layers, with the icon of the layer behind: it fills what the symbol's own icon
+// leaves open inside its outline.
+struct LayeredSymbol {
+  std::string_view symbol;
+  std::string_view secondaryIcon;
+};
+
+constexpr LayeredSymbol layeredSymbols[] = {
+    {"checkmark.square.fill", "media-playback-stop-symbolic"},
+};
+
 // The icon's file: the theme keeps scalable icons in one folder per context.
 std::optional<std::filesystem::path> iconFile(const std::filesystem::path& theme, std::string_view icon) {
   std::error_code error;
@@ -110,6 +121,30 @@ void ImageLibrary::drawSymbol(cairo_t* cr, const std::string& name, const founda
   // Symbols sit inside their line like letters: a little smaller than the line is high.
   const double side = std::min(frame.width(), frame.height()) * 0.85;
   image->drawTinted(cr, fitted(frame, {side, side}), color);
+}
+
+void ImageLibrary::drawLayeredSymbol(cairo_t* cr, const std::string& name, const foundation::Rect& frame,
+                                     const ui::ResolvedColor& primary, const ui::ResolvedColor& secondary) {
+  for (const auto& layered : layeredSymbols) {
+    if (layered.symbol != name) continue;
+    std::shared_ptr<VectorImage> behind;
+    {
+      std::lock_guard lock(mutex_);
+      const std::string key = "layer:" + std::string(layered.secondaryIcon);
+      auto found = symbols_.find(key);
+      if (found == symbols_.end()) {
+        auto file = iconFile(iconThemeDirectory_, layered.secondaryIcon);
+        found = symbols_.emplace(key, file ? VectorImage::read(*file) : nullptr).first;
+      }
+      behind = found->second;
+    }
+    if (behind && symbol(name)) {
+      const double side = std::min(frame.width(), frame.height()) * 0.85;
+      behind->drawTinted(cr, fitted(frame, {side, side}), secondary);
+    }
+    break;
+  }
+  drawSymbol(cr, name, frame, primary);
 }
 
 ImageLibrary::Named ImageLibrary::named(const std::string& name,

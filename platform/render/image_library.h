@@ -34,6 +34,11 @@ class ImageLibrary {
   // for a name the table or the icon theme lacks.
   void drawSymbol(cairo_t* cr, const std::string& name, const foundation::Rect& frame,
                   const ui::ResolvedColor& color);
+  // The symbol with its layers in two colours, as hierarchical and palette rendering draw it: the layer
+  // behind (the filling of a filled square with a check mark in it) in `secondary`, the rest in `primary`.
+  // A symbol of one layer is drawn in `primary` alone.
+  void drawLayeredSymbol(cairo_t* cr, const std::string& name, const foundation::Rect& frame,
+                         const ui::ResolvedColor& primary, const ui::ResolvedColor& secondary);
   // The image "<name>.svg" (else "<name>.png", or "<name>" itself when the name ends in ".svg" or ".png")
   // of the bundle whose resources lie in `bundleDirectory` (absent: the main bundle's) stretched to
   // `frame`; the placeholder, and one diagnostic line the first time, when there is none.

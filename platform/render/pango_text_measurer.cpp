@@ -18,6 +18,26 @@ foundation::Size PangoTextMeasurer::measureAttributed(const ui::AttributedString
   return engine_.measure(text, setting);
 }
 
+foundation::Size PangoTextMeasurer::measureKeepingWords(const ui::AttributedString& text, const ui::Font& font,
+                                                        std::optional<double> width, double lineSpacing) const {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  setting.lineSpacing = lineSpacing;
+  setting.breaksWords = false;
+  return engine_.measure(text, setting);
+}
+
+std::vector<ui::CharacterBox> PangoTextMeasurer::characterBoxes(const ui::AttributedString& text,
+                                                                const ui::Font& font, std::optional<double> width,
+                                                                double lineSpacing) const {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  setting.lineSpacing = lineSpacing;
+  return engine_.characterBoxes(text, setting);
+}
+
 void installPangoTextMeasurer() { ui::setDefaultTextMeasurer(std::make_shared<const PangoTextMeasurer>()); }
 
 }  // namespace render

@@ -17,6 +17,10 @@ class PangoTextMeasurer final : public ui::TextMeasurer {
                            double lineSpacing = 0) const override;
   foundation::Size measureAttributed(const ui::AttributedString& text, const ui::Font& font,
                                      std::optional<double> width, double lineSpacing = 0) const override;
+  foundation::Size measureKeepingWords(const ui::AttributedString& text, const ui::Font& font,
+                                       std::optional<double> width, double lineSpacing = 0) const override;
+  std::vector<ui::CharacterBox> characterBoxes(const ui::AttributedString& text, const ui::Font& font,
+                                               std::optional<double> width, double lineSpacing = 0) const override;
   double lineHeight(const ui::Font& font) const override { return engine_.lineHeight(font); }
 
  private:

@@ -18,6 +18,7 @@
 #include "platform/ui/control_styles.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/hosting.h"
+#include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/layout.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
@@ -516,9 +517,25 @@ class Painter {
   void drawImage(const ui::detail::ImageSpec& image, const Node& node, const Rect& frame, Walk& walk) {
     using Source = ui::detail::ImageSpec::Source;
     switch (image.source) {
-      case Source::systemSymbol:
-        images_.drawSymbol(walk.cr, image.name, frame, foreground(node, walk));
+      case Source::systemSymbol: {
+        const auto primary = foreground(node, walk);
+        const auto& environment = node.environment();
+        const auto mode = environment.get<ui::SymbolRenderingModeKey>();
+        if (mode == ui::SymbolRenderingMode::hierarchical || mode == ui::SymbolRenderingMode::palette) {
+          // The second layer in the secondary style when one is set; hierarchically, else, in the primary
+          // one at half its opacity.
+          auto secondary = primary;
+          if (auto style = environment.get<ui::SecondaryForegroundStyleKey>()) {
+            secondary = resolved(*style, environment.colorScheme());
+          } else {
+            secondary.opacity *= 0.5;
+          }
+          images_.drawLayeredSymbol(walk.cr, image.name, frame, primary, secondary);
+          return;
+        }
+        images_.drawSymbol(walk.cr, image.name, frame, primary);
         return;
+      }
       case Source::named:
         images_.drawNamed(walk.cr, image.name, frame, image.bundleDirectory);
         return;

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -198,7 +199,8 @@ std::size_t hashOf(const LayoutKey& key) {
   seed = combine(seed, std::hash<double>{}(s.lineSpacing));
   seed = combine(seed, static_cast<std::size_t>(s.alignment));
   seed = combine(seed, static_cast<std::size_t>(s.colorScheme));
-  return combine(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
+  seed = combine(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
+  return combine(seed, static_cast<std::size_t>(s.breaksWords));
 }
 
 }  // namespace
@@ -212,13 +214,17 @@ struct TextEngine::State {
 
   // Laid-out texts, kept in two generations: a text found in the older one moves to the newer one, and
   // the older one is dropped whole when the newer one is full. So the cache stays bounded and a text used
-  // in every frame never leaves it.
+  // in every frame never leaves it. A generation is full at a number of texts or at a number of bytes of
+  // text, whichever comes first: a laid-out text keeps some tens of bytes per character, and a reply
+  // streamed in brings a new text of its last paragraph with every piece.
   static constexpr std::size_t generationSize = 4096;
+  static constexpr std::size_t generationBytes = 256 * 1024;
   struct Entry {
     LayoutKey key;
     GPointer<PangoLayout> layout;
   };
   std::unordered_multimap<std::size_t, Entry> current, previous;
+  std::size_t currentBytes = 0;  // of the texts of `current`
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -237,6 +243,7 @@ struct TextEngine::State {
     pango_context_set_round_glyph_positions(context.get(), false);
     current.clear();
     previous.clear();
+    currentBytes = 0;
   }
 
   // Font files named by recipes join the configuration in use the first time they are asked for.
@@ -250,6 +257,7 @@ struct TextEngine::State {
     pango_fc_font_map_config_changed(fcMap);
     current.clear();
     previous.clear();
+    currentBytes = 0;
   }
 
   PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting) {
@@ -282,7 +290,7 @@ struct TextEngine::State {
     if (setting.width && std::isfinite(*setting.width)) {
       // A unit more than asked, so that a width measured from this very text gives back the same lines.
       pango_layout_set_width(layout, std::max(0, pangoUnits(*setting.width)) + 1);
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_wrap(layout, setting.breaksWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
     }
     if (setting.maximumHeight && std::isfinite(*setting.maximumHeight)) {
       pango_layout_set_height(layout, std::max(0, pangoUnits(*setting.maximumHeight)) + 1);
@@ -292,10 +300,13 @@ struct TextEngine::State {
   }
 
   PangoLayout* keep(std::size_t hash, Entry entry) {
-    if (current.size() >= generationSize) {
+    const std::size_t bytes = entry.key.text.characters().size();
+    if (!current.empty() && (current.size() >= generationSize || currentBytes + bytes > generationBytes)) {
       previous = std::move(current);
       current.clear();
+      currentBytes = 0;
     }
+    currentBytes += bytes;
     return current.emplace(hash, std::move(entry))->second.layout.get();
   }
 };
@@ -363,7 +374,7 @@ CharacterLines characterLines(const std::string& text) {
 }  // namespace
 
 foundation::Size TextEngine::measure(const ui::AttributedString& text, const TextSetting& setting) {
-  if (setting.width && *setting.width < 1 && !text.isEmpty()) {
+  if (setting.width && *setting.width < 1 && !text.isEmpty() && setting.breaksWords) {
     const auto lines = characterLines(text.characters());
     TextSetting unwrapped = setting;
     unwrapped.width.reset();
@@ -385,6 +396,32 @@ double TextEngine::lineHeight(const ui::Font& font) {
   TextSetting setting;
   setting.font = font;
   return measure(ui::AttributedString(" "), setting).height;
+}
+
+std::vector<ui::CharacterBox> TextEngine::characterBoxes(const ui::AttributedString& text,
+                                                         const TextSetting& setting) {
+  std::vector<ui::CharacterBox> boxes;
+  if (text.isEmpty()) return boxes;
+  std::lock_guard lock(state_->mutex);
+  PangoLayout* layout = state_->layout(text, setting);
+  PangoLayoutIter* runs = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs);
+    if (!run) continue;  // the end of a line
+    PangoRectangle extents;
+    pango_layout_iter_get_run_extents(runs, nullptr, &extents);
+    const auto start = static_cast<std::size_t>(run->item->offset);
+    const auto length = static_cast<std::size_t>(run->item->length);
+    boxes.push_back(ui::CharacterBox{
+        start, length,
+        foundation::Rect(static_cast<double>(extents.x) / PANGO_SCALE, static_cast<double>(extents.y) / PANGO_SCALE,
+                         static_cast<double>(extents.width) / PANGO_SCALE,
+                         static_cast<double>(extents.height) / PANGO_SCALE)});
+  } while (pango_layout_iter_next_run(runs));
+  pango_layout_iter_free(runs);
+  std::sort(boxes.begin(), boxes.end(),
+            [](const ui::CharacterBox& a, const ui::CharacterBox& b) { return a.start < b.start; });
+  return boxes;
 }
 
 void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextSetting& setting,

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/geometry.h"
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/color.h"
 #include "platform/ui/color_scheme.h"
 #include "platform/ui/font.h"
+#include "platform/ui/layout/text_measurer.h"  // CharacterBox
 #include "platform/ui/view_values.h"
 
 namespace render {
@@ -27,6 +29,9 @@ struct TextSetting {
   ui::TextAlignment alignment = ui::TextAlignment::leading;
   ui::ColorScheme colorScheme = ui::ColorScheme::light;  // how the runs' colours resolve
   std::optional<double> maximumHeight;  // lines below it are left out, the last shown ends in "…"
+  // Whether a word wider than the width is broken between characters; when not, it stands on a line of
+  // its own and makes the text wider.
+  bool breaksWords = true;
 
   bool operator==(const TextSetting&) const = default;
 };
@@ -57,6 +62,9 @@ class TextEngine {
   foundation::Size measure(const ui::AttributedString& text, const TextSetting& setting);
   // The height of one line of a font.
   double lineHeight(const ui::Font& font);
+  // Where the text's characters are set: one box for each stretch of characters set together on a line
+  // (of one font, one direction and one run of attributes), in the text's order.
+  std::vector<ui::CharacterBox> characterBoxes(const ui::AttributedString& text, const TextSetting& setting);
 
   // Draws the text with the top-left corner of its first line at `origin`, in `defaultColor` where the
   // runs set no colour, with the background of `selection` in `selectionColor`.

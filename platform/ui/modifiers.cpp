@@ -89,7 +89,7 @@ struct TaskRun {
 void startTask(const TaskModifier& modifier, detail::Node& node) {
   auto& state = node.modifierState();
   if (auto* run = std::any_cast<TaskRun>(&state)) run->task.cancel();
-  state = TaskRun{modifier.id, concurrency::Task<void>(modifier.work, modifier.priority)};
+  state = TaskRun{modifier.id, concurrency::Task<void>(modifier.place, modifier.work, modifier.priority)};
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ struct TaskModifier final : detail::Modifier {
   std::function<bool(const std::any&, const std::any&)> isEqual;
   std::function<void()> work;
   std::optional<concurrency::TaskPriority> priority;
+  std::optional<concurrency::OnBoundedPool> place;  // absent: the worker pool
   std::string name() const override { return "task"; }
   void evaluated(detail::Node& node, detail::UpdateContext& context, bool isNew) const override;
   void appeared(detail::Node& node, detail::UpdateContext& context) const override;

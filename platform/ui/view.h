@@ -196,6 +196,19 @@ class AnyView {
     m->priority = priority;
     return modifier(std::move(m));
   }
+  // The same for short work that talks to another host (loading a picture, asking a counter): it runs on
+  // the bounded pool, as `place` says, once a thread and a connection to the host are free.
+  template <std::equality_comparable Id>
+  AnyView task(const Id& id, concurrency::OnBoundedPool place, std::function<void()> work,
+               std::optional<concurrency::TaskPriority> priority = std::nullopt) const {
+    auto m = std::make_shared<TaskModifier>();
+    m->id = id;
+    m->isEqual = detail::anyEquality<Id>();
+    m->work = std::move(work);
+    m->priority = priority;
+    m->place = std::move(place);
+    return modifier(std::move(m));
+  }
   AnyView help(std::string text) const;
   // Connects this field to a Boolean focus state.
   AnyView focused(const Binding<bool>& isFocused) const;

@@ -25,20 +25,28 @@ std::vector<Child> childrenOf(const std::vector<AnyView>& views) {
   return result;
 }
 
-std::string TextSpec::string() const {
-  std::string result;
-  for (const auto& segment : segments_) result += segment.text.characters();
-  return result;
+TextSpec::TextSpec(std::vector<Segment> segments) {
+  segments_.reserve(segments.size());
+  for (auto& segment : segments) {
+    if (segment.image) {
+      hasImages_ = true;
+    } else if (!segments_.empty() && !segments_.back().image) {
+      segments_.back().text.append(segment.text);
+      segments_.back().isLocalized = segments_.back().isLocalized && segment.isLocalized;
+      continue;
+    }
+    segments_.push_back(std::move(segment));
+  }
+  if (hasImages_) {
+    for (const auto& segment : segments_) joined_.append(segment.text);
+  }
 }
 
-AttributedString TextSpec::attributedString() const {
-  AttributedString result;
-  for (const auto& segment : segments_) result.append(segment.text);
-  return result;
-}
+std::string TextSpec::string() const { return attributedString().characters(); }
 
-bool TextSpec::hasImages() const {
-  return std::any_of(segments_.begin(), segments_.end(), [](const Segment& s) { return s.image != nullptr; });
+const AttributedString& TextSpec::attributedString() const {
+  if (hasImages_ || segments_.empty()) return joined_;
+  return segments_.front().text;
 }
 
 std::string TextSpec::describe() const {
@@ -262,10 +270,17 @@ Text Text::verbatim(std::string text) {
 
 const detail::TextSpec& Text::textSpec() const { return static_cast<const detail::TextSpec&>(*spec()); }
 
-Text operator+(const Text& a, const Text& b) {
-  auto segments = a.textSpec().segments();
-  const auto& more = b.textSpec().segments();
-  segments.insert(segments.end(), more.begin(), more.end());
+Text operator+(const Text& a, const Text& b) { return Text::concatenation({a, b}); }
+
+Text Text::concatenation(const std::vector<Text>& pieces) {
+  std::size_t count = 0;
+  for (const auto& piece : pieces) count += piece.textSpec().segments().size();
+  std::vector<detail::TextSpec::Segment> segments;
+  segments.reserve(count);
+  for (const auto& piece : pieces) {
+    const auto& more = piece.textSpec().segments();
+    segments.insert(segments.end(), more.begin(), more.end());
+  }
   return Text(std::move(segments));
 }
 
@@ -293,12 +308,14 @@ Image Image::named(std::string name, const foundation::Bundle& bundle, std::stri
   return Image(std::move(spec));
 }
 
-Image Image::picture(std::string name, foundation::Size size, std::shared_ptr<const Bitmap> bitmap) {
+Image Image::picture(std::string name, foundation::Size size, std::shared_ptr<const Bitmap> bitmap,
+                     std::string label) {
   auto spec = std::make_shared<detail::ImageSpec>();
   spec->bitmap = std::move(bitmap);
   spec->source = detail::ImageSpec::Source::bitmap;
   spec->name = std::move(name);
   spec->size = size;
+  spec->label = std::move(label);
   return Image(std::move(spec));
 }
 
@@ -488,6 +505,11 @@ AnyView ScrollView(AnyView content, Axis axis, bool showsIndicators) {
   return container("ScrollView", {std::move(content)},
                    fmt::format("({}{})", axis == Axis::vertical ? "vertical" : "horizontal",
                                showsIndicators ? "" : ", no indicators"));
+}
+
+AnyView SidewaysScrollView(AnyView content, bool showsIndicators) {
+  return container("ScrollView", {std::move(content)},
+                   fmt::format("(horizontal, offering its width{})", showsIndicators ? "" : ", no indicators"));
 }
 
 AnyView List(const std::vector<AnyView>& rows) { return container("List", rows); }

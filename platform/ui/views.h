@@ -81,17 +81,22 @@ class TextSpec final : public PrimitiveSpec {
     bool isLocalized = false;
     std::shared_ptr<const ImageSpec> image;
   };
-  explicit TextSpec(std::vector<Segment> segments) : segments_(std::move(segments)) {}
+  // Neighbouring runs of characters are joined into one: a text is measured and drawn as one styled
+  // string between its pictures.
+  explicit TextSpec(std::vector<Segment> segments);
   std::string typeName() const override { return "Text"; }
   std::string describe() const override;
   const std::vector<Segment>& segments() const { return segments_; }
   // The characters shown; pictures are not characters and add nothing.
   std::string string() const;
-  AttributedString attributedString() const;
-  bool hasImages() const;
+  // The characters shown with their attributes, made once.
+  const AttributedString& attributedString() const;
+  bool hasImages() const { return hasImages_; }
 
  private:
   std::vector<Segment> segments_;
+  bool hasImages_ = false;
+  AttributedString joined_;  // only when pictures part the characters: else the one segment's text
 };
 
 class ImageSpec final : public PrimitiveSpec {
@@ -269,6 +274,9 @@ class Text : public AnyView {
   // the next (or numbered) argument; "%%" is a percent sign.
   static Text localized(const std::string& key, const std::vector<std::string>& arguments);
   friend Text operator+(const Text& a, const Text& b);
+  // The texts one after another, as `+` joins them, in time that grows with their length alone (a chain
+  // of `+` copies what it has joined at every step).
+  static Text concatenation(const std::vector<Text>& pieces);
 
  private:
   explicit Text(std::vector<detail::TextSpec::Segment> segments);
@@ -284,9 +292,9 @@ class Image : public AnyView {
   // The image `name` of a bundle's resources, with the text accessibility reads for it.
   static Image named(std::string name, const foundation::Bundle& bundle, std::string label = {});
   // A picture read elsewhere, known by a name (its address), its size in points and its pixels (none
-  // where only its size is known).
-  static Image picture(std::string name, foundation::Size size,
-                       std::shared_ptr<const Bitmap> bitmap = nullptr);
+  // where only its size is known), with the text accessibility reads for it.
+  static Image picture(std::string name, foundation::Size size, std::shared_ptr<const Bitmap> bitmap = nullptr,
+                       std::string label = {});
   Image resizable() const;
   // The same image, measured at `size` points.
   Image withSize(foundation::Size size) const;
@@ -436,6 +444,10 @@ AnyView LabeledContent(std::string titleKey, AnyView content);
 
 enum class Axis { horizontal, vertical };
 AnyView ScrollView(AnyView content, Axis axis = Axis::vertical, bool showsIndicators = true);
+// A scroll view for content that fits the width on offer when it can (a table): the content is offered the
+// scroll view's width and may take more, which then scrolls sideways; the scroll view is as wide as its
+// content when that is narrower than the width on offer.
+AnyView SidewaysScrollView(AnyView content, bool showsIndicators = true);
 AnyView List(const std::vector<AnyView>& rows);
 AnyView Section(AnyView header, const std::vector<AnyView>& content);
 AnyView Form(const std::vector<AnyView>& content);

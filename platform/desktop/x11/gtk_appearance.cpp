@@ -18,7 +18,8 @@ bool namesDarkTheme(std::string name) {
 
 GtkAppearance::GtkAppearance() : settings_(gtk_settings_get_default()) {
   if (settings_ != nullptr) {
-    for (const char* signal : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+    for (const char* signal :
+         {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme", "notify::gtk-xft-dpi"})
       handlers_.push_back(
           g_signal_connect(settings_, signal, G_CALLBACK(&GtkAppearance::settingChanged), this));
   }
@@ -33,6 +34,7 @@ GtkAppearance::GtkAppearance() : settings_(gtk_settings_get_default()) {
     g_settings_schema_unref(schema);
   }
   scheme_ = readScheme();
+  textScale_ = readTextScale();
 }
 
 GtkAppearance::~GtkAppearance() {
@@ -48,7 +50,25 @@ std::size_t GtkAppearance::addObserver(Observer observer) {
   return nextToken_++;
 }
 
-void GtkAppearance::removeObserver(std::size_t token) { observers_.erase(token); }
+void GtkAppearance::removeObserver(std::size_t token) {
+  observers_.erase(token);
+  textScaleObservers_.erase(token);
+}
+
+std::size_t GtkAppearance::addTextScaleObserver(TextScaleObserver observer) {
+  textScaleObservers_.emplace(nextToken_, std::move(observer));
+  return nextToken_++;
+}
+
+double GtkAppearance::readTextScale() const {
+  if (settings_ == nullptr) return 1;
+  gint dpi = -1;  // in 1024ths of a dot per inch; -1 for the default
+  g_object_get(settings_, "gtk-xft-dpi", &dpi, nullptr);
+  if (dpi <= 0) return 1;
+  const double scale = static_cast<double>(dpi) / 1024.0 / 96.0;
+  // A setting beyond reason (a damaged configuration) is not followed.
+  return scale >= 0.5 && scale <= 4 ? scale : 1;
+}
 
 ui::ColorScheme GtkAppearance::readScheme() const {
   if (interfaceSettings_ != nullptr) {
@@ -70,12 +90,20 @@ ui::ColorScheme GtkAppearance::readScheme() const {
 
 void GtkAppearance::update() {
   const auto scheme = readScheme();
-  if (scheme == scheme_) return;
-  scheme_ = scheme;
-  // A copy: an observer may add or remove observers.
-  auto observers = observers_;
-  for (auto& [token, observer] : observers)
-    if (observer) observer(scheme);
+  if (scheme != scheme_) {
+    scheme_ = scheme;
+    // A copy: an observer may add or remove observers.
+    auto observers = observers_;
+    for (auto& [token, observer] : observers)
+      if (observer) observer(scheme);
+  }
+  const double scale = readTextScale();
+  if (scale != textScale_) {
+    textScale_ = scale;
+    auto observers = textScaleObservers_;
+    for (auto& [token, observer] : observers)
+      if (observer) observer(scale);
+  }
 }
 
 void GtkAppearance::settingChanged(GObject*, GParamSpec*, gpointer self) {

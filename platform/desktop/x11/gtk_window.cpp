@@ -13,6 +13,7 @@
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/text_scale.h"
 #include "platform/ui/hosting.h"
 
 namespace desktop::x11 {
@@ -215,6 +216,15 @@ void GtkWindowPresenter::setColorScheme(ui::ColorScheme scheme) {
   if (!hosting || hosting->graph().environment().colorScheme() == scheme) return;
   auto environment = hosting->graph().environment();
   environment.set<ui::ColorSchemeKey>(scheme);
+  hosting->graph().setEnvironment(std::move(environment));
+  setNeedsDisplay();
+}
+
+void GtkWindowPresenter::setTextScale(double scale) {
+  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(window_->contentView());
+  if (!hosting || hosting->graph().environment().get<ui::TextScaleKey>() == scale) return;
+  auto environment = hosting->graph().environment();
+  environment.set<ui::TextScaleKey>(scale);
   hosting->graph().setEnvironment(std::move(environment));
   setNeedsDisplay();
 }

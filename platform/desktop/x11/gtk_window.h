@@ -60,6 +60,8 @@ class GtkWindowPresenter {
   // Shows the window's hosted views in the desktop's appearance; a window without hosted views keeps its
   // own.
   void setColorScheme(ui::ColorScheme scheme);
+  // Hands the desktop's text size to the window's views (see ui::TextScaleKey).
+  void setTextScale(double scale);
   // Draws the window again at the next frame (its views changed).
   void setNeedsDisplay();
   // Takes the window's title and chrome again.

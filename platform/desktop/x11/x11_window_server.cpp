@@ -74,6 +74,7 @@ void X11WindowServer::orderFront(std::uint64_t number) {
     }
     shown->updateChrome();
     shown->setColorScheme(colorScheme_);
+    shown->setTextScale(textScale_);
     shown->show(shown->window()->canBecomeKeyWindow());
   });
   records_.orderFront(number);
@@ -112,6 +113,11 @@ void X11WindowServer::redrawAll() {
 void X11WindowServer::setColorScheme(ui::ColorScheme scheme) {
   colorScheme_ = scheme;
   for (auto& [number, shown] : presenters_) shown->setColorScheme(scheme);
+}
+
+void X11WindowServer::setTextScale(double scale) {
+  textScale_ = scale;
+  for (auto& [number, shown] : presenters_) shown->setTextScale(scale);
 }
 
 void X11WindowServer::pressed(foundation::Point location) { records_.click(location); }

@@ -42,6 +42,8 @@ class X11WindowServer final : public WindowServerService {
   void redrawAll();
   // The appearance the windows' views are shown in, now and when they are shown later. Main thread only.
   void setColorScheme(ui::ColorScheme scheme);
+  // The desktop's text size (see ui::TextScaleKey) for the windows' views, now and later. Main thread only.
+  void setTextScale(double scale);
 
  private:
   // Takes a window's presenter out of the table, then lets it go.
@@ -53,6 +55,7 @@ class X11WindowServer final : public WindowServerService {
   // Touched on the main thread only.
   std::map<std::uint64_t, std::unique_ptr<GtkWindowPresenter>> presenters_;
   ui::ColorScheme colorScheme_ = ui::ColorScheme::light;
+  double textScale_ = 1;
   // Work posted for later holds this weakly and does nothing once the server is gone.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };

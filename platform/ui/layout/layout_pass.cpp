@@ -447,9 +447,14 @@ bool isVerticalScroll(const Node& scrollView) {
   return containerOf(scrollView)->describe().find("(horizontal") == std::string::npos;
 }
 
+// Whether a horizontal scroll view offers its own width to its content (which may take more).
+bool offersItsWidth(const Node& scrollView) {
+  return containerOf(scrollView)->describe().find("offering its width") != std::string::npos;
+}
+
 ProposedViewSize scrollContentProposal(const Node& scrollView, const ProposedViewSize& proposal) {
-  return isVerticalScroll(scrollView) ? ProposedViewSize(proposal.width, std::nullopt)
-                                      : ProposedViewSize(std::nullopt, proposal.height);
+  if (isVerticalScroll(scrollView)) return ProposedViewSize(proposal.width, std::nullopt);
+  return ProposedViewSize(offersItsWidth(scrollView) ? proposal.width : std::nullopt, proposal.height);
 }
 
 Font fontOf(const Node& node) { return node.environment().font().value_or(Font::body()); }
@@ -1233,6 +1238,8 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
     if (name == "ScrollView") {
       if (children.empty()) return p.replacingUnspecifiedDimensions({0, 0});
       Size content = sizeThatFits(*children.front(), scrollContentProposal(node, p));
+      // Content narrower than the width on offer keeps its own width; wider, it scrolls.
+      if (offersItsWidth(node)) return {p.width ? std::min(*p.width, content.width) : content.width, content.height};
       return p.replacingUnspecifiedDimensions(content);
     }
     if (name == "List") {

@@ -83,6 +83,46 @@ foundation::Size FixedMetricTextMeasurer::measure(std::string_view text, const F
   return {static_cast<double>(widest) * advance, height};
 }
 
+foundation::Size TextMeasurer::measureKeepingWords(const AttributedString& text, const Font& font,
+                                                   std::optional<double> width, double lineSpacing) const {
+  if (!width) return measureAttributed(text, font, std::nullopt, lineSpacing);
+  const std::string& characters = text.characters();
+  double widest = 0;
+  for (std::size_t start = 0; start < characters.size();) {
+    const std::size_t end = characters.find_first_of(" \n", start);
+    const std::size_t length = (end == std::string::npos ? characters.size() : end) - start;
+    if (length > 0) {
+      widest = std::max(widest, measure(std::string_view(characters).substr(start, length), font, std::nullopt).width);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  // At the widest word's width no word needs breaking; wider, the lines fill as usual.
+  return measureAttributed(text, font, std::max(*width, widest), lineSpacing);
+}
+
+std::vector<CharacterBox> TextMeasurer::characterBoxes(const AttributedString& text, const Font& font,
+                                                       std::optional<double> width, double lineSpacing) const {
+  std::vector<TextRun> runs;
+  runs.reserve(text.runs().size());
+  for (const auto& run : text.runs()) {
+    const auto& runFont = text.attributes(run).font;
+    runs.push_back(TextRun{std::string(text.text(run)), runFont ? *runFont : font, std::nullopt});
+  }
+  std::vector<CharacterBox> boxes;
+  const TextLayout laidOut = layout(runs, width, lineSpacing);
+  boxes.reserve(laidOut.characters.size());
+  for (const auto& set : laidOut.characters) {
+    const auto& run = runs[set.run];
+    const double advance = measure(std::string_view(run.text).substr(set.start, set.length), run.font,
+                                   std::nullopt)
+                               .width;
+    boxes.push_back(CharacterBox{text.runs()[set.run].start + set.start, set.length,
+                                 foundation::Rect(set.origin.x, set.origin.y, advance, lineHeight(run.font))});
+  }
+  return boxes;
+}
+
 namespace {
 
 // One unit of line filling: a word (characters between spaces, perhaps in several fonts), a space, a hard

@@ -32,6 +32,15 @@ struct SetCharacters {
   bool operator==(const SetCharacters&) const = default;
 };
 
+// A stretch of a text's characters set on one line: their byte range in the text and the rectangle their
+// glyphs take, from the text's top-left corner.
+struct CharacterBox {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  foundation::Rect frame;
+  bool operator==(const CharacterBox&) const = default;
+};
+
 // Where the pieces of a text went: its size, each picture's frame (in order) and where its characters
 // were set, from the text's top-left corner.
 struct TextLayout {
@@ -55,6 +64,18 @@ class TextMeasurer {
                                              std::optional<double> width, double lineSpacing = 0) const {
     return measure(text.characters(), font, width, lineSpacing);
   }
+  // The same, except that lines break only between words: a word wider than the width stands on a line
+  // of its own and makes the text wider. Offered 0, this gives the narrowest the text can be without a
+  // word broken: the width of its widest word. Builds on `measureAttributed` (each word measured in
+  // `font`); a measurer that sets text itself may do better.
+  virtual foundation::Size measureKeepingWords(const AttributedString& text, const Font& font,
+                                               std::optional<double> width, double lineSpacing = 0) const;
+  // Where the characters of `text` are set when `measureAttributed` sets it: stretches of characters of
+  // one run on one line with their rectangles, in order; a person's click at a point of the text hits the
+  // characters of the stretch under it. Builds on `layout` (a stretch per word and run); a measurer that
+  // sets text itself does better.
+  virtual std::vector<CharacterBox> characterBoxes(const AttributedString& text, const Font& font,
+                                                   std::optional<double> width, double lineSpacing = 0) const;
   // The height of one line of `font`.
   virtual double lineHeight(const Font& font) const = 0;
   // How far the baseline of a line of `font` lies below the line's top; the rest of the line is below it.
@@ -85,6 +106,26 @@ class FixedMetricTextMeasurer final : public TextMeasurer {
  private:
   double advanceFactor_;
   double lineHeightFactor_;
+};
+
+// Another measurer with its lines broken only between words (see `measureKeepingWords`): what a view
+// measured with it offered no width is as narrow as it can be without breaking a word.
+class WordKeepingTextMeasurer final : public TextMeasurer {
+ public:
+  explicit WordKeepingTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) : measurer_(std::move(measurer)) {}
+  foundation::Size measure(std::string_view text, const Font& font, std::optional<double> width,
+                           double lineSpacing = 0) const override {
+    return measurer_->measureKeepingWords(AttributedString(std::string(text)), font, width, lineSpacing);
+  }
+  foundation::Size measureAttributed(const AttributedString& text, const Font& font, std::optional<double> width,
+                                     double lineSpacing = 0) const override {
+    return measurer_->measureKeepingWords(text, font, width, lineSpacing);
+  }
+  double lineHeight(const Font& font) const override { return measurer_->lineHeight(font); }
+  double ascent(const Font& font) const override { return measurer_->ascent(font); }
+
+ private:
+  std::shared_ptr<const TextMeasurer> measurer_;
 };
 
 // The measurer layout uses when none is given: the fixed-metric one unless another was installed.

@@ -98,6 +98,13 @@ TEST(DynamicColorTheme, QuotesArePanelsAcrossTheFullWidth) {
   ASSERT_TRUE(background.has_value());
   const auto shapes = background->findAll(type("RoundedRectangle"));
   ASSERT_EQ(shapes.size(), 2u);
+  // The outline is stroked inside the panel's edge: its shape is inset by half the line width.
+  const auto* outline = shapes[1].primitive<ui::detail::ShapeSpec>();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->lineWidth, 1);
+  EXPECT_EQ(outline->outline.cornerRadius, 14.5);
+  EXPECT_EQ(shapes[1].padding(), (ui::EdgeInsets{0.5, 0.5, 0.5, 0.5}));
+  EXPECT_EQ(shapes[0].primitive<ui::detail::ShapeSpec>()->outline.cornerRadius, 15);
   EXPECT_EQ(reportedMargins(theme.blockquote.render(labelled(ui::Text("q")))), (BlockMargin{21, 0}));
 }
 

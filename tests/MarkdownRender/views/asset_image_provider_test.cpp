@@ -23,7 +23,16 @@ TEST(AssetImageProvider, ShowsTheBundledPictureNamedByTheLastPathComponentFitted
   WindowHost host(
       testing::inCorner(provider.imageView(urlOf("https://example.com/images/chart.png")), {300, 600}),
       {300, 600});
+  // Decoded off the main thread the first time it is shown.
+  ASSERT_TRUE(host.runUntil([&] { return host.exists(type("ResizeToFitLayout")); })) << host.dump();
   EXPECT_EQ(host.frame(type("ResizeToFitLayout")), Rect(0, 0, 300, 150));
+  EXPECT_NE(host.find(type("Image")).primitive<ui::detail::ImageSpec>()->bitmap, nullptr);
+
+  // Shown again, the kept pixels are there at once.
+  WindowHost again(
+      testing::inCorner(provider.imageView(urlOf("https://example.com/images/chart.png")), {300, 600}),
+      {300, 600});
+  EXPECT_EQ(again.frame(type("ResizeToFitLayout")), Rect(0, 0, 300, 150));
 }
 
 TEST(AssetImageProvider, DrawsNothingWithoutAURLOrAPicture) {
@@ -41,25 +50,28 @@ TEST(AssetImageProvider, DrawsNothingWithoutAURLOrAPicture) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WindowHost host(testing::inCorner(ui::VStack(provider.imageView(c.url)), {300, 600}), {300, 600});
+    // A file that is no picture is found so off the main thread, and then nothing is there at all.
+    ASSERT_TRUE(host.runUntil([&] { return !host.exists(type("Color")); })) << host.dump();
     EXPECT_FALSE(host.exists(type("Image")));
   }
 }
 
-TEST(AssetInlineImageProvider, GivesTheNamedImageOfItsBundleWithTheLabelAtThePicturesSize) {
+TEST(AssetInlineImageProvider, GivesTheBundlesPictureWithItsPixelsAndTheLabelAtThePicturesSize) {
   struct Case {
     const char* name;
     std::optional<foundation::Size> size;
+    bool hasPixels;
   };
-  const Case cases[] = {{"chart.png", foundation::Size{600, 300}}, {"missing.png", std::nullopt}};
+  const Case cases[] = {{"chart.png", foundation::Size{600, 300}, true}, {"missing.png", std::nullopt, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     AssetInlineImageProvider provider([&](const foundation::URL&) { return std::string(c.name); }, assets());
     const auto image = provider.inlineImage(urlOf("https://example.com/a.png"), "The chart");
     const auto& spec = image.imageSpec();
     EXPECT_EQ(spec.name, c.name);
-    EXPECT_EQ(spec.bundleDirectory, assets()->resourceDirectory());
     EXPECT_EQ(spec.label, "The chart");
     EXPECT_EQ(spec.size, c.size);
+    EXPECT_EQ(spec.bitmap != nullptr, c.hasPixels);
   }
 }
 
@@ -69,8 +81,7 @@ TEST(AssetInlineImageProvider, WithoutABundleLooksInTheMainBundle) {
   AssetInlineImageProvider provider;
   const auto image = provider.inlineImage(urlOf("https://example.com/images/chart.png"), "");
   foundation::Bundle::setMainResourceDirectory(std::nullopt);
-  EXPECT_EQ(image.imageSpec().bundleDirectory,
-            std::filesystem::path(QUILLO_TEST_DIR) / "fixtures" / "assets");
+  EXPECT_NE(image.imageSpec().bitmap, nullptr);
   EXPECT_EQ(image.imageSpec().size, (foundation::Size{600, 300}));
 }
 

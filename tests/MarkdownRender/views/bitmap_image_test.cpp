@@ -38,6 +38,9 @@ TEST(BitmapImage, DecodesCommonPictureFilesAsOnePointPerPixel) {
       {"webp asked to be lossless", webp(64, 48, true), {64, 48}, 6},
       {"bmp stored bottom-up", bmp(7, 5), {7, 5}, 0},
       {"bmp stored top-down", bmp(7, -5), {7, 5}, 0},
+      {"svg", svg(40, 30), {40, 30}, 0},
+      {"svg after a declaration, a comment and a document type",
+       "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- drawn by hand -->\n<!DOCTYPE svg>\n" + svg(12, 9), {12, 9}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,6 +88,9 @@ TEST(BitmapImage, AnythingElseIsNoPicture) {
       {"webp cut short", webp(64, 48).substr(0, 40)},
       {"bmp of the lowest height", bmp(7, INT32_MIN)},
       {"bmp with negative width", bmp(-7, 5)},
+      {"svg that is not well formed", "<svg width=\"10\" height=\"10\"><rect"},
+      {"svg as an element of a page", "<html><svg width=\"10\" height=\"10\"></svg></html>"},
+      {"svg without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +107,7 @@ TEST(BitmapImage, APictureOfMoreThanFiftyMegapixelsIsRefusedBeforeDecoding) {
       {"png", pngHeader(8000, 6251)},
       {"png far too large", pngHeader(0x7FFFFFFF, 0x7FFFFFFF)},
       {"gif", "GIF89a" + std::string("\xFF\xFF\xFF\xFF", 4) + std::string(3, '\0')},
+      {"svg", svg(20000, 20000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

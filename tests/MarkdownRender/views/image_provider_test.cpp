@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "MarkdownRender/views/inline_text.h"
 #include "layout_fixture.h"
 #include "picture_bytes.h"
 #include "platform/concurrency/task.h"
+#include "platform/foundation/dispatch_queue.h"
 #include "tests/support/loopback_server.h"
 
 namespace MarkdownRender {
@@ -116,7 +122,88 @@ TEST_F(ImageProviderTest, InlinePicturesAreLoadedThroughTheLoaderAtTheirNaturalS
   WindowHost host(testing::inCorner(provider.inlineImage(*url("/wide.png"), "a wide picture"), {400, 1000}),
                   {400, 1000});
   EXPECT_EQ(host.frame(type("Image")).size, ui::Size(1600, 800));
+  // The picture keeps its pixels, to be drawn as they are.
+  const auto bitmap = host.find(type("Image")).primitive<ui::detail::ImageSpec>()->bitmap;
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->pixel(0, 0), 0xFF2080E0u);
   EXPECT_THROW(provider.inlineImage(*url("/page.png"), "not a picture"), URLError);
+}
+
+// Pictures load on the bounded pool: however many a reply shows, no more load at once than the pool lets
+// talk to one host, and the pool's threads are all the threads they take.
+TEST_F(ImageProviderTest, ThreeHundredPicturesNeverLoadMoreAtOnceThanThePoolAllows) {
+  constexpr std::size_t kPictures = 300;
+  const std::string picture = testing::png(4, 4);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t inside = 0, mostInside = 0, released = 0, served = 0;
+  bool isEnding = false;
+  // Each request waits inside the server until the test lets one more go, so the loads in flight are the
+  // requests inside.
+  server.handle("GET", "/picture.png", [&](const testsupport::RecordedRequest&) {
+    std::unique_lock lock(mutex);
+    mostInside = std::max(mostInside, ++inside);
+    changed.notify_all();
+    changed.wait_for(lock, testsupport::kLoopbackWaitLimit, [&] { return released > served || isEnding; });
+    ++served;
+    --inside;
+    changed.notify_all();
+    return ScriptedReply::text(picture, 200, "image/png");
+  });
+  struct Case {
+    const char* name;
+    std::function<ui::AnyView(const std::vector<foundation::URL>&)> shown;
+  };
+  const Case cases[] = {
+      {"block pictures",
+       [&](const std::vector<foundation::URL>& urls) {
+         std::vector<ui::AnyView> views;
+         for (const auto& address : urls) views.push_back(DefaultImageProvider(session, loader).imageView(address));
+         return ui::AnyView(ui::VStack(ui::HorizontalAlignment::leading, std::nullopt, views));
+       }},
+      {"pictures in a line of text",
+       [&](const std::vector<foundation::URL>& urls) {
+         std::vector<Inline> inlines;
+         for (const auto& address : urls) inlines.push_back(Inline::image(address.absoluteString(), {}));
+         return ui::AnyView(InlineText(inlines))
+             .environment<InlineImageProviderKey>(std::make_shared<const DefaultInlineImageProvider>(session, loader));
+       }},
+  };
+  const auto& pool = foundation::BoundedWorkerPool::shared();
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++run;
+    std::vector<foundation::URL> urls;
+    for (std::size_t i = 0; i < kPictures; ++i)
+      urls.push_back(*url("/picture.png?run=" + std::to_string(run) + "&i=" + std::to_string(i)));
+    {
+      std::lock_guard lock(mutex);
+      inside = mostInside = released = served = 0;
+    }
+    const auto threadsBefore = foundation::WorkerPool::shared().threadCount();
+    WindowHost host(testing::inCorner(c.shown(urls), {400, 600}), {400, 600});
+    for (std::size_t k = 0; k < kPictures; ++k) {
+      // The pool fills up to its limit for the host, and takes the next load as soon as one ends.
+      const std::size_t expected = std::min(pool.perHostLimit(), kPictures - k);
+      ASSERT_TRUE(host.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return inside == expected;
+      })) << k;
+      std::lock_guard lock(mutex);
+      ++released;
+      changed.notify_all();
+    }
+    ASSERT_TRUE(host.runUntil([&] { return loader->cachedCount() >= kPictures * run; }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(served, kPictures);
+    EXPECT_LE(mostInside, pool.perHostLimit());
+    EXPECT_LE(mostInside, pool.threadLimit());
+    EXPECT_LE(foundation::WorkerPool::shared().threadCount(), threadsBefore + 2);
+  }
+  std::lock_guard lock(mutex);
+  isEnding = true;
+  changed.notify_all();
 }
 
 TEST_F(ImageProviderTest, AnyImageProviderGivesTheWrappedProvidersView) {

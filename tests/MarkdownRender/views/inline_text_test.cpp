@@ -117,6 +117,24 @@ TEST(InlineRendering, LinksResolveAgainstTheBaseURL) {
   }
 }
 
+// A link style without a colour of its own (the standard theme's) leaves links in the platform's link
+// colour, which the text around them does not pass on; a style with a colour gives links that colour.
+TEST(InlineRendering, LinksTakeTheColourOfTheLinkStyleOrThePlatformsLinkColour) {
+  ui::AttributeContainer coloured = baseAttributes();
+  coloured.foregroundColor = ui::Color::green();
+  InlineEnvironment plain = colouredEnvironment();
+  plain.link = EmptyTextStyle();
+  const auto link = Inline::link("https://a.example/", {Inline::text("go")});
+  const auto unstyled = attributedPiece(link, plain, coloured);
+  EXPECT_EQ(unstyled.attributes(unstyled.runs()[0]).foregroundColor, std::nullopt);
+  EXPECT_EQ(unstyled.attributes(unstyled.runs()[0]).link, "https://a.example/");
+  const auto styled = attributedPiece(link, colouredEnvironment(), coloured);
+  EXPECT_EQ(styled.attributes(styled.runs()[0]).foregroundColor, ui::Color::blue());
+  // Text around the link keeps its colour.
+  const auto around = attributedPiece(Inline::text("see"), plain, coloured);
+  EXPECT_EQ(around.attributes(around.runs()[0]).foregroundColor, ui::Color::green());
+}
+
 TEST(InlineRendering, TextViewTurnsFontRecordsIntoFonts) {
   auto text = buildText(inlinesOf("a `b`"), {}, InlineEnvironment::of(Theme::standardTheme(), std::nullopt),
                         baseAttributes());

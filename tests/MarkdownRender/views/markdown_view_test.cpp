@@ -8,6 +8,7 @@
 #include "MarkdownRender/styles/text_styles.h"
 #include "MarkdownRender/views/markdown_environment.h"
 #include "platform/ui/inspector.h"
+#include "platform/ui/text_scale.h"
 
 namespace MarkdownRender {
 namespace {
@@ -101,6 +102,13 @@ TEST(MarkdownView, BaseSizeIsTheRecordSizeWithoutItsScale) {
   EXPECT_EQ(runFont(host, "hello"), makeFont(record(15)));
   Host standard(Markdown("hello"));
   EXPECT_EQ(runFont(standard, "hello"), makeFont(record(13)));
+}
+
+TEST(MarkdownView, TheBaseSizeFollowsTheDesktopsTextSize) {
+  // The desktop's text set a quarter larger: the base size and the sizes relative to it grow alike.
+  Host host(ui::AnyView(Markdown("hello\n\n# Title")).environment<ui::TextScaleKey>(1.25));
+  EXPECT_EQ(runFont(host, "hello"), makeFont(record(16.25)));
+  EXPECT_EQ(runFont(host, "Title"), makeFont(record(16.25, 2, ui::FontWeight::semibold)));
 }
 
 TEST(MarkdownView, HeadingsScaleWithTheDocumentsBaseSize) {

@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -139,6 +140,15 @@ inline std::string bmp(std::int32_t wide, std::int32_t high) {
     d += row;
   }
   return d;
+}
+
+// An SVG drawing of `wide` by `high` points filled with the colour.
+inline std::string svg(int wide, int high) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02X%02X%02X", fill[0], fill[1], fill[2]);
+  const std::string w = std::to_string(wide), h = std::to_string(high);
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\"><rect width=\"" + w +
+         "\" height=\"" + h + "\" fill=\"" + colour + "\"/></svg>";
 }
 
 }  // namespace MarkdownRender::testing

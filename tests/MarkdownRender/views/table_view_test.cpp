@@ -13,6 +13,8 @@
 #include "MarkdownRender/views/markdown_view.h"
 #include "layout_fixture.h"
 #include "platform/appkit/controls.h"
+#include "platform/appkit/event.h"
+#include "platform/appkit/event_dispatch.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/layout/layout.h"
 #include "platform/ui/window_host.h"
@@ -603,6 +605,87 @@ TEST(TableView, ALongTableThatChangesWhileScrolledLiesAsIfShownAfresh) {
     for (const char* shown : {"116281", "117649"})  // rows 341 and 343
       EXPECT_EQ(inTable(changed, shown), inTable(fresh, shown)) << shown;
   }
+}
+
+// Offered less width than its columns would take, a table gives each column its share: the long cell wraps
+// and the whole table stays inside the width on offer, without scrolling sideways.
+TEST(TableView, ANarrowWidthWrapsTheLongCellAndKeepsTheTableInsideIt) {
+  std::string longCell;
+  while (longCell.size() < 100) longCell += "words ";
+  const std::string markdown = tableText({{"Name", "Description"}, {"sort", longCell}});
+  ui::testing::WindowHost host(testing::inCorner(theme(Markdown(markdown), Theme()), {300, 600}), {300, 600});
+  const Rect table = host.frame(ui::testing::type<TableView>());
+  EXPECT_LE(table.width(), 300);
+  // The short column keeps its own width ("Name", four letters of 6.5 points); the long cell takes the rest
+  // and wraps into lines, each within the table.
+  EXPECT_EQ(host.frame(text("Name")).width(), 4 * 6.5);
+  const Rect wrapped = host.frame(ui::testing::textContaining("words words"));
+  EXPECT_GT(wrapped.height(), 2 * 16.25);
+  EXPECT_LE(wrapped.maxX(), table.maxX());
+  const auto scrollView = host.find(ui::testing::type("ScrollView"));
+  EXPECT_EQ(host.contentSize(scrollView)->width, table.width());
+  EXPECT_EQ(host.frame(scrollView).width(), table.width());
+}
+
+// Narrow columns of long words cannot be made narrower than their words: the table keeps its width and
+// scrolls sideways inside the width on offer, turned by the wheel held sideways (or a touchpad) over it.
+TEST(TableView, AnUnbreakableWideTableScrollsSidewaysInsideTheWidthOnOffer) {
+  std::vector<std::vector<std::string>> rows(2);
+  for (int column = 1; column <= 8; ++column) {
+    rows[0].push_back("Heading_" + std::to_string(column));
+    rows[1].push_back("unbreakable_value_" + std::to_string(column));
+  }
+  ui::testing::WindowHost host(testing::inCorner(theme(Markdown(tableText(rows)), Theme()), {300, 600}),
+                               {300, 600});
+  const auto scrollView = host.find(ui::testing::type("ScrollView"));
+  EXPECT_EQ(host.frame(scrollView).width(), 300);
+  // Every column as wide as its longest word, one point apart and in from the edges.
+  const double tableWidth = host.contentSize(scrollView)->width;
+  EXPECT_EQ(tableWidth, 1 + 8 * (19 * 6.5 + 1));
+  EXPECT_EQ(host.frame(ui::testing::type<TableView>()).width(), 300);
+  auto scroll = scrollViewOf(host);
+  ASSERT_NE(scroll, nullptr);
+  // The last column's header lies beyond the scroll view's right edge until the table scrolls sideways.
+  auto seen = [&](const std::string& shown) {
+    const Rect frame = host.frame(text(shown));
+    const double left = frame.minX() - scroll->contentView()->bounds().origin.x;
+    return left >= 0 && left + frame.width() <= 300;
+  };
+  EXPECT_TRUE(seen("Heading_1"));
+  EXPECT_FALSE(seen("Heading_8"));
+  const ui::Point overTable{150, host.frame(text("Heading_1")).midY()};
+  appkit::dispatchEvent(appkit::Event::scrollWheelEvent(overTable, -(tableWidth - 300), 0), host.windowPointer());
+  host.settle();
+  EXPECT_TRUE(seen("Heading_8"));
+  EXPECT_FALSE(seen("Heading_1"));
+  EXPECT_EQ(scroll->contentView()->bounds().origin.x, tableWidth - 300);
+}
+
+// A large table that cannot fit makes only the columns in sight (and about half a screen around them)
+// into views, as it does rows; scrolled sideways, it makes the columns that come into sight.
+TEST(TableView, AWideLargeTableMakesOnlyTheColumnsInSight) {
+  std::vector<std::vector<std::string>> rows(41);
+  for (int column = 1; column <= 30; ++column) {
+    rows[0].push_back("Heading_" + std::to_string(column));
+    for (int row = 1; row <= 40; ++row) rows[static_cast<std::size_t>(row)].push_back("value_" + std::to_string(column));
+  }
+  ASSERT_GT(41u * 30u, TableView::cellsMadeWhole);
+  ui::testing::WindowHost host(testing::inCorner(theme(Markdown(tableText(rows)), Theme()), {300, 2000}),
+                               {300, 2000});
+  const auto made = host.findAll(ui::testing::type<TableCellView>()).size();
+  EXPECT_LT(made, 41u * 30u / 3);
+  EXPECT_FALSE(host.exists(text("Heading_30")));
+  auto scroll = scrollViewOf(host);
+  ASSERT_NE(scroll, nullptr);
+  const double tableWidth = host.contentSize(host.find(ui::testing::type("ScrollView")))->width;
+  appkit::dispatchEvent(appkit::Event::scrollWheelEvent({150, 20}, -(tableWidth - 300), 0), host.windowPointer());
+  host.settle();
+  EXPECT_TRUE(host.exists(text("Heading_30")));
+  EXPECT_FALSE(host.exists(text("Heading_1")));
+  // Where it lies is where the table made whole would have it.
+  ui::testing::WindowHost whole(testing::inCorner(theme(Markdown(tableText(rows)), Theme()), {4000, 2000}),
+                                {4000, 2000});
+  EXPECT_EQ(inTable(host, "Heading_30"), inTable(whole, "Heading_30"));
 }
 
 TEST(TableView, CellsShowTheirTextInTheirColumnAsTheColumnIsAligned) {

@@ -56,6 +56,13 @@ std::vector<Message> history(const std::vector<std::string>& contents) {
   return messages;
 }
 
+// The same lines with no space between "data:" and the event's data.
+std::string withoutSpaceAfterData(std::string body) {
+  for (auto at = body.find("data: "); at != std::string::npos; at = body.find("data: ", at))
+    body.erase(at + 5, 1);
+  return body;
+}
+
 std::vector<std::string> contentsOf(const std::vector<Message>& messages) {
   std::vector<std::string> contents;
   for (const auto& message : messages) contents.push_back(message.content);
@@ -301,6 +308,39 @@ TEST_F(ChatClient, FailureStatusesThrowTheServicesWords) {
   }
 }
 
+// A body that is no stream of events under a success status fails the reply as an error record in the
+// stream does, with the service's words.
+TEST_F(ChatClient, ASuccessStatusWithoutAStreamIsAFailureWithTheServicesWords) {
+  struct Case {
+    std::string name;
+    ScriptedReply reply;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"an error record", ScriptedReply::json(errorBody("You exceeded your current quota.")),
+       "You exceeded your current quota."},
+      {"an error record spread over lines after empty ones",
+       ScriptedReply::json("\n\n{\n  \"error\": {\n    \"message\": \"The model is overloaded.\"\n  }\n}\n"),
+       "The model is overloaded."},
+      {"a page of a proxy",
+       ScriptedReply::text("<html>\n<body>Sign in to the network</body>\n</html>\n", 200, "text/html"),
+       "<html><body>Sign in to the network</body></html>"},
+  };
+  auto client = makeClient();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    replyWith(c.reply);
+    foundation::LogCapture log;
+
+    const auto drained = drain(client->streamReply("hi", Model::turbo, "", 0.5));
+
+    EXPECT_TRUE(drained.pieces.empty());
+    EXPECT_EQ(drained.failure, c.failure);
+    client->waitUntilRepliesEnd();
+    EXPECT_TRUE(client->historyList().empty());
+  }
+}
+
 TEST_F(ChatClient, TheKeyNeverAppearsInFailuresOrDiagnostics) {
   const std::string echoed = std::string("Incorrect API key provided: ") + kKey + ".";
   const std::string redacted = foundation::redactedSecret(kKey);
@@ -375,6 +415,12 @@ TEST_F(ChatClient, StreamsPiecesAndRecordsTheExchange) {
        ": keep-alive\nevent: x\ndata:{\"choices\":[]}\ndata: {\"choices\":[]}\ndata: not json\n" +
            chunkLine("ok") + "data: {\"choices\":[{\"delta\":{}}]}\r\ndata: [DONE]\r\n",
        {"ok"}},
+      {"data lines without the space after the colon",
+       withoutSpaceAfterData(streamedBody({"Bon", "jour"})),
+       {"Bon", "jour"}},
+      {"data lines with and without the space",
+       chunkLine("one") + withoutSpaceAfterData(chunkLine(" two")) + "data:[DONE]\n",
+       {"one", " two"}},
       {"pieces out of many non-ASCII characters",
        streamedBody({"Grüße ", "🙂", "日本"}),
        {"Grüße ", "🙂", "日本"}},

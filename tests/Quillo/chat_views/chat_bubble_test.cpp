@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "MarkdownRender/views/markdown_view.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/chat_views/glint_code_syntax_highlighter.h"
 #include "Quillo/common/small_button.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/views.h"
+#include "syntax_highlighter/token_type.h"
 #include "tests/Quillo/chat_views/chat_views_environment.h"
 
 namespace {
@@ -355,3 +358,62 @@ TEST_F(ChatBubbleTest, CostIsTheCountInThousandsTimesTheStoredModelsPrice) {
 }
 
 }  // namespace
+
+namespace {
+
+// `lines` lines of everyday Swift, each line numbered.
+std::string swiftLines(int lines) {
+  std::string code;
+  for (int line = 0; line < lines; ++line) {
+    switch (line % 4) {
+      case 0:
+        code += "func step" + std::to_string(line) + "(_ items: [Int]) -> Int {\n";
+        break;
+      case 1:
+        code += "  let total = items.reduce(0, +) // line " + std::to_string(line) + "\n";
+        break;
+      case 2:
+        code += "  return total * " + std::to_string(line) + " + \"\\(items.count)\".count\n";
+        break;
+      default:
+        code += "}\n";
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+std::string withoutFinalLineBreak(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::optional<ui::Color> lightColourOf(const Glint::TokenType& type) {
+  return Quillo::GlintCodeSyntaxHighlighter::forColorScheme(ui::ColorScheme::light)
+      .syntaxHighlighter.format.theme.color(type);
+}
+
+// A long Swift block in a reply is coloured whole, when shown at once and as it streams in; its cost grows
+// with its length only (the figures are in bench/replies).
+TEST_F(ChatBubbleTest, AThousandLineSwiftBlockIsShownAndStreamedColoured) {
+  Defaults::set(Quillo::Keys::enableMarkdown(), true);
+  const std::string code = swiftLines(1000);
+  const std::string opening = "Here it is:\n\n```swift\n";
+  Host host(bubble(Message(Role::assistant, opening + code + "```\n")));
+  auto shown = host.find(ui::testing::textContaining("func step996("));
+  EXPECT_EQ(withoutFinalLineBreak(shown.text()), withoutFinalLineBreak(code));
+  EXPECT_EQ(attributesOf(shown, "func").foregroundColor, lightColourOf(Glint::TokenType::keyword()));
+  EXPECT_EQ(attributesOf(shown, "// line 997").foregroundColor, lightColourOf(Glint::TokenType::comment()));
+
+  // Streamed in pieces of about forty lines, the fence open until the last piece.
+  for (std::size_t end = 0; end < code.size();) {
+    const auto lineEnd = code.find('\n', std::min(code.size() - 1, end + 1200));
+    end = lineEnd == std::string::npos ? code.size() : lineEnd + 1;
+    host.setRoot(bubble(Message(Role::assistant, opening + code.substr(0, end))));
+    const auto piece = host.find(ui::testing::textContaining("func step0("));
+    EXPECT_EQ(withoutFinalLineBreak(piece.text()), withoutFinalLineBreak(code.substr(0, end)));
+  }
+  EXPECT_EQ(attributesOf(host.find(ui::testing::textContaining("func step996(")), "// line 997").foregroundColor,
+            lightColourOf(Glint::TokenType::comment()));
+}

@@ -213,6 +213,20 @@ TEST_F(MainChatTest, FailuresBecomeAssistantMessagesWithAdviceForKnownOnes) {
   }
 }
 
+TEST_F(MainChatTest, AnErrorRecordUnderASuccessStatusShowsTheServicesMessageWithItsAdvice) {
+  const std::string message = "You exceeded your current quota, please check your plan.";
+  server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::json(errorBody(message), 200));
+  send("Hi");
+  waitForReply();
+  const auto shown = contents();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), "Hi");
+  EXPECT_EQ(shown[shown.size() - 2], *Quillo::adviceForFailure(message));
+  EXPECT_EQ(shown.back(), message);
+  state->api.get()->waitUntilRepliesEnd();
+  EXPECT_TRUE(state->api.get()->historyList().empty());
+}
+
 TEST_F(MainChatTest, ANetworkFailureAddsItsDescription) {
   Defaults::set(Quillo::Keys::azureKey(),
                 "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()));

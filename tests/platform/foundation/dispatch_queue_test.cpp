@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -132,3 +136,77 @@ TEST(SerialQueue, SyncFromItsOwnWorkRunsInline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work items that stay running until the test lets them go, and count how many run at once, in all and
+// for each host. Thread-safe: `mutex` guards everything.
+struct HeldWork {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0;
+  int mostRunning = 0;
+  std::map<std::string, int> runningByHost;
+  std::map<std::string, int> mostByHost;
+  int released = 0;
+  int finished = 0;
+
+  std::function<void()> item(const std::string& host) {
+    return [this, host] {
+      std::unique_lock lock(mutex);
+      mostRunning = std::max(mostRunning, ++running);
+      mostByHost[host] = std::max(mostByHost[host], ++runningByHost[host]);
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(30), [&] { return released > 0; });
+      --released;
+      --running;
+      --runningByHost[host];
+      ++finished;
+      changed.notify_all();
+    };
+  }
+  bool waitUntil(const std::function<bool()>& condition) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), condition);
+  }
+  void release(int count) {
+    std::lock_guard lock(mutex);
+    released += count;
+    changed.notify_all();
+  }
+};
+
+}  // namespace
+
+TEST(BoundedWorkerPool, RunsNoMoreThanItsThreadsAndItsConnectionsPerHostAtOnce) {
+  foundation::BoundedWorkerPool pool({.threads = 3, .perHost = 2});
+  HeldWork work;
+  // Submitted from two threads at once: six items for one host, two for another.
+  std::thread other([&] {
+    for (int i = 0; i < 3; ++i) pool.submit("pictures.example", work.item("pictures.example"));
+    pool.submit("votes.example", work.item("votes.example"));
+  });
+  for (int i = 0; i < 3; ++i) pool.submit("pictures.example", work.item("pictures.example"));
+  pool.submit("votes.example", work.item("votes.example"));
+  other.join();
+  // A host with room passes the work waiting for a busy one: every thread finds work.
+  ASSERT_TRUE(work.waitUntil([&] { return work.running == 3; }));
+  {
+    std::lock_guard lock(work.mutex);
+    EXPECT_GE(work.runningByHost["votes.example"], 1);
+  }
+  work.release(8);
+  ASSERT_TRUE(work.waitUntil([&] { return work.finished == 8; }));
+  std::lock_guard lock(work.mutex);
+  EXPECT_EQ(work.mostRunning, 3);
+  EXPECT_LE(work.mostByHost["pictures.example"], 2);
+  EXPECT_LE(work.mostByHost["votes.example"], 2);
+  EXPECT_EQ(pool.mostRunningAtOnce(), 3u);
+}
+
+TEST(BoundedWorkerPool, ByDefaultHasAboutOneThreadPerCoreAndAFewConnectionsPerHost) {
+  const auto& pool = foundation::BoundedWorkerPool::shared();
+  EXPECT_GE(pool.threadLimit(), 2u);
+  EXPECT_EQ(pool.threadLimit(), std::max(2u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(pool.perHostLimit(), 4u);
+}

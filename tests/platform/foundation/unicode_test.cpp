@@ -34,6 +34,53 @@ TEST(Unicode, GraphemeClustersAreUserPerceivedCharacters) {
   }
 }
 
+// The characters of a text found by walking it one character at a time, and by asking for the first
+// character of what is left each time.
+Clusters walked(const std::string& text) {
+  Clusters characters;
+  CharacterWalk walk(text);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = walk.characterEnd(at);
+    EXPECT_GT(end, at);
+    if (end <= at) break;
+    characters.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return characters;
+}
+
+Clusters firstCharacters(std::string_view text) {
+  Clusters characters;
+  while (!text.empty()) {
+    const std::size_t length = firstCharacterLength(text);
+    EXPECT_GT(length, 0u);
+    if (length == 0) break;
+    characters.emplace_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return characters;
+}
+
+TEST(Unicode, WalkingCharacterByCharacterFindsTheUserPerceivedCharacters) {
+  const std::string texts[] = {
+      "",
+      "let x = 1\r\n",
+      "e\u0301x a\u0308\u0301",
+      "[\"👩‍👩‍👧\", \"🇯🇵🇫🇷\", \"👍🏽\", \"1️⃣\", \"❤️\"]",
+      "\"吾輩は猫である。\" // 名前はまだ無い",
+      "x\u200Dy \u0915\u094D\u0937 \u1100\u1161\u11A8",  // a joiner after ASCII, Devanagari, Hangul jamo
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(walked(text), graphemeClusters(text));
+    EXPECT_EQ(firstCharacters(text), graphemeClusters(text));
+  }
+  // A long line beyond ASCII, walked in one pass.
+  std::string line;
+  for (int i = 0; i < 2000; ++i) line += "日本🇯🇵a\u0301 ";
+  EXPECT_EQ(walked(line), graphemeClusters(line));
+}
+
 TEST(Unicode, GraphemeClustersOnTwoThreadsAtOnce) {
   // Each thread segments with its own break iterator.
   auto segment = [] {

@@ -124,6 +124,16 @@ TEST(TextEngine, KeepsABoundedNumberOfLaidOutTexts) {
   EXPECT_LE(engine.cachedLayoutCount(), 8192u);
 }
 
+TEST(TextEngine, KeepsABoundedAmountOfLaidOutText) {
+  // A long reply streamed in gives a new text of its last paragraph with every piece: the texts kept
+  // are bounded by their length too, not by their number alone.
+  render::TextEngine engine;
+  const std::string paragraph(4000, 'x');
+  for (int i = 0; i < 1'000; ++i) engine.measure(ui::AttributedString(paragraph + std::to_string(i)), {});
+  EXPECT_LE(engine.cachedLayoutCount(), 200u);
+  EXPECT_GE(engine.cachedLayoutCount(), 10u);
+}
+
 TEST(TextEngine, AFontConfigurationThatCannotBeReadIsAClearError) {
   render::TextEngine engine;
   EXPECT_THROW(engine.pinFonts("/nonexistent/fonts.conf"), foundation::TextError);

@@ -32,15 +32,21 @@ void clickAt(int x, int y) {
   XFlush(xDisplay());
 }
 
-void turnWheelAt(int x, int y, int notches) {
+void turnWheelAt(int x, int y, int notches, HeldKey held) {
   movePointerTo(x, y);
+  Display* display = xDisplay();
+  const KeyCode modifier = held == HeldKey::shift     ? XKeysymToKeycode(display, XK_Shift_L)
+                           : held == HeldKey::control ? XKeysymToKeycode(display, XK_Control_L)
+                                                      : 0;
+  if (modifier != 0) XTestFakeKeyEvent(display, modifier, True, CurrentTime);
   // The X server's buttons 4 and 5 are the wheel turned away and towards the person.
   const unsigned int button = notches > 0 ? 5 : 4;
   for (int i = 0; i < std::abs(notches); ++i) {
-    XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
-    XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
   }
-  XFlush(xDisplay());
+  if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
+  XFlush(display);
 }
 
 bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks) {

@@ -33,10 +33,10 @@ inline bool serveUntil(const std::function<bool()>& condition,
 // optionally with Shift or Ctrl held.
 void movePointerTo(int x, int y);
 void clickAt(int x, int y);
-// Turns the scroll wheel over the screen point: `notches` towards the person (down) when positive, away when
-// negative.
-void turnWheelAt(int x, int y, int notches);
 enum class HeldKey { none, shift, control };
+// Turns the scroll wheel over the screen point: `notches` towards the person (down) when positive, away when
+// negative; with Shift held, the wheel scrolls sideways.
+void turnWheelAt(int x, int y, int notches, HeldKey held = HeldKey::none);
 void pressKey(unsigned long keySymbol, HeldKey held = HeldKey::none);
 
 // Clicks a tray icon as a person would, until `clicked` holds: the tray may still be placing itself when the

@@ -1,0 +1,140 @@
+// What the benchmarks of replies share: settings of their own, the drawing tests' pinned fonts, and a view
+// in a window of its own that is evaluated, laid out with real font metrics and drawn as the program
+// draws it.
+#pragma once
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Quillo/chat_model/settings_keys.h"
+#include "platform/appkit/window.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/render/canvas.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/hosting.h"
+#include "settings_store/key.h"
+
+namespace replybench {
+
+// The standard settings live in a folder of their own while the benchmarks run, with Markdown on.
+struct Settings {
+  Settings() {
+    folder = std::filesystem::temp_directory_path() / ("quillo-replies-bench-" + std::to_string(::getpid()));
+    foundation::UserDefaults::setStandard(foundation::UserDefaults::suite("standard", folder));
+    Defaults::set(Quillo::Keys::apiKey(), std::string("sk-benchmark"));
+    Defaults::set(Quillo::Keys::enableMarkdown(), true);
+  }
+  ~Settings() {
+    foundation::UserDefaults::setStandard(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+  std::filesystem::path folder;
+};
+
+// Text set in the fonts of the drawing tests, so figures compare across machines of a kind.
+inline void pinFonts() {
+  static const bool pinned = [] {
+    render::TextEngine::shared().pinFonts(std::filesystem::path(QUILLO_SOURCE_DIR) /
+                                          "tests/platform/render/fixtures/fonts.conf");
+    return true;
+  }();
+  (void)pinned;
+}
+
+// A view in a window of `size`, measured with real fonts and drawn into a surface kept from frame to frame.
+struct Scene {
+  Scene(ui::AnyView view, foundation::Size size)
+      : window(std::make_shared<appkit::Window>(foundation::Rect(0, 0, size.width, size.height))),
+        hosting(ui::HostingView::make(std::move(view), {0, 0, size.width, size.height},
+                                      std::make_shared<render::PangoTextMeasurer>())),
+        canvas(static_cast<int>(size.width), static_cast<int>(size.height)) {
+    window->setContentView(hosting);
+  }
+  // One frame of the window as it is now.
+  void draw() {
+    cairo_t* cr = cairo_create(canvas.surface());
+    renderer.draw(*window, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas.surface());
+  }
+  std::shared_ptr<appkit::Window> window;
+  std::shared_ptr<ui::HostingView> hosting;
+  render::Renderer renderer;
+  render::Canvas canvas;
+};
+
+// CPU seconds of the whole process, and of the calling thread alone.
+inline double processSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+inline double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The process's resident memory in megabytes, from /proc/self/statm (0 when it cannot be read).
+inline double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Twenty-five lines of everyday Swift, numbered so that no two chunks are alike.
+inline std::string swiftChunk(int index) {
+  const std::string n = std::to_string(index);
+  return "/// A model object number " + n +
+         " with <generic> storage.\n"
+         "@MainActor\n"
+         "final class Store" +
+         n +
+         "<Element: Equatable>: ObservableObject {\n"
+         "  @Published private(set) var items: [Element] = []\n"
+         "  private let limit = 1_000\n"
+         "\n"
+         "  init(items: [Element]) {\n"
+         "    self.items = items\n"
+         "  }\n"
+         "\n"
+         "  func add(_ item: Element) async throws -> Bool {\n"
+         "    guard items.count < limit else { return false }\n"
+         "    if !items.contains(where: { $0 == item }) && limit > 0 {\n"
+         "      items.append(item)\n"
+         "    }\n"
+         "    let message = \"Added \\(item) to store " +
+         n +
+         "\"\n"
+         "    print(message, 3.14, #line)\n"
+         "    /* keep the order\n"
+         "       stable */\n"
+         "    return items.map { $0 }.isEmpty == false\n"
+         "  }\n"
+         "\n"
+         "  #if DEBUG\n"
+         "  var debugName: String { \"Store\" + String(describing: Element.self) }\n"
+         "  #endif\n"
+         "}\n";
+}
+
+// `lines` lines of Swift (a multiple of 25), the first a comment naming `take` so that every take differs.
+inline std::string swiftCode(int lines, int take) {
+  std::string code = "// take " + std::to_string(take) + "\n";
+  for (int index = 0; index * 25 + 1 < lines; ++index) code += swiftChunk(index);
+  return code;
+}
+
+}  // namespace replybench

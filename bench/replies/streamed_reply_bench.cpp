@@ -1,0 +1,205 @@
+// A 200 KB reply streamed in 2,000 pieces from a chat service on 127.0.0.1 into the status item's popover,
+// as the program shows it: the chat client decodes each piece, the native chat stores it in the
+// conversation on the main thread, and the popover is evaluated, laid out with real font metrics and drawn
+// after every piece. Then the conversation is cleared with the popover's Clear.
+//
+// Goals: the whole reply in 1.5 s of CPU or less (reply_cpu_s: every thread of the process, from sending
+// the prompt to the reply's end); no update over 16 ms (max_update_ms: the main thread's CPU time for one
+// piece, drawing included); and the memory after Clear within 20 MB of what it was before the reply
+// (kept_after_clear_MB: the growth of the resident memory).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Quillo/app/app_state.h"
+#include "Quillo/chat_views/main_chat.h"
+#include "Quillo/config/config_manager.h"
+#include "Quillo/popover/menu_container_view.h"
+#include "bench/replies/shown_reply.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/inspector.h"
+#include "platform/updater/standard_updater_controller.h"
+
+namespace {
+
+constexpr std::size_t kReplyBytes = 200 * 1024;
+constexpr std::size_t kPieces = 2000;
+
+// About 200 KB in the shape of a long chat reply: sections with a heading, running text with inline styles
+// and links, a list, a Swift block and a small table.
+std::string longReply() {
+  std::string reply;
+  for (int section = 1; reply.size() < kReplyBytes; ++section) {
+    const auto n = std::to_string(section);
+    reply += "## Step " + n + ": sorting the records\n\n";
+    reply +=
+        "Records are kept in an array and sorted with `sort(by:)`, which is **stable** and runs in *O(n log "
+        "n)* time; see [the guide](https://example.com/guide/" +
+        n +
+        ") for the comparison, which reads each record's key once. Sorting a copy leaves the original as it "
+        "was, which matters when other views still show it.\n\n";
+    reply += "- read the records from the file\n- sort them by date, newest first\n- write the first " + n +
+             " back\n\n";
+    reply +=
+        "```swift\nvar records = try load(from: url)\nrecords.sort { $0.date > $1.date }\ntry save(records."
+        "prefix(" +
+        n + "), to: url)\n```\n\n";
+    reply +=
+        "| Method | Mutates | Returns |\n|:--|:-:|--:|\n| `sort()` | yes | nothing |\n| `sorted()` | no | a "
+        "copy |\n\n";
+  }
+  reply.resize(kReplyBytes);
+  return reply;
+}
+
+// The reply as the service streams it: one chunk per piece, then the end marker.
+std::string streamedBody(const std::string& reply) {
+  std::string body;
+  const std::size_t size = reply.size();
+  for (std::size_t k = 0; k < kPieces; ++k) {
+    const std::string piece = reply.substr(size * k / kPieces, size * (k + 1) / kPieces - size * k / kPieces);
+    nlohmann::json chunk = {
+        {"id", "chatcmpl-bench"},
+        {"object", "chat.completion.chunk"},
+        {"choices", {{{"index", 0}, {"delta", {{"content", piece}}}, {"finish_reason", nullptr}}}}};
+    body += "data: " + chunk.dump() + "\n\n";
+  }
+  return body + "data: [DONE]\n\n";
+}
+
+// The service on 127.0.0.1: a prompt that says "warm up" gets a short reply, every other one the long
+// reply. The settings point the program at it as a user sets a custom endpoint.
+class LoopbackService {
+ public:
+  explicit LoopbackService(std::string body) : body_(std::move(body)) {
+    server_.Post("/v1/chat/completions", [this](const httplib::Request& request, httplib::Response& response) {
+      const bool isWarmUp = request.body.find("warm up") != std::string::npos;
+      response.set_content(isWarmUp ? warmUp_ : body_, "text/event-stream");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("no loopback port");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~LoopbackService() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::string body_;
+  std::string warmUp_ = "data: {\"choices\":[{\"delta\":{\"content\":\"Ready: `code`, **bold**.\"}}]}\n\n"
+                        "data: [DONE]\n\n";
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// The popover over the application state, in a window of the popover's size.
+struct Popover {
+  Popover() : state(Quillo::AppState::make()), scene(view(), {500, Quillo::kPopoverHeight}) {}
+  ui::AnyView view() const {
+    return ui::AnyView(Quillo::MenuContainerView(config, updater)).environmentObject(state);
+  }
+  // The view of type V that the popover shows now.
+  template <class V>
+  const V& shown() {
+    ui::testing::Inspector inspector(scene.hosting->graph());
+    return *static_cast<const V*>(inspector.find(ui::testing::type<V>()).node().instance());
+  }
+  bool isWriting() {
+    ui::testing::Inspector inspector(scene.hosting->graph());
+    return !inspector.exists(ui::testing::button("Send"));
+  }
+  std::string lastMessage() const {
+    const auto messages = state->mainConversations.get().messages;
+    return messages.empty() ? std::string() : messages.back().content;
+  }
+
+  std::shared_ptr<Quillo::ConfigManager> config = Quillo::ConfigManager::make("not a URL");
+  std::shared_ptr<updater::StandardUpdaterController> updater = std::make_shared<updater::StandardUpdaterController>(
+      false, *foundation::URL::parse("https://quillo.app/download"));
+  std::shared_ptr<Quillo::AppState> state;
+  replybench::Scene scene;
+};
+
+// Sends `prompt` from the popover's chat and serves the main queue until the reply has ended, drawing a
+// frame whenever the main thread did work; the main thread's CPU time of that work with its frame goes to
+// `updates` (milliseconds) when given.
+void sendAndServe(foundation::ScopedMainRunLoop& loop, Popover& popover, const std::string& prompt,
+                  std::size_t replySize, std::vector<double>* updates) {
+  popover.shown<Quillo::MainChat>().sendUserMessage(prompt);
+  double start = replybench::threadSeconds();
+  loop.loop().runUntil([&] {
+    // The loop also asks while it waits for the next piece: nothing was done then, and nothing is drawn.
+    if (replybench::threadSeconds() - start < 100e-6) return false;
+    popover.scene.draw();
+    if (updates) updates->push_back((replybench::threadSeconds() - start) * 1e3);
+    const bool isDone = popover.lastMessage().size() == replySize;
+    start = replybench::threadSeconds();
+    return isDone;
+  });
+  // The reply's end reaches the chat after its last piece: the Send button comes back.
+  loop.loop().runUntil([&] { return !popover.isWriting(); });
+  popover.scene.draw();
+}
+
+void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
+  foundation::ScopedMainRunLoop loop;
+  replybench::Settings settings;
+  replybench::pinFonts();
+  foundation::LogCapture quiet;
+  const std::string reply = longReply();
+  LoopbackService service(streamedBody(reply));
+  Defaults::set(Quillo::Keys::showNative(), true);
+  Defaults::set(Quillo::Keys::useCustomAPI(), true);
+  Defaults::set(Quillo::Keys::azureKey(), service.baseURL());
+  double cpu = 0, kept = 0, largest = 0, p99 = 0, atEnd = 0;
+  for (auto _ : state) {
+    Popover popover;
+    loop.loop().runUntilIdle();
+    popover.scene.draw();
+    // One short exchange first, so that what the first reply of a run loads once (fonts, the token
+    // counter) is in place before the figures; then the popover's Clear.
+    sendAndServe(loop, popover, "warm up", std::string("Ready: `code`, **bold**.").size(), nullptr);
+    popover.shown<Quillo::MenuContainerView>().clearMainConversation();
+    loop.loop().runUntilIdle();
+    popover.scene.draw();
+    const double before = replybench::residentMegabytes();
+
+    std::vector<double> updates;
+    const double cpuStart = replybench::processSeconds();
+    sendAndServe(loop, popover, "Tell me about sorting", reply.size(), &updates);
+    cpu += replybench::processSeconds() - cpuStart;
+    atEnd += replybench::residentMegabytes() - before;
+
+    popover.shown<Quillo::MenuContainerView>().clearMainConversation();
+    loop.loop().runUntilIdle();
+    popover.scene.draw();
+    kept += replybench::residentMegabytes() - before;
+
+    std::sort(updates.begin(), updates.end());
+    largest = std::max(largest, updates.back());
+    p99 += updates[updates.size() * 99 / 100];
+    if (popover.state->mainConversations.get().messages.size() != 0) state.SkipWithError("Clear kept messages");
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["reply_KB"] = static_cast<double>(reply.size()) / 1024.0;
+  state.counters["pieces"] = kPieces;
+  state.counters["reply_cpu_s"] = cpu / runs;
+  state.counters["max_update_ms"] = largest;
+  state.counters["p99_update_ms"] = p99 / runs;
+  state.counters["grown_at_end_MB"] = atEnd / runs;
+  state.counters["kept_after_clear_MB"] = kept / runs;
+}
+BENCHMARK(BM_LongReplyStreamedIntoPopover)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(2);
+
+}  // namespace
