@@ -25,12 +25,12 @@ bool fitsInUInt32(std::int64_t value) {
 
 }  // namespace
 
-bool CarbonKeyboardShortcuts::installHotKey(const Shortcut& shortcut, HotKey::Action onKeyDown,
-                                            HotKey::Action onKeyUp) {
+carbon::OSStatus CarbonKeyboardShortcuts::installHotKey(const Shortcut& shortcut, HotKey::Action onKeyDown,
+                                                        HotKey::Action onKeyUp) {
   auto& s = state();
   const std::int64_t id = ++s.hotKeyIdCounter;
   if (!fitsInUInt32(shortcut.carbonKeyCode) || !fitsInUInt32(shortcut.carbonModifiers) || !fitsInUInt32(id)) {
-    return false;
+    return carbon::paramErr;
   }
   const auto target = carbon::getEventDispatcherTarget();
   carbon::EventHotKeyRef reference;
@@ -38,7 +38,8 @@ bool CarbonKeyboardShortcuts::installHotKey(const Shortcut& shortcut, HotKey::Ac
       static_cast<std::uint32_t>(shortcut.carbonKeyCode),
       static_cast<std::uint32_t>(shortcut.carbonModifiers),
       carbon::EventHotKeyID{kSignature, static_cast<std::uint32_t>(id)}, target, 0, &reference);
-  if (status != carbon::noErr || !reference) return false;
+  if (status != carbon::noErr) return status;
+  if (!reference) return carbon::eventInternalErr;
 
   s.hotKeys[id] = std::make_shared<HotKey>(shortcut, id, reference, std::move(onKeyDown), std::move(onKeyUp));
 
@@ -53,7 +54,7 @@ bool CarbonKeyboardShortcuts::installHotKey(const Shortcut& shortcut, HotKey::Ac
       s.installedEventHandler = handler;
     }
   }
-  return true;
+  return carbon::noErr;
 }
 
 void CarbonKeyboardShortcuts::removeHotKey(const Shortcut& shortcut) {
@@ -96,6 +97,24 @@ std::vector<Shortcut> CarbonKeyboardShortcuts::systemHotKeyShortcuts() {
     if (auto shortcut = parseSymbolicHotKey(entry)) shortcuts.push_back(*shortcut);
   }
   return shortcuts;
+}
+
+bool CarbonKeyboardShortcuts::isHeldByAnotherProgram(const Shortcut& shortcut) {
+  if (!fitsInUInt32(shortcut.carbonKeyCode) || !fitsInUInt32(shortcut.carbonModifiers)) return false;
+  const auto target = carbon::getEventDispatcherTarget();
+  if (!target) return false;
+  // Id 0 is never one of this program's hot keys, so a press in the moment the trial lasts runs nothing.
+  carbon::EventHotKeyRef reference;
+  const auto status =
+      carbon::registerEventHotKey(static_cast<std::uint32_t>(shortcut.carbonKeyCode),
+                                  static_cast<std::uint32_t>(shortcut.carbonModifiers),
+                                  carbon::EventHotKeyID{kSignature, 0}, target, 0, &reference);
+  if (reference) carbon::unregisterEventHotKey(reference);
+  return status == carbon::eventHotKeyExistsErr;
+}
+
+std::optional<std::string> CarbonKeyboardShortcuts::hotKeysUnavailableReason() {
+  return carbon::hotKeysUnavailableReason();
 }
 
 carbon::OSStatus CarbonKeyboardShortcuts::hotKeyEventHandler(carbon::EventRef event,

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "KeyboardShortcuts/shortcut.h"
@@ -44,12 +45,20 @@ class CarbonKeyboardShortcuts {
   static constexpr carbon::OSType kSignature = carbon::fourCharCode("HKRG");
 
   // Registers the shortcut. Each attempt uses up the next id (the first is 1; ids are never reused),
-  // also when it fails. Returns whether the system accepted it; a refusal leaves no record.
-  static bool installHotKey(const Shortcut& shortcut, HotKey::Action onKeyDown, HotKey::Action onKeyUp);
+  // also when it fails. Returns the system's answer: noErr when it accepted it, eventHotKeyExistsErr when
+  // another program holds the combination, paramErr for a combination it cannot register. A refusal leaves
+  // no record.
+  static carbon::OSStatus installHotKey(const Shortcut& shortcut, HotKey::Action onKeyDown,
+                                        HotKey::Action onKeyUp);
   // Unregisters every registered hot key of an equal shortcut and forgets its record.
   static void removeHotKey(const Shortcut& shortcut);
   // The system's enabled hot keys, in the system's order, normalised; empty when they cannot be read.
   static std::vector<Shortcut> systemHotKeyShortcuts();
+  // Whether another program holds the combination, so that the system would refuse it: a trial
+  // registration, undone at once (it uses up no id and leaves no record).
+  static bool isHeldByAnotherProgram(const Shortcut& shortcut);
+  // Why no hot key can work in this session, as a sentence for the person; nothing when they work.
+  static std::optional<std::string> hotKeysUnavailableReason();
   // The shortcut a symbolic hot-key entry stands for, when it is enabled and has a code and modifiers.
   static std::optional<Shortcut> parseSymbolicHotKey(const foundation::PlistValue& entry);
   // The handler given to the service: runs the action of one of this program's hot keys.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "KeyboardShortcuts/carbon_keyboard_shortcuts.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"  // assertMainThread
 #include "platform/foundation/user_defaults.h"
@@ -26,6 +27,9 @@ struct StreamEntry {
 // visits them in a repeatable order.
 struct Registry {
   std::unordered_set<Shortcut> registeredShortcuts;
+  // Shortcuts the system refused, each told in the log once: not again until the shortcut is given up or
+  // accepted.
+  std::unordered_set<Shortcut> refusedShortcuts;
   std::vector<PlainEntry> keyDownHandlers;
   std::vector<PlainEntry> keyUpHandlers;
   std::vector<StreamEntry> streamKeyDownHandlers;
@@ -81,6 +85,25 @@ bool isUsedByOtherName(const Shortcut& shortcut, const Name& except) {
   return std::any_of(names.begin(), names.end(), [&](const Name& name) {
     return !(name == except) && readStoredShortcut(name) == shortcut;
   });
+}
+
+// Registers the shortcut's hot key with the system. A refusal is logged the first time, unless no hot key
+// can work in this session at all (which the program said when it started).
+bool installHotKey(const Shortcut& shortcut) {
+  const auto status = CarbonKeyboardShortcuts::installHotKey(
+      shortcut, [](const Shortcut& pressed) { dispatchHotKey(pressed, EventType::keyDown); },
+      [](const Shortcut& pressed) { dispatchHotKey(pressed, EventType::keyUp); });
+  auto& refused = registry().refusedShortcuts;
+  if (status == carbon::noErr) {
+    refused.erase(shortcut);
+    return true;
+  }
+  if (refused.insert(shortcut).second && !CarbonKeyboardShortcuts::hotKeysUnavailableReason()) {
+    foundation::log(
+        "The global hot key " + shortcut.description() + " does nothing: " +
+        (status == carbon::eventHotKeyExistsErr ? "another program holds it." : "the desktop refused it."));
+  }
+  return false;
 }
 
 void addHandler(EventType type, const Name& name, Action action) {
@@ -161,22 +184,36 @@ void removeAllHandlers() {
 
 bool isPaused() { return registry().isPaused; }
 
-void setPaused(bool paused) { registry().isPaused = paused; }
+void setPaused(bool paused) {
+  foundation::assertMainThread();
+  auto& r = registry();
+  if (r.isPaused == paused) return;
+  r.isPaused = paused;
+  // While paused the system holds none of this program's hot keys, so that a recorder hears every
+  // combination, one of this program's own too; they are taken again when the pause ends.
+  const std::vector<Shortcut> shortcuts(r.registeredShortcuts.begin(), r.registeredShortcuts.end());
+  for (const auto& shortcut : shortcuts) {
+    if (paused) {
+      CarbonKeyboardShortcuts::removeHotKey(shortcut);
+    } else if (!installHotKey(shortcut)) {
+      r.registeredShortcuts.erase(shortcut);
+    }
+  }
+}
 
 void registerShortcut(const Shortcut& shortcut) {
   foundation::assertMainThread();
   auto& registered = registry().registeredShortcuts;
   if (registered.contains(shortcut)) return;
-  const bool isAccepted = CarbonKeyboardShortcuts::installHotKey(
-      shortcut, [](const Shortcut& pressed) { dispatchHotKey(pressed, EventType::keyDown); },
-      [](const Shortcut& pressed) { dispatchHotKey(pressed, EventType::keyUp); });
-  if (isAccepted) registered.insert(shortcut);
+  // While paused, the hot key is taken with the others when the pause ends.
+  if (registry().isPaused || installHotKey(shortcut)) registered.insert(shortcut);
 }
 
 void unregisterShortcut(const Shortcut& shortcut) {
   foundation::assertMainThread();
   CarbonKeyboardShortcuts::removeHotKey(shortcut);
   registry().registeredShortcuts.erase(shortcut);
+  registry().refusedShortcuts.erase(shortcut);
 }
 
 const std::unordered_set<Shortcut>& registeredShortcuts() { return registry().registeredShortcuts; }
@@ -259,6 +296,7 @@ namespace detail {
 void resetRegistryForTesting() {
   auto& r = registry();
   r.registeredShortcuts.clear();
+  r.refusedShortcuts.clear();
   r.keyDownHandlers.clear();
   r.keyUpHandlers.clear();
   r.streamKeyDownHandlers.clear();

@@ -52,12 +52,14 @@ void addKeyUpHandler(const Name& name, Action action);
 // streams' entries stay.
 void removeAllHandlers();
 
-// While paused (a recorder is recording) hot keys run nothing.
+// While paused (a recorder is recording) hot keys run nothing, and the system holds none of them, so that
+// every combination reaches the recorder; the registered ones are taken again when the pause ends.
 bool isPaused();
 void setPaused(bool paused);
 
 // The only way to the system's hot-key service: register a shortcut unless this registry already has;
-// a shortcut the system refused is not counted as registered, so a later call tries again.
+// a shortcut the system refused is not counted as registered, so a later call tries again. A refusal is
+// logged once, with the combination as the recorder shows it.
 void registerShortcut(const Shortcut& shortcut);
 void unregisterShortcut(const Shortcut& shortcut);
 // The shortcuts this registry has registered.

@@ -131,7 +131,7 @@ std::optional<Shortcut> Shortcut::fromEvent(const appkit::Event& event) {
   if (event.type() != appkit::EventType::keyDown && event.type() != appkit::EventType::keyUp) {
     return std::nullopt;
   }
-  return Shortcut(event.keyCode(), toCarbonModifiers(event.modifierFlags()));
+  return Shortcut(event.keyCode(), toCarbonModifiers(event.hotKeyModifierFlags()));
 }
 
 Shortcut Shortcut::withStoredValues(std::int64_t carbonKeyCode, std::int64_t carbonModifiers) {

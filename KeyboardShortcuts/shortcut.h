@@ -46,7 +46,9 @@ struct Shortcut {
   // Keeps the key code and only the four known modifier bits.
   Shortcut(std::int64_t carbonKeyCode, std::int64_t carbonModifiers);
   Shortcut(Key key, appkit::ModifierFlags modifiers);
-  // The combination of a key-down or key-up event; nothing for other events. Caps Lock, Function and
+  // The combination of a key-down or key-up event as a global hot key: its key and the modifier keys
+  // held (the event's hot-key modifier flags: on X11 Ctrl is control and Super command, whatever the
+  // application's key equivalents answer to); nothing for other events. Caps Lock, Function and
   // numeric-pad flags never reach a shortcut.
   static std::optional<Shortcut> fromEvent(const appkit::Event& event);
   // Both values exactly as given, as the stored form holds them (no modifier bits dropped).

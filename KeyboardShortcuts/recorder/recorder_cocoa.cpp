@@ -9,7 +9,10 @@
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/beep.h"
 #include "platform/appkit/responder.h"
+#include "platform/appkit/styled_window.h"
 #include "platform/appkit/window.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/window_server_service.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/unicode.h"
@@ -30,6 +33,16 @@ appkit::ModifierFlags realModifiers(const appkit::Event& event) {
 bool isMouseUp(const appkit::Event& event) {
   return event.type() == appkit::EventType::leftMouseUp || event.type() == appkit::EventType::rightMouseUp;
 }
+
+// The event's combination as the application's key equivalents read it. A menu item answers to the keys
+// as the window names them, which on X11 is not how a hot key names them (Ctrl is the application's
+// command but a hot key's control).
+Shortcut keyEquivalentCombination(const appkit::Event& event) {
+  return Shortcut(event.keyCode(), toCarbonModifiers(event.modifierFlags()));
+}
+
+// Whether the person has been told, in this run of the program, that no hot key works in this session.
+bool isUnavailabilityTold = false;
 
 bool isDeletion(const std::optional<appkit::SpecialKey>& key) {
   return key && (*key == appkit::SpecialKey::delete_ || *key == appkit::SpecialKey::deleteForward ||
@@ -134,6 +147,7 @@ RecorderCocoa::~RecorderCocoa() {
   // started must not outlive it, or no hot key would run again.
   if (eventMonitor_) {
     eventMonitor_.reset();
+    letWindowHaveOnlyItsKeys();
     setPaused(false);
   }
 }
@@ -188,11 +202,28 @@ bool RecorderCocoa::becomeFirstResponder() {
         return self->recorderEventFilter(event);
       });
   eventMonitor_->start();
+  // Every combination is to reach the monitor, also one another program holds: that is refused with the
+  // system alert, instead of going to that program unseen.
+  if (auto* window = dynamic_cast<appkit::StyledWindow*>(this->window().get())) {
+    if (auto* desktop = desktop::Desktop::current(); desktop && window->windowNumber() != 0) {
+      desktop->windowServer().setTakesAllKeys(window->windowNumber(), true);
+      windowTakingAllKeys_ = window->windowNumber();
+    }
+  }
+  tellOnceWhenHotKeysCannotWork();
   return true;
+}
+
+void RecorderCocoa::letWindowHaveOnlyItsKeys() {
+  if (windowTakingAllKeys_ == 0) return;
+  if (auto* desktop = desktop::Desktop::current())
+    desktop->windowServer().setTakesAllKeys(windowTakingAllKeys_, false);
+  windowTakingAllKeys_ = 0;
 }
 
 void RecorderCocoa::controlTextDidEndEditing(appkit::TextField&) {
   eventMonitor_.reset();
+  letWindowHaveOnlyItsKeys();
   setPlaceholderString(recorderText("record_shortcut"));
   showClearButtonWhenNotEmpty();
   setPaused(false);
@@ -251,7 +282,7 @@ std::optional<appkit::Event> RecorderCocoa::recorderEventFilter(const appkit::Ev
   }
 
   if (auto menu = appkit::mainMenu()) {
-    if (auto item = findMenuConflict(*menu, *shortcut)) {
+    if (auto item = findMenuConflict(*menu, keyEquivalentCombination(event))) {
       blur();
       showConflictAlert(formatWithText(recorderText("keyboard_shortcut_used_by_menu_item"), item->title()),
                         std::nullopt);
@@ -259,15 +290,12 @@ std::optional<appkit::Event> RecorderCocoa::recorderEventFilter(const appkit::Ev
       return std::nullopt;
     }
   }
-  if (!(shortcut->carbonKeyCode == kF12KeyCode && shortcut->carbonModifiers == 0)) {
-    const auto systemShortcuts = CarbonKeyboardShortcuts::systemHotKeyShortcuts();
-    if (std::find(systemShortcuts.begin(), systemShortcuts.end(), *shortcut) != systemShortcuts.end()) {
-      blur();
-      showConflictAlert(recorderText("keyboard_shortcut_used_by_system"),
-                        recorderText("keyboard_shortcuts_can_be_changed"));
-      focusAgain();
-      return std::nullopt;
-    }
+  if (isUsedBySystem(*shortcut)) {
+    blur();
+    showConflictAlert(recorderText("keyboard_shortcut_used_by_system"),
+                      recorderText("keyboard_shortcuts_can_be_changed"));
+    focusAgain();
+    return std::nullopt;
   }
 
   setStringValue(shortcut->description());
@@ -276,6 +304,34 @@ std::optional<appkit::Event> RecorderCocoa::recorderEventFilter(const appkit::Ev
   if (onChange_) onChange_(*shortcut);
   blur();
   return std::nullopt;
+}
+
+bool RecorderCocoa::isUsedBySystem(const Shortcut& shortcut) {
+  if (!(shortcut.carbonKeyCode == kF12KeyCode && shortcut.carbonModifiers == 0)) {
+    const auto systemShortcuts = CarbonKeyboardShortcuts::systemHotKeyShortcuts();
+    if (std::find(systemShortcuts.begin(), systemShortcuts.end(), shortcut) != systemShortcuts.end())
+      return true;
+  }
+  // A desktop without a list of its own hot keys (X11) tells one held by another program only when asked
+  // for it; asked now, before the shortcut is stored, it is never stored to do nothing. Plain F12 too.
+  return CarbonKeyboardShortcuts::isHeldByAnotherProgram(shortcut);
+}
+
+void RecorderCocoa::tellOnceWhenHotKeysCannotWork() {
+  if (isUnavailabilityTold) return;
+  const auto reason = CarbonKeyboardShortcuts::hotKeysUnavailableReason();
+  if (!reason) return;
+  isUnavailabilityTold = true;
+  // After the focus handshake that started recording; the shortcut is still recorded and stored, for a
+  // session where hot keys work.
+  std::weak_ptr<RecorderCocoa> weak = std::static_pointer_cast<RecorderCocoa>(shared_from_this());
+  foundation::RunLoop::main().async([weak, reason] {
+    auto self = weak.lock();
+    if (!self || !self->isRecording()) return;
+    self->blur();
+    self->showConflictAlert(recorderText("keyboard_shortcuts_unavailable"), *reason);
+    self->focusAgain();
+  });
 }
 
 void RecorderCocoa::showConflictAlert(const std::string& message,
@@ -294,4 +350,9 @@ void RecorderCocoa::showConflictAlert(const std::string& message,
   }
 }
 
+namespace detail {
+
+void resetRecorderForTesting() { isUnavailabilityTold = false; }
+
+}  // namespace detail
 }  // namespace KeyboardShortcuts

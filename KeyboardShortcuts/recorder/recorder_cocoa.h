@@ -1,9 +1,10 @@
 // The shortcut recorder control: a small centred search field that shows a name's shortcut, records a
 // new one from the next key press once it has keyboard focus, refuses combinations the main menu or the
-// system already uses, and clears the shortcut with its clear button or Delete. Dispatch of hot keys is
-// paused while it records.
+// system already uses (or another program holds), and clears the shortcut with its clear button or
+// Delete. Dispatch of hot keys is paused while it records. Where no hot key can work, it says so once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +95,12 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   void blur();
   void focusAgain();
   void showConflictAlert(const std::string& message, const std::optional<std::string>& informativeText);
+  // Whether the system uses the combination: one of its own hot keys, or one another program holds.
+  static bool isUsedBySystem(const Shortcut& shortcut);
+  // In a session where no hot key can work, the first recording of the program's run says so.
+  void tellOnceWhenHotKeysCannotWork();
+  // Ends the window's taking of every key, which recording asked for.
+  void letWindowHaveOnlyItsKeys();
 
   std::unique_ptr<LocalEventMonitor> eventMonitor_;
   RecorderChangeAction onChange_;
@@ -101,6 +108,8 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   bool canBecomeKey_ = false;
   Name shortcutName_;
   std::shared_ptr<appkit::ButtonCell> cancelButton_;
+  // The number of the window that takes every key while this control records; 0 when none.
+  std::uint64_t windowTakingAllKeys_ = 0;
 };
 
 // The first item of the menu tree (depth first, in item order) whose key equivalent and modifier mask
@@ -114,5 +123,10 @@ std::string recorderText(const std::string& key);
 // A string-table format with one text argument: the first "%@" (or "%1$@") becomes the argument, "%%"
 // becomes "%"; everything else is kept as it stands.
 std::string formatWithText(const std::string& format, const std::string& argument);
+
+namespace detail {
+// For tests: forgets that the person was told that hot keys cannot work here, as at process start.
+void resetRecorderForTesting();
+}  // namespace detail
 
 }  // namespace KeyboardShortcuts

@@ -50,7 +50,7 @@ ModalResponse Alert::runModal() const {
   foundation::assertMainThread();
   auto response = std::make_shared<std::optional<ModalResponse>>();
   presentToDesktop(*this, std::nullopt, [response](ModalResponse answered) { *response = answered; });
-  foundation::RunLoop::main().runUntil([response] { return response->has_value(); });
+  foundation::RunLoop::main().runModal([response] { return response->has_value(); });
   if (!*response) foundation::log("appkit: an alert ended without an answer");
   return response->value_or(kModalResponseAbort);
 }
@@ -66,7 +66,7 @@ ModalResponse runModalForWindow(Window&) {
   foundation::assertMainThread();
   auto session = std::make_shared<ModalSession>();
   modalSessions().push_back(session);
-  const bool stopped = foundation::RunLoop::main().runUntil([session] { return session->isStopped; });
+  const bool stopped = foundation::RunLoop::main().runModal([session] { return session->isStopped; });
   std::erase(modalSessions(), session);
   if (!stopped) foundation::log("appkit: a modal loop ended without being stopped");
   return session->code;

@@ -111,6 +111,12 @@ std::optional<Event> Event::fromInputEvent(const desktop::InputEvent& input) {
   return event;
 }
 
+Event Event::withHotKeyModifierFlags(ModifierFlags flags) const {
+  Event event = *this;
+  event.hotKeyModifierFlags_ = flags;
+  return event;
+}
+
 bool Event::isKeyEvent() const {
   return type_ == EventType::keyDown || type_ == EventType::keyUp || type_ == EventType::flagsChanged;
 }

@@ -164,6 +164,12 @@ class Event {
   // The virtual key code (the platform's numbers); 0 for events that are not key events.
   std::uint16_t keyCode() const { return keyCode_; }
   ModifierFlags modifierFlags() const { return modifierFlags_; }
+  // The modifier keys held, named as global hot keys name them: Ctrl control, Alt option, Super command,
+  // Shift shift. A desktop whose key equivalents answer to other keys than a hot key's (on X11 the
+  // application's command key is Ctrl) gives them with its key events; otherwise they are modifierFlags().
+  ModifierFlags hotKeyModifierFlags() const { return hotKeyModifierFlags_.value_or(modifierFlags_); }
+  // This event with the modifier keys held named as hot keys name them.
+  Event withHotKeyModifierFlags(ModifierFlags flags) const;
   // The text the key types (UTF-8), and the text it would type without modifiers other than Shift.
   const std::string& characters() const { return characters_; }
   const std::string& charactersIgnoringModifiers() const { return charactersIgnoringModifiers_; }
@@ -186,6 +192,7 @@ class Event {
   EventType type_ = EventType::keyDown;
   std::uint16_t keyCode_ = 0;
   ModifierFlags modifierFlags_;
+  std::optional<ModifierFlags> hotKeyModifierFlags_;
   std::string characters_;
   std::string charactersIgnoringModifiers_;
   foundation::Point locationInWindow_;

@@ -67,4 +67,10 @@ OSStatus copySymbolicHotKeys(std::optional<foundation::PlistValue>* outHotKeys) 
   return noErr;
 }
 
+std::optional<std::string> hotKeysUnavailableReason() {
+  const auto target = getEventDispatcherTarget();
+  if (!target) return std::nullopt;
+  return target.service->whyUnavailable();
+}
+
 }  // namespace carbon

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/desktop/hot_key_service.h"   // the desktop's side of the service
 #include "platform/foundation/property_list.h"  // PlistValue: the symbolic hot-key dictionaries
@@ -109,5 +110,9 @@ std::uint32_t getEventKind(EventRef event);
 // The system's symbolic hot keys (an array of dictionaries, the caller's copy). eventInternalErr and
 // nothing when they cannot be read or no desktop is installed.
 OSStatus copySymbolicHotKeys(std::optional<foundation::PlistValue>* outHotKeys);
+
+// Why no hot key can work in the current session (one that lets no program take keys from the others), as
+// a sentence for the person; nothing when they work or no desktop is installed.
+std::optional<std::string> hotKeysUnavailableReason();
 
 }  // namespace carbon

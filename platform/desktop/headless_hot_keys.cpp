@@ -21,6 +21,7 @@ HeadlessHotKeys::RegistrationResult HeadlessHotKeys::registerHotKey(std::uint32_
                                                                     HotKeyID hotKeyID,
                                                                     std::uint32_t /*options*/) {
   std::lock_guard lock(mutex_);
+  if (whyUnavailable_) return {hot_key_status::paramErr, 0};
   if (reservedCombinations_.contains({keyCode, modifiers})) {
     return {hot_key_status::eventHotKeyExistsErr, 0};
   }
@@ -79,31 +80,35 @@ std::int32_t HeadlessHotKeys::deliver(const HotKeyEvent& event) {
   return hot_key_status::eventNotHandledErr;
 }
 
-std::vector<std::int32_t> HeadlessHotKeys::deliverToRegistrations(std::uint32_t keyCode,
-                                                                  std::uint32_t modifiers,
-                                                                  std::uint32_t kind) {
-  std::vector<HotKeyID> matching;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& registration : registrations_) {
-      if (registration.keyCode == keyCode && registration.modifiers == modifiers) {
-        matching.push_back(registration.hotKeyID);
-      }
-    }
-  }
+std::vector<std::int32_t> HeadlessHotKeys::deliverAll(const std::vector<HotKeyID>& hotKeyIDs,
+                                                      std::uint32_t kind) {
   std::vector<std::int32_t> statuses;
-  for (const auto& hotKeyID : matching) {
+  for (const auto& hotKeyID : hotKeyIDs)
     statuses.push_back(deliver({HotKeyEvent::kKeyboardClass, kind, hotKeyID}));
-  }
   return statuses;
 }
 
 std::vector<std::int32_t> HeadlessHotKeys::press(std::uint32_t keyCode, std::uint32_t modifiers) {
-  return deliverToRegistrations(keyCode, modifiers, HotKeyEvent::kPressedKind);
+  std::vector<HotKeyID> pressed;
+  {
+    std::lock_guard lock(mutex_);
+    std::vector<HotKeyID> matching;
+    for (const auto& registration : registrations_) {
+      if (registration.keyCode == keyCode && registration.modifiers == modifiers)
+        matching.push_back(registration.hotKeyID);
+    }
+    pressed = heldKeys_.press(keyCode, std::move(matching));
+  }
+  return deliverAll(pressed, HotKeyEvent::kPressedKind);
 }
 
-std::vector<std::int32_t> HeadlessHotKeys::release(std::uint32_t keyCode, std::uint32_t modifiers) {
-  return deliverToRegistrations(keyCode, modifiers, HotKeyEvent::kReleasedKind);
+std::vector<std::int32_t> HeadlessHotKeys::release(std::uint32_t keyCode, std::uint32_t /*modifiers*/) {
+  std::vector<HotKeyID> released;
+  {
+    std::lock_guard lock(mutex_);
+    released = heldKeys_.release(keyCode);
+  }
+  return deliverAll(released, HotKeyEvent::kReleasedKind);
 }
 
 void HeadlessHotKeys::reserveCombination(std::uint32_t keyCode, std::uint32_t modifiers) {
@@ -138,6 +143,16 @@ foundation::PlistValue HeadlessHotKeys::symbolicHotKey(bool isEnabled, std::int6
 std::shared_ptr<const KeyboardLayout> HeadlessHotKeys::currentKeyboardLayout() const {
   std::lock_guard lock(mutex_);
   return keyboardLayout_;
+}
+
+std::optional<std::string> HeadlessHotKeys::whyUnavailable() const {
+  std::lock_guard lock(mutex_);
+  return whyUnavailable_;
+}
+
+void HeadlessHotKeys::setWhyUnavailable(std::optional<std::string> reason) {
+  std::lock_guard lock(mutex_);
+  whyUnavailable_ = std::move(reason);
 }
 
 void HeadlessHotKeys::setCurrentKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {

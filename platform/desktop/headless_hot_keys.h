@@ -10,16 +10,18 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/held_keys.h"
 #include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/keyboard_layout.h"
 #include "platform/foundation/property_list.h"  // PlistValue: the symbolic hot-key dictionaries
 
 namespace desktop {
 
-// Thread-safe: one mutex guards registrations, handlers, the symbolic list and the keyboard layout;
+// Thread-safe: one mutex guards registrations, handlers, the held keys, the symbolic list and the layout;
 // handlers are called outside it, on the calling thread. The system delivers hot keys on the main thread,
 // so tests press and release there.
 class HeadlessHotKeys final : public HotKeyService {
@@ -51,9 +53,12 @@ class HeadlessHotKeys final : public HotKeyService {
   // first, until one handles it. Returns that handler's status, or eventNotHandledErr when none did.
   std::int32_t deliver(const HotKeyEvent& event);
 
-  // The user presses (releases) a combination: one event per registration of exactly that key code and
-  // those modifiers, in registration order. Returns the status of each delivery (none: not registered).
+  // The user presses a combination: one event per registration of exactly that key code and those
+  // modifiers, in registration order, unless the key is held already (a press the keyboard repeats).
+  // Returns the status of each delivery (none: nothing pressed).
   std::vector<std::int32_t> press(std::uint32_t keyCode, std::uint32_t modifiers);
+  // The user lets the key go, with `modifiers` still held: one released event per registration its press
+  // pressed, whatever the modifiers are now; nothing for a key that is not held.
   std::vector<std::int32_t> release(std::uint32_t keyCode, std::uint32_t modifiers);
 
   // Another application holds (or gives up) a combination.
@@ -72,9 +77,13 @@ class HeadlessHotKeys final : public HotKeyService {
   std::shared_ptr<const KeyboardLayout> currentKeyboardLayout() const override;
   void setCurrentKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
 
+  // Hot keys work unless a test plays a session where they cannot (why, as a sentence); registrations are
+  // then refused with paramErr.
+  std::optional<std::string> whyUnavailable() const override;
+  void setWhyUnavailable(std::optional<std::string> reason);
+
  private:
-  std::vector<std::int32_t> deliverToRegistrations(std::uint32_t keyCode, std::uint32_t modifiers,
-                                                   std::uint32_t kind);
+  std::vector<std::int32_t> deliverAll(const std::vector<HotKeyID>& hotKeyIDs, std::uint32_t kind);
 
   struct InstalledHandler {
     EventTypes eventTypes;
@@ -88,6 +97,8 @@ class HeadlessHotKeys final : public HotKeyService {
   std::optional<foundation::PlistValue> symbolicHotKeys_ =
       foundation::PlistValue(foundation::PlistValue::Array{});
   std::shared_ptr<const KeyboardLayout> keyboardLayout_ = KeyboardLayout::unitedStates();
+  std::optional<std::string> whyUnavailable_;
+  HeldKeys heldKeys_;
 };
 
 }  // namespace desktop

@@ -106,6 +106,18 @@ void HeadlessWindowServer::setClickFilter(std::uint64_t number, ClickFilter filt
   if (found != entries_.end()) found->second.clickFilter = std::move(filter);
 }
 
+void HeadlessWindowServer::setTakesAllKeys(std::uint64_t number, bool isTaking) {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(number);
+  if (found != entries_.end()) found->second.takesAllKeys = isTaking;
+}
+
+bool HeadlessWindowServer::takesAllKeys(std::uint64_t number) const {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(number);
+  return found != entries_.end() && found->second.takesAllKeys;
+}
+
 std::optional<std::uint64_t> HeadlessWindowServer::windowTaking(foundation::Point location) const {
   std::vector<std::pair<std::uint64_t, ClickFilter>> candidates;
   {

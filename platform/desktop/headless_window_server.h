@@ -34,6 +34,9 @@ class HeadlessWindowServer final : public WindowServerService {
   void orderOut(std::uint64_t number) override;
   // Presses on the window's frame that the filter refuses go to the window beneath.
   void setClickFilter(std::uint64_t number, ClickFilter filter) override;
+  // Kept for tests to read: whether the window asks for every key the person presses.
+  void setTakesAllKeys(std::uint64_t number, bool isTaking) override;
+  bool takesAllKeys(std::uint64_t number) const;
 
   // The program's windows on screen, the frontmost first (higher levels in front of lower ones).
   std::vector<WindowRecord> windowsOnScreen() const override;
@@ -52,6 +55,7 @@ class HeadlessWindowServer final : public WindowServerService {
     WindowRecord record;
     Handler handler;
     ClickFilter clickFilter;  // null: every press on the frame
+    bool takesAllKeys = false;
     std::uint64_t order = 0;  // larger: ordered front later
   };
   // Runs `change` on the entry under the lock and reports a change of visibility to its handler after.

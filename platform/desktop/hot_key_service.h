@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,8 @@ struct HotKeyEvent {
 };
 
 // Key combinations are a virtual key code (the platform's numbers) and the platform's hot-key modifier
-// bits. Handlers are called on the main thread.
+// bits. Handlers are called on the main thread. A hot key is pressed once per press of its key (not again
+// while the keyboard repeats it) and released when that key comes up, whatever modifiers are held then.
 class HotKeyService {
  public:
   struct RegistrationResult {
@@ -75,6 +77,10 @@ class HotKeyService {
 
   // The keyboard layout the person types on, if it can type ASCII; null when there is none.
   virtual std::shared_ptr<const KeyboardLayout> currentKeyboardLayout() const = 0;
+
+  // Why no hot key can work on this desktop (a session that lets no program take keys from the others),
+  // as a sentence for the person; nothing when hot keys work.
+  virtual std::optional<std::string> whyUnavailable() const = 0;
 };
 
 }  // namespace desktop

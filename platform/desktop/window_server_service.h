@@ -70,6 +70,11 @@ class WindowServerService {
   using ClickFilter = std::function<bool(foundation::Point)>;
   virtual void setClickFilter(std::uint64_t /*number*/, ClickFilter /*filter*/) {}
 
+  // Whether every key the person presses goes to the window while it has the keyboard focus, also the
+  // combinations that other programs (or this one) hold as global hot keys: a shortcut recorder records
+  // them. A server that cannot take the keyboard ignores it.
+  virtual void setTakesAllKeys(std::uint64_t /*number*/, bool /*isTaking*/) {}
+
   // The program's windows on screen, the frontmost first.
   virtual std::vector<WindowRecord> windowsOnScreen() const = 0;
   // Nothing for an unknown number.

@@ -169,6 +169,16 @@ bool RunLoop::runUntil(const std::function<bool()>& isDone) {
   }
 }
 
+bool RunLoop::runModal(const std::function<bool()>& isDone) {
+  state_->claimCallingThread();
+  Driver* driver = nullptr;
+  {
+    std::lock_guard lock(state_->mutex);
+    driver = state_->driver;
+  }
+  return driver ? driver->runNested(*this, isDone) : runUntil(isDone);
+}
+
 std::size_t RunLoop::advanceAndRun(ManualClock& clock, Duration by) {
   const TimePoint start = clock.now();
   const TimePoint end =

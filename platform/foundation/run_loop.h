@@ -54,6 +54,12 @@ class RunLoop {
   // Returns the number of items run.
   std::size_t advanceAndRun(ManualClock& clock, Duration by);
 
+  // A modal session on the main thread: runs the loop inside the current turn until `isDone()` holds,
+  // waiting for the person (an alert's answer). With a driver, the driver's events are served meanwhile
+  // (the display's, where the alert is shown and answered); without one, as runUntil(). Returns whether
+  // `isDone()` holds.
+  bool runModal(const std::function<bool()>& isDone);
+
   // Another event loop the main loop runs inside: a desktop toolkit's, which has to run on the main thread
   // and wait on its own sources (the display connection) as well as on this loop's work.
   class Driver {
@@ -64,6 +70,11 @@ class RunLoop {
     // Wakes run() from any thread: work was posted or a stop was asked for. Called with the loop's lock
     // held, so it must neither block nor post.
     virtual void wake() = 0;
+    // Serves the driver's events and the loop's due work inside the current turn (a modal session) until
+    // `isDone()` holds. A driver that cannot nest leaves it to runUntil().
+    virtual bool runNested(RunLoop& loop, const std::function<bool()>& isDone) {
+      return loop.runUntil(isDone);
+    }
   };
   // Hands run() to `driver` (nullptr: run() waits on the clock itself). Once this returns, the previous
   // driver is woken no more.

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/held_keys.h"
+
 namespace {
 
 using desktop::HeadlessHotKeys;
@@ -90,14 +92,86 @@ TEST(HeadlessHotKeys, TwoThreadsRegisterAndPressAtOnce) {
     for (std::uint32_t i = 0; i < 200; ++i) {
       const auto registration = hotKeys.registerHotKey(keyCode, i, HotKeyID{1, i}, 0);
       hotKeys.press(keyCode, i);
+      hotKeys.release(keyCode, i);
       hotKeys.unregisterHotKey(registration.reference);
     }
   };
   std::thread other(work, 1);
   work(2);
   other.join();
-  EXPECT_EQ(delivered.load(), 400);
+  EXPECT_EQ(delivered.load(), 800);
   EXPECT_TRUE(hotKeys.registrations().empty());
+}
+
+TEST(HeldKeys, AKeyPressesOnceWhileHeldAndReleasesWhatItsPressPressed) {
+  desktop::HeldKeys held;
+  const HotKeyID a{1, 1}, b{1, 2};
+  EXPECT_EQ(held.press(5, {a, b}), (std::vector<HotKeyID>{a, b}));
+  EXPECT_TRUE(held.press(5, {a, b}).empty());  // the keyboard repeating the held key
+  EXPECT_TRUE(held.press(5, {b}).empty());
+  EXPECT_TRUE(held.release(6).empty());  // not held
+  EXPECT_EQ(held.release(5), (std::vector<HotKeyID>{a, b}));
+  EXPECT_TRUE(held.release(5).empty());
+  // A press that pressed nothing is not kept: its release releases nothing.
+  EXPECT_TRUE(held.press(5, {}).empty());
+  EXPECT_TRUE(held.release(5).empty());
+  EXPECT_EQ(held.press(5, {b}), std::vector<HotKeyID>{b});
+}
+
+TEST(HeadlessHotKeys, AKeyPressesItsHotKeyOnceAndReleasesItWhateverModifiersAreLeft) {
+  constexpr std::uint32_t kG = 5, kControlOption = 0x1800, kOption = 0x800;
+  struct Step {
+    bool isPress;
+    std::uint32_t modifiers;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the modifiers let go before the key", {{true, kControlOption}, {false, 0}}, {"down 1", "up 1"}},
+      {"a chord let go with one modifier still held",
+       {{true, kControlOption}, {false, kOption}},
+       {"down 1", "up 1"}},
+      {"held while the keyboard repeats it",
+       {{true, kControlOption}, {true, kControlOption}, {true, kControlOption}, {false, kControlOption}},
+       {"down 1", "up 1"}},
+      {"pressed twice",
+       {{true, kOption}, {false, kOption}, {true, kOption}, {false, 0}},
+       {"down 2", "up 2", "down 2", "up 2"}},
+      {"a release without its press", {{false, kControlOption}}, {}},
+      {"pressed with other modifiers than any hot key's", {{true, 0x100}, {false, kControlOption}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHotKeys hotKeys;
+    std::vector<std::string> events;
+    hotKeys.installHandler(kPressedAndReleased, [&](const HotKeyEvent& event) {
+      events.push_back((event.eventKind == HotKeyEvent::kPressedKind ? "down " : "up ") +
+                       std::to_string(event.hotKeyID->id));
+      return status::noErr;
+    });
+    ASSERT_EQ(hotKeys.registerHotKey(kG, kControlOption, HotKeyID{1, 1}, 0).status, status::noErr);
+    ASSERT_EQ(hotKeys.registerHotKey(kG, kOption, HotKeyID{1, 2}, 0).status, status::noErr);
+    for (const auto& step : c.steps) {
+      if (step.isPress)
+        hotKeys.press(kG, step.modifiers);
+      else
+        hotKeys.release(kG, step.modifiers);
+    }
+    EXPECT_EQ(events, c.expected);
+  }
+}
+
+TEST(HeadlessHotKeys, ASessionWhereHotKeysCannotWorkRefusesEveryRegistrationAndSaysWhy) {
+  HeadlessHotKeys hotKeys;
+  EXPECT_EQ(hotKeys.whyUnavailable(), std::nullopt);
+  hotKeys.setWhyUnavailable("No hot keys here.");
+  EXPECT_EQ(hotKeys.whyUnavailable(), std::optional<std::string>("No hot keys here."));
+  EXPECT_EQ(hotKeys.registerHotKey(5, 0x1800, HotKeyID{1, 1}, 0).status, status::paramErr);
+  hotKeys.setWhyUnavailable(std::nullopt);
+  EXPECT_EQ(hotKeys.registerHotKey(5, 0x1800, HotKeyID{1, 1}, 0).status, status::noErr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hot_key_fixture.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 
 namespace {
@@ -18,6 +19,9 @@ using KeyboardShortcuts::Shortcut;
 const Shortcut kCommandShiftK(40, 0x300);
 const Shortcut kControlOptionSpace(49, 0x1800);
 const Shortcut kF5(96, 0);
+const Shortcut kControlOptionG(5, 0x1800);
+const std::string kControlOptionGHeldElsewhere =
+    "The global hot key ⌃⌥G does nothing: another program holds it.";
 
 class Registry : public HotKeyTest {
  protected:
@@ -135,7 +139,7 @@ TEST_F(Registry, ActionsRunInOrderAndTwiceWhenAddedTwice) {
   KeyboardShortcuts::addKeyUpHandler(name, [this] { log_.push_back("first"); });
   KeyboardShortcuts::addKeyUpHandler(name, [this] { log_.push_back("second"); });
   KeyboardShortcuts::addKeyUpHandler(name, [this] { log_.push_back("first"); });
-  release(kCommandShiftK);
+  pressAndRelease(kCommandShiftK);
   EXPECT_EQ(log_, (std::vector<std::string>{"first", "second", "first"}));
   EXPECT_EQ(registeredIds(kCommandShiftK).size(), 1u);  // adding actions never registers twice
 }
@@ -221,8 +225,8 @@ TEST_F(Registry, ANameGivingUpASharedShortcutLeavesTheOtherWorking) {
 
   KeyboardShortcuts::setOrClearShortcut(std::nullopt, chat);
   EXPECT_TRUE(isRegistered(kCommandShiftK));
-  press(kCommandShiftK);
-  EXPECT_EQ(log_, std::vector<std::string>{"sidebar down"});
+  pressAndRelease(kCommandShiftK);
+  EXPECT_EQ(log_, (std::vector<std::string>{"sidebar down", "sidebar up"}));
 
   KeyboardShortcuts::storeShortcut(kCommandShiftK, chat);
   KeyboardShortcuts::storeShortcut(kF5, chat);  // replaced: the other name still uses Command-Shift-K
@@ -317,6 +321,71 @@ TEST_F(Registry, AnActionMayChangeTheRegistryWhileItRuns) {
   pressAndRelease(kCommandShiftK);
   EXPECT_EQ(log_, (std::vector<std::string>{"down", "up"}));
   EXPECT_TRUE(press(kCommandShiftK).empty());
+}
+
+TEST_F(Registry, AKeyLetGoAfterItsModifiersRunsTheKeyUpActionsOncePerPress) {
+  const Name name("showSpotlight");
+  addLoggingHandlers(name, "global");
+  KeyboardShortcuts::storeShortcut(kControlOptionG, name);
+  hotKeys().press(5, 0x1800);
+  hotKeys().press(5, 0x1800);  // held: the keyboard repeats it
+  hotKeys().release(5, 0);     // Ctrl and Alt went up first
+  EXPECT_EQ(log_, (std::vector<std::string>{"global down", "global up"}));
+}
+
+TEST_F(Registry, ARefusedRegistrationIsLoggedOnceWithTheCombination) {
+  foundation::LogCapture log;
+  const Name name("showSpotlight");
+  hotKeys().reserveCombination(5, 0x1800);
+  KeyboardShortcuts::storeShortcut(kControlOptionG, name);
+  KeyboardShortcuts::addKeyUpHandler(name, [] {});
+  KeyboardShortcuts::registerName(name);
+  EXPECT_FALSE(KeyboardShortcuts::registeredShortcuts().contains(kControlOptionG));
+  EXPECT_EQ(log.lines(), std::vector<std::string>{kControlOptionGHeldElsewhere});
+  // Stored again by the person: tried again, and told again.
+  KeyboardShortcuts::storeShortcut(kControlOptionG, name);
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{kControlOptionGHeldElsewhere, kControlOptionGHeldElsewhere}));
+  // Once the other program lets it go, the next try takes it.
+  hotKeys().releaseCombination(5, 0x1800);
+  KeyboardShortcuts::registerName(name);
+  EXPECT_TRUE(isRegistered(kControlOptionG));
+  EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(Registry, WhereNoHotKeyCanWorkRefusalsAreNotLogged) {
+  foundation::LogCapture log;
+  hotKeys().setWhyUnavailable("This session lets no program take keys from the others.");
+  KeyboardShortcuts::storeShortcut(kControlOptionG, Name("showSpotlight"));
+  EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Name("showSpotlight")), kControlOptionG);
+  EXPECT_FALSE(KeyboardShortcuts::registeredShortcuts().contains(kControlOptionG));
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Registry, WhilePausedTheSystemHoldsNoneOfTheHotKeysAndTakesThemAgainAfter) {
+  const Name chat("openChat"), global("showSpotlight");
+  addLoggingHandlers(chat, "chat");
+  addLoggingHandlers(global, "global");
+  KeyboardShortcuts::storeShortcut(kCommandShiftK, chat);
+  KeyboardShortcuts::storeShortcut(kControlOptionG, global);
+
+  KeyboardShortcuts::setPaused(true);
+  EXPECT_TRUE(hotKeys().registrations().empty());
+  EXPECT_EQ(KeyboardShortcuts::registeredShortcuts(),
+            (std::unordered_set<Shortcut>{kCommandShiftK, kControlOptionG}));
+  // Meanwhile another program takes one combination, and a name gets a new one: it waits for the pause.
+  hotKeys().reserveCombination(5, 0x1800);
+  KeyboardShortcuts::storeShortcut(kF5, chat);
+  EXPECT_TRUE(hotKeys().registrations().empty());
+
+  foundation::LogCapture log;
+  KeyboardShortcuts::setPaused(false);
+  EXPECT_TRUE(isRegistered(kF5));
+  EXPECT_FALSE(isRegistered(kCommandShiftK));
+  EXPECT_FALSE(KeyboardShortcuts::registeredShortcuts().contains(kControlOptionG));
+  EXPECT_EQ(log.lines(), std::vector<std::string>{kControlOptionGHeldElsewhere});
+  pressAndRelease(kF5);
+  EXPECT_EQ(log_, (std::vector<std::string>{"chat down", "chat up"}));
 }
 
 }  // namespace

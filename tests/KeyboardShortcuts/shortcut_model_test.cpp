@@ -96,6 +96,40 @@ TEST(Shortcut, ComesOnlyFromKeyEvents) {
   EXPECT_FALSE(Shortcut::fromEvent(Event::mouseEvent(EventType::leftMouseDown, {3, 4})));
 }
 
+TEST(Shortcut, IsMadeOfTheModifierKeysHeldAsHotKeysNameThem) {
+  using appkit::Event;
+  using appkit::EventType;
+  // On X11 the application reads Ctrl as command and Super as control; a hot key reads the keys held.
+  auto x11KeyDown = [](std::uint16_t keyCode, ModifierFlags application, ModifierFlags held) {
+    return Event::keyEvent(EventType::keyDown, keyCode, application).withHotKeyModifierFlags(held);
+  };
+  struct Case {
+    std::string what;
+    Event event;
+    Shortcut expected;
+  };
+  const Case cases[] = {
+      {"Ctrl and Alt are control and option",
+       x11KeyDown(5, ModifierFlags::command | ModifierFlags::option,
+                  ModifierFlags::control | ModifierFlags::option),
+       Shortcut(5, kControl | kOption)},
+      {"Super and Shift are command and shift",
+       x11KeyDown(40, ModifierFlags::control | ModifierFlags::shift,
+                  ModifierFlags::command | ModifierFlags::shift),
+       Shortcut(40, kCommand | kShift)},
+      {"the lock keys are no part of it",
+       x11KeyDown(5, ModifierFlags::command | ModifierFlags::capsLock,
+                  ModifierFlags::control | ModifierFlags::capsLock | ModifierFlags::numericPad),
+       Shortcut(5, kControl)},
+      {"where both name the keys alike, the event's flags",
+       Event::keyEvent(EventType::keyDown, 5, ModifierFlags::command), Shortcut(5, kCommand)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Shortcut::fromEvent(c.event), c.expected);
+  }
+}
+
 TEST(Shortcut, EqualityAndHashUseBothFields) {
   const Shortcut a(0, kCommand);
   const Shortcut b(0, kCommand | kShift);

@@ -17,11 +17,13 @@ constexpr std::int32_t kNotHandled = -9874;
 
 class SystemRegistration : public HotKeyTest {
  protected:
-  // Registers a shortcut whose actions record "down <code>" and "up <code>".
+  // Registers a shortcut whose actions record "down <code>" and "up <code>"; whether the system accepted it.
   bool install(const Shortcut& shortcut) {
     return CarbonKeyboardShortcuts::installHotKey(
-        shortcut, [this](const Shortcut& s) { log_.push_back("down " + std::to_string(s.carbonKeyCode)); },
-        [this](const Shortcut& s) { log_.push_back("up " + std::to_string(s.carbonKeyCode)); });
+               shortcut,
+               [this](const Shortcut& s) { log_.push_back("down " + std::to_string(s.carbonKeyCode)); },
+               [this](const Shortcut& s) { log_.push_back("up " + std::to_string(s.carbonKeyCode)); }) ==
+           carbon::noErr;
   }
   std::vector<std::string> log_;
 };
@@ -122,9 +124,10 @@ TEST_F(SystemRegistration, DuplicateRegistrationsAreAllRemoved) {
 TEST_F(SystemRegistration, ActionsGetTheRegisteredShortcut) {
   std::vector<Shortcut> seen;
   const Shortcut shortcut(40, 0x1000);
-  ASSERT_TRUE(CarbonKeyboardShortcuts::installHotKey(
-      shortcut, [&](const Shortcut& s) { seen.push_back(s); },
-      [&](const Shortcut& s) { seen.push_back(s); }));
+  ASSERT_EQ(CarbonKeyboardShortcuts::installHotKey(
+                shortcut, [&](const Shortcut& s) { seen.push_back(s); },
+                [&](const Shortcut& s) { seen.push_back(s); }),
+            carbon::noErr);
   press(shortcut);
   release(shortcut);
   EXPECT_EQ(seen, (std::vector<Shortcut>{shortcut, shortcut}));
@@ -132,8 +135,9 @@ TEST_F(SystemRegistration, ActionsGetTheRegisteredShortcut) {
 
 TEST_F(SystemRegistration, AFailingActionIsContainedAtTheHandler) {
   const Shortcut shortcut(40, 0x100);
-  ASSERT_TRUE(CarbonKeyboardShortcuts::installHotKey(
-      shortcut, [](const Shortcut&) { throw std::runtime_error("boom"); }, [](const Shortcut&) {}));
+  ASSERT_EQ(CarbonKeyboardShortcuts::installHotKey(
+                shortcut, [](const Shortcut&) { throw std::runtime_error("boom"); }, [](const Shortcut&) {}),
+            carbon::noErr);
   EXPECT_EQ(press(shortcut), std::vector<std::int32_t>{0});
 }
 
@@ -141,7 +145,7 @@ TEST(SystemRegistrationWithoutDesktop, RegistersNothingAndListsNoSystemHotKeys) 
   ASSERT_EQ(desktop::HeadlessDesktop::current(), nullptr);
   foundation::ScopedMainRunLoop mainLoop;
   CarbonKeyboardShortcuts::resetForTesting();
-  EXPECT_FALSE(CarbonKeyboardShortcuts::installHotKey(Shortcut(40, 0x100), {}, {}));
+  EXPECT_EQ(CarbonKeyboardShortcuts::installHotKey(Shortcut(40, 0x100), {}, {}), carbon::paramErr);
   EXPECT_TRUE(CarbonKeyboardShortcuts::hotKeys().empty());
   EXPECT_TRUE(CarbonKeyboardShortcuts::systemHotKeyShortcuts().empty());
   CarbonKeyboardShortcuts::resetForTesting();

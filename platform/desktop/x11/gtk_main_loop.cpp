@@ -25,6 +25,8 @@ GtkMainLoop::GtkMainLoop() {
   auto* source = reinterpret_cast<Source*>(g_source_new(&sourceFunctions, sizeof(Source)));
   source->owner = this;
   g_source_set_name(&source->base, "main queue");
+  // Work of the main queue may start a modal session, inside which the queue's work goes on.
+  g_source_set_can_recurse(&source->base, TRUE);
   g_source_attach(&source->base, nullptr);
   source_ = source;
   loop_ = g_main_loop_new(nullptr, FALSE);
@@ -42,6 +44,11 @@ GtkMainLoop::~GtkMainLoop() {
 void GtkMainLoop::run(foundation::RunLoop&) {
   isWoken_ = true;  // work may have been posted before the driver ran
   g_main_loop_run(loop_);
+}
+
+bool GtkMainLoop::runNested(foundation::RunLoop&, const std::function<bool()>& isDone) {
+  while (!isDone()) g_main_context_iteration(nullptr, TRUE);
+  return true;
 }
 
 void GtkMainLoop::wake() {

@@ -22,6 +22,8 @@ class GtkMainLoop final : public foundation::RunLoop::Driver {
 
   void run(foundation::RunLoop& loop) override;
   void wake() override;
+  // Iterates GLib's default main context (the display's events, the main queue's work) until `isDone()`.
+  bool runNested(foundation::RunLoop& loop, const std::function<bool()>& isDone) override;
 
   // Called on the main thread after every turn that ran main-queue work (the windows redraw what it
   // changed).

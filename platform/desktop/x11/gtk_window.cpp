@@ -102,6 +102,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
 }
 
 GtkWindowPresenter::~GtkWindowPresenter() {
+  updateKeyboardGrab(false);
   gdk_window_remove_filter(nullptr, &GtkWindowPresenter::filterGrabFocusChange, this);
   g_signal_handlers_disconnect_by_data(inputMethod_, this);
   gtk_im_context_set_client_window(inputMethod_, nullptr);
@@ -205,11 +206,32 @@ void GtkWindowPresenter::show(bool makeKey) {
 }
 
 void GtkWindowPresenter::hide() {
+  updateKeyboardGrab(false);
   gtk_widget_hide(gtkWindow_);
   if (window_->isKeyWindow()) window_->resignKeyWindow();
 }
 
 bool GtkWindowPresenter::isShown() const { return gtk_widget_get_visible(gtkWindow_); }
+
+void GtkWindowPresenter::setTakesAllKeys(bool isTaking) {
+  isTakingAllKeys_ = isTaking;
+  updateKeyboardGrab(isShown() && gtk_window_has_toplevel_focus(GTK_WINDOW(gtkWindow_)));
+}
+
+void GtkWindowPresenter::updateKeyboardGrab(bool hasFocus) {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(gtkWindow_));
+  if (seat == nullptr) return;
+  const bool wantsGrab = isTakingAllKeys_ && hasFocus;
+  if (wantsGrab && !hasKeyboardGrab_) {
+    GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+    hasKeyboardGrab_ =
+        surface != nullptr && gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr,
+                                            nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+  } else if (!wantsGrab && hasKeyboardGrab_) {
+    gdk_seat_ungrab(seat);
+    hasKeyboardGrab_ = false;
+  }
+}
 
 void GtkWindowPresenter::setColorScheme(ui::ColorScheme scheme) {
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(window_->contentView());
@@ -337,17 +359,22 @@ gboolean GtkWindowPresenter::crossingEvent(GtkWidget*, GdkEventCrossing* event, 
 void GtkWindowPresenter::deliverKey(const GdkEventKey& event, std::string characters) {
   const bool isPress = event.type == GDK_KEY_PRESS;
   const auto code = virtualKeyCode(event.hardware_keycode).value_or(0);
-  auto modifiers = applicationModifiers(static_cast<GdkModifierType>(event.state));
+  const auto state = static_cast<GdkModifierType>(event.state);
+  auto modifiers = applicationModifiers(state);
+  // A shortcut recorder records the keys held as global hot keys name them, not as key equivalents do.
+  const auto hotKeyFlags = hotKeyModifierFlags(state);
   if (event.is_modifier) {
     // The state of a modifier's own event is the state before it: the flags change now.
-    deliver(appkit::Event::keyEvent(EventType::flagsChanged, code, modifiers));
+    deliver(appkit::Event::keyEvent(EventType::flagsChanged, code, modifiers)
+                .withHotKeyModifierFlags(hotKeyFlags));
     return;
   }
   // Ignoring modifiers other than Shift, as a key equivalent reads the key.
   std::string unmodified = charactersOfKey(event.keyval);
   if (characters.empty()) characters = unmodified;
   deliver(appkit::Event::keyEvent(isPress ? EventType::keyDown : EventType::keyUp, code, modifiers,
-                                  characters, unmodified));
+                                  characters, unmodified)
+              .withHotKeyModifierFlags(hotKeyFlags));
 }
 
 gboolean GtkWindowPresenter::keyEvent(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -421,6 +448,7 @@ GdkFilterReturn GtkWindowPresenter::filterGrabFocusChange(GdkXEvent* xEvent, Gdk
 
 gboolean GtkWindowPresenter::focusEvent(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
+  self.updateKeyboardGrab(event->in != 0);
   if (event->in) {
     gtk_im_context_focus_in(self.inputMethod_);
     self.window_->makeKeyWindow();

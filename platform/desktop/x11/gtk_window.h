@@ -66,6 +66,10 @@ class GtkWindowPresenter {
   void setNeedsDisplay();
   // Takes the window's title and chrome again.
   void updateChrome();
+  // Whether every key the person presses comes to this window, also the combinations other programs hold
+  // as global hot keys (the keyboard is grabbed for it). Only while the window has the focus: let go when
+  // the person goes to another window, so that their typing reaches it, and taken again on return.
+  void setTakesAllKeys(bool isTaking);
 
   const std::shared_ptr<appkit::Window>& window() const { return window_; }
   GtkWidget* widget() const { return gtkWindow_; }
@@ -99,6 +103,8 @@ class GtkWindowPresenter {
   // through the rest). Other windows are whole, unless they ignore the pointer. Applied again after each
   // drawing, as the views move; an unchanged region is not sent again.
   void updateShapes();
+  // Grabs the keyboard when the window takes all keys and has the focus, lets it go otherwise.
+  void updateKeyboardGrab(bool hasFocus);
 
   std::shared_ptr<appkit::Window> window_;
   // The frame the GTK window was last given or reported.
@@ -116,6 +122,8 @@ class GtkWindowPresenter {
   std::optional<std::vector<foundation::Rect>> appliedShape_;
   bool hasAppliedShape_ = false;
   bool appliedIgnoresMouse_ = false;
+  bool isTakingAllKeys_ = false;
+  bool hasKeyboardGrab_ = false;
 };
 
 }  // namespace desktop::x11

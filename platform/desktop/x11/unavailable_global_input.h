@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/desktop/hot_key_service.h"
 #include "platform/desktop/input_event_service.h"
@@ -12,11 +14,14 @@
 
 namespace desktop::x11 {
 
-// Thread-safe: the only state is an atomic counter of handed-out references.
+// Thread-safe: the state is an atomic counter of handed-out references and a text fixed at construction.
 class UnavailableGlobalInput final : public HotKeyService,
                                      public InputEventService,
                                      public SyntheticInputService {
  public:
+  // `whyUnavailable`: why the session has none of these, as a sentence for the person.
+  explicit UnavailableGlobalInput(std::string whyUnavailable) : whyUnavailable_(std::move(whyUnavailable)) {}
+
   // Every registration is refused (paramErr): no key is grabbed, so none would ever fire.
   RegistrationResult registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID hotKeyID,
                                     std::uint32_t options) override;
@@ -26,6 +31,7 @@ class UnavailableGlobalInput final : public HotKeyService,
   std::optional<foundation::PlistValue> symbolicHotKeys() const override;
   // The US layout: with no keyboard of the session to read, key codes are named as the US keys are.
   std::shared_ptr<const KeyboardLayout> currentKeyboardLayout() const override;
+  std::optional<std::string> whyUnavailable() const override { return whyUnavailable_; }
 
   // Observers are accepted and never called.
   std::size_t addEventObserver(EventObserver observer) override;
@@ -36,6 +42,7 @@ class UnavailableGlobalInput final : public HotKeyService,
 
  private:
   std::atomic<std::uint64_t> nextReference_{1};
+  const std::string whyUnavailable_;
 };
 
 }  // namespace desktop::x11

@@ -126,6 +126,10 @@ void X11WindowServer::setClickFilter(std::uint64_t number, ClickFilter filter) {
   records_.setClickFilter(number, std::move(filter));
 }
 
+void X11WindowServer::setTakesAllKeys(std::uint64_t number, bool isTaking) {
+  if (auto* shown = presenter(number)) shown->setTakesAllKeys(isTaking);
+}
+
 void X11WindowServer::focusLeft() {
   // Looked at once the focus has arrived where it went: focus that went to another window of this
   // program came with a press there, already told.

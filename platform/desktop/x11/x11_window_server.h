@@ -34,6 +34,8 @@ class X11WindowServer final : public WindowServerService {
   // Which presses a window takes is judged where the records decide who was pressed; the window's GTK
   // input shape lets the X server hand the others to the window beneath in the first place.
   void setClickFilter(std::uint64_t number, ClickFilter filter) override;
+  // The window's GTK window takes the keyboard while it has the focus (see GtkWindowPresenter).
+  void setTakesAllKeys(std::uint64_t number, bool isTaking) override;
   std::optional<WindowRecord> window(std::uint64_t number) const override;
 
   // The GTK window showing a window; null when it has not been shown. Main thread only.

@@ -2,6 +2,7 @@
 // the pause of dispatch while it records, and its texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "KeyboardShortcuts/registry.h"
 #include "KeyboardShortcuts/shortcut.h"
 #include "platform/appkit/menu_item.h"
+#include "platform/appkit/styled_window.h"
 #include "platform/foundation/bundle.h"
 #include "recorder_fixture.h"
 
@@ -154,6 +156,45 @@ TEST_F(RecorderControl, DispatchIsPausedExactlyWhileRecording) {
     const int before = runs;
     press();
     EXPECT_EQ(runs, step.isRecording ? before : before + 1);
+  }
+}
+
+TEST_F(RecorderControl, WhileRecordingItsWindowTakesEveryKeyAlsoThoseOtherProgramsHold) {
+  using Mask = appkit::StyledWindow::StyleMask;
+  auto styled =
+      std::make_shared<appkit::StyledWindow>(foundation::Rect(0, 0, 400, 200), Mask::titled,
+                                             appkit::StyledWindow::BackingStoreType::buffered, false);
+  styled->setContentView(std::make_shared<appkit::View>());
+  styled->orderFront();
+  window_ = styled;
+  makeRecorder();
+  const auto number = styled->windowNumber();
+  ASSERT_NE(number, 0u);
+  EXPECT_FALSE(desktop_.windowServer().takesAllKeys(number));
+
+  struct Step {
+    std::string what;
+    std::function<void()> act;
+    bool takesAllKeys;
+  };
+  const Step steps[] = {
+      {"recording", [&] { startRecording(); }, true},
+      {"Escape ends it", [&] { send(keyDown(kEscape, kNone, "\x1b")); }, false},
+      {"recording again", [&] { startRecording(); }, true},
+      {"an accepted shortcut ends it", [&] { send(keyDown(kKeyK, kCommandShift, "K")); }, false},
+      {"recording again", [&] { startRecording(); }, true},
+      {"the control going away ends it",
+       [&] {
+         window_->contentView()->setSubviews({});
+         recorder_.reset();
+       },
+       false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    mainLoop_.loop().runUntilIdle();
+    EXPECT_EQ(desktop_.windowServer().takesAllKeys(number), step.takesAllKeys);
   }
 }
 

@@ -322,5 +322,153 @@ TEST_F(EventFilter, EventsAfterRecordingEndedReachNoFilter) {
   EXPECT_EQ(stored(), std::nullopt);
 }
 
+// A key press as a desktop sends it whose key equivalents answer to other keys than hot keys: on X11 Ctrl
+// is the application's command but a hot key's control, and Super the application's control but a hot
+// key's command.
+appkit::Event heldKeysDown(std::uint16_t keyCode, appkit::ModifierFlags applicationFlags,
+                           appkit::ModifierFlags heldKeys, std::string characters) {
+  return keyDown(keyCode, applicationFlags, std::move(characters)).withHotKeyModifierFlags(heldKeys);
+}
+
+TEST_F(EventFilter, StoresTheModifierKeysHeldAndFindsMenuItemsAsTheApplicationReadsTheKeys) {
+  using appkit::ModifierFlags;
+  const auto control = ModifierFlags::control, option = ModifierFlags::option,
+             command = ModifierFlags::command;
+  const std::string quitAlert =
+      "This keyboard shortcut cannot be used as it's already used by the “Quit Quillo” menu item.";
+  struct Case {
+    std::string what;
+    appkit::Event event;
+    std::optional<PlistValue> stored;
+    std::string text;
+    std::vector<std::string> alertMessages;
+  };
+  const Case cases[] = {
+      {"Ctrl+Alt+G is control and option",
+       heldKeysDown(kKeyG, command | option, control | option, "g"),
+       json(R"({"carbonKeyCode":5,"carbonModifiers":6144})"),
+       "⌃⌥G",
+       {}},
+      {"Super+Alt+G is command and option",
+       heldKeysDown(kKeyG, control | option, command | option, "g"),
+       json(R"({"carbonKeyCode":5,"carbonModifiers":2304})"),
+       "⌥⌘G",
+       {}},
+      {"Ctrl+Q is the key equivalent of Quit",
+       heldKeysDown(kKeyQ, command, control, "q"),
+       std::nullopt,
+       "",
+       {quitAlert}},
+      {"Super+Q is no item's key equivalent",
+       heldKeysDown(kKeyQ, control, command, "q"),
+       json(R"({"carbonKeyCode":12,"carbonModifiers":256})"),
+       "⌘Q",
+       {}},
+      {"Ctrl+Shift+A is the capital-A item's key equivalent",
+       heldKeysDown(kKeyA, command | kShift, control | kShift, "A"),
+       std::nullopt,
+       "",
+       {"This keyboard shortcut cannot be used as it's already used by the “Select Every Message” menu "
+        "item."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyboardShortcuts::detail::resetRegistryForTesting();
+    defaults_->removeObject("KeyboardShortcuts_openChat");
+    desktop_.alerts().clearRecords();
+    appkit::setMainMenu(standardMainMenu());
+    makeRecorder();
+    ASSERT_TRUE(startRecording());
+
+    EXPECT_EQ(send(c.event), std::nullopt);
+    mainLoop_.loop().runUntilIdle();
+
+    EXPECT_EQ(stored(), c.stored);
+    EXPECT_EQ(recorder_->stringValue(), c.text);
+    std::vector<std::string> messages;
+    for (const auto& alert : desktop_.alerts().alerts()) messages.push_back(alert.messageText);
+    EXPECT_EQ(messages, c.alertMessages);
+    window_->contentView()->setSubviews({});
+    recorder_.reset();
+  }
+}
+
+TEST_F(EventFilter, ACombinationAnotherProgramHoldsShowsTheSystemAlertAndIsNotStored) {
+  desktop_.hotKeys().reserveCombination(kKeyG, 0x1800);
+  desktop_.hotKeys().reserveCombination(kF12, 0);
+  makeRecorder();
+  startRecording();
+
+  EXPECT_EQ(send(keyDown(kKeyG, kControlOption, "g")), std::nullopt);
+  // Plain F12, which the system's own list may hold without harm, is no exception when a program holds it.
+  EXPECT_EQ(send(functionKeyDown(12, kF12)), std::nullopt);
+  const auto alerts = desktop_.alerts().alerts();
+  ASSERT_EQ(alerts.size(), 2u);
+  for (const auto& alert : alerts) {
+    EXPECT_EQ(alert.messageText,
+              "This keyboard shortcut cannot be used as it's already a system-wide keyboard shortcut.");
+    EXPECT_EQ(alert.sheetWindowTitle, std::optional<std::string>("Quillo Settings"));
+  }
+  EXPECT_EQ(stored(), std::nullopt);
+  EXPECT_TRUE(isFirstResponder());
+  // The trial registration that found out was undone at once.
+  EXPECT_TRUE(desktop_.hotKeys().registrations().empty());
+
+  send(keyDown(kKeyH, kControlOption, "h"));
+  EXPECT_EQ(stored(), json(R"({"carbonKeyCode":4,"carbonModifiers":6144})"));
+  EXPECT_EQ(desktop_.hotKeys().registrations().size(), 1u);
+}
+
+TEST_F(EventFilter, RecordingHearsACombinationThisProgramHoldsAndGivesItToAnotherName) {
+  const KeyboardShortcuts::Name global("showSpotlight"), chat("openChat");
+  std::vector<std::string> runs;
+  KeyboardShortcuts::addKeyUpHandler(global, [&] { runs.push_back("global"); });
+  KeyboardShortcuts::addKeyUpHandler(chat, [&] { runs.push_back("chat"); });
+  KeyboardShortcuts::storeShortcut(Shortcut(kKeyG, 0x1800), global);
+  ASSERT_EQ(desktop_.hotKeys().registrations().size(), 1u);
+  makeRecorder(chat);
+
+  startRecording();
+  // While recording, the system holds none of this program's hot keys: the key press reaches the window.
+  EXPECT_TRUE(desktop_.hotKeys().registrations().empty());
+  EXPECT_TRUE(desktop_.hotKeys().press(kKeyG, 0x1800).empty());
+  desktop_.hotKeys().release(kKeyG, 0x1800);
+  EXPECT_EQ(send(keyDown(kKeyG, kControlOption, "g")), std::nullopt);
+
+  EXPECT_EQ(stored(), json(R"({"carbonKeyCode":5,"carbonModifiers":6144})"));
+  EXPECT_EQ(recorder_->stringValue(), "⌃⌥G");
+  EXPECT_TRUE(desktop_.alerts().alerts().empty());
+  EXPECT_EQ(desktop_.alerts().beepCount(), 0u);
+  // Recording over, the combination is held again, once, and fires for both names.
+  EXPECT_EQ(desktop_.hotKeys().registrations().size(), 1u);
+  desktop_.hotKeys().press(kKeyG, 0x1800);
+  desktop_.hotKeys().release(kKeyG, 0x1800);
+  EXPECT_EQ(runs, (std::vector<std::string>{"global", "chat"}));
+}
+
+TEST_F(EventFilter, WhereNoHotKeyCanWorkTheFirstRecordingSaysSoOnce) {
+  const std::string reason = "This session lets no program take keys from the others.";
+  desktop_.hotKeys().setWhyUnavailable(reason);
+  makeRecorder();
+  ASSERT_TRUE(startRecording());
+  mainLoop_.loop().runUntilIdle();
+  auto alerts = desktop_.alerts().alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].messageText,
+            "Global keyboard shortcuts do not work in this session. A shortcut recorded here is kept for a "
+            "session where they do.");
+  EXPECT_EQ(alerts[0].informativeText, reason);
+  EXPECT_EQ(alerts[0].sheetWindowTitle, std::optional<std::string>("Quillo Settings"));
+  // Recording goes on, and keeps what it records.
+  EXPECT_TRUE(isFirstResponder());
+  EXPECT_TRUE(KeyboardShortcuts::isPaused());
+  send(keyDown(kKeyG, kControlOption, "g"));
+  EXPECT_EQ(stored(), json(R"({"carbonKeyCode":5,"carbonModifiers":6144})"));
+
+  startRecording();
+  mainLoop_.loop().runUntilIdle();
+  EXPECT_EQ(desktop_.alerts().alerts().size(), 1u);
+}
+
 }  // namespace
 }  // namespace recorder_test

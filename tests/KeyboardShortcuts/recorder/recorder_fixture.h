@@ -27,6 +27,8 @@ namespace recorder_test {
 
 // Key codes used by the tests (the platform's numbers).
 inline constexpr std::uint16_t kKeyA = 0;
+inline constexpr std::uint16_t kKeyH = 4;
+inline constexpr std::uint16_t kKeyG = 5;
 inline constexpr std::uint16_t kKeyK = 40;
 inline constexpr std::uint16_t kKeyQ = 12;
 inline constexpr std::uint16_t kReturn = 36;
@@ -62,6 +64,7 @@ class RecorderTest : public ::testing::Test {
     defaults_ = foundation::UserDefaults::suite("standard", folder_);
     foundation::UserDefaults::setStandard(defaults_);
     KeyboardShortcuts::detail::resetRegistryForTesting();
+    KeyboardShortcuts::detail::resetRecorderForTesting();
     appkit::setMainMenu(nullptr);
 
     window_ = std::make_shared<appkit::Window>(foundation::Rect(0, 0, 400, 200));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,40 @@ TEST_F(MainQueue, AnInstalledDriverRunsTheLoopAndIsWokenByPostsAndStops) {
   loop.async([] {});
   EXPECT_EQ(driver.wakeUps, 4);
   EXPECT_EQ(loop.runUntilIdle(), 2u);
+}
+
+// A driver whose own events (a toolkit's) answer a modal session.
+class ModalDriver final : public foundation::RunLoop::Driver {
+ public:
+  void run(foundation::RunLoop&) override {}
+  void wake() override {}
+  bool runNested(foundation::RunLoop& loop, const std::function<bool()>& isDone) override {
+    ++nestedRuns;
+    while (!isDone()) {
+      loop.runDueWork();
+      isAnsweredByToolkit = true;  // the person answered in the toolkit's window
+    }
+    return true;
+  }
+
+  int nestedRuns = 0;
+  bool isAnsweredByToolkit = false;
+};
+
+TEST_F(MainQueue, AModalSessionServesTheDriversEventsOrWithoutOneTheQueue) {
+  ModalDriver driver;
+  loop.setDriver(&driver);
+  bool ranInside = false;
+  loop.async([&] { ranInside = true; });
+  EXPECT_TRUE(loop.runModal([&] { return driver.isAnsweredByToolkit; }));
+  EXPECT_EQ(driver.nestedRuns, 1);
+  EXPECT_TRUE(ranInside);
+
+  loop.setDriver(nullptr);
+  bool answered = false;
+  loop.async([&] { answered = true; });
+  EXPECT_TRUE(loop.runModal([&] { return answered; }));
+  EXPECT_EQ(driver.nestedRuns, 1);
 }
 
 TEST_F(MainQueue, ADriverIsToldTheNextDeadline) {

@@ -22,9 +22,19 @@ XPerson::~XPerson() {
   if (display_) XCloseDisplay(display_);
 }
 
-void XPerson::sendKey(const std::string& keysymName, bool isPress) {
+void XPerson::sendKey(const std::string& keysymName, bool isPress, bool isWaitingForServer) {
   const KeyCode keycode = XKeysymToKeycode(display_, XStringToKeysym(keysymName.c_str()));
   XTestFakeKeyEvent(display_, keycode, isPress ? True : False, CurrentTime);
+  if (isWaitingForServer) XSync(display_, False);
+}
+
+void XPerson::holdDown(const std::string& key) { sendKey(key, true); }
+
+void XPerson::letGoOf(const std::string& key) { sendKey(key, false); }
+
+void XPerson::sendChord(const std::vector<std::string>& keys) {
+  for (const auto& key : keys) sendKey(key, true, false);
+  for (const auto& key : keys) sendKey(key, false, false);
   XSync(display_, False);
 }
 

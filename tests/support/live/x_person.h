@@ -25,6 +25,13 @@ class XPerson {
   // Presses and releases a key (an X keysym name: "k", "Return", "Super_L") with modifier keys held
   // (keysym names too), as a person does.
   void pressCombination(const std::vector<std::string>& modifiers, const std::string& key);
+  // Holds a key down until letGoOf (an X keysym name); the keyboard repeats it meanwhile, as it does a
+  // held key.
+  void holdDown(const std::string& key);
+  void letGoOf(const std::string& key);
+  // Sends a chord all at once, as `xdotool key ctrl+alt+g` does: every key pressed in order, then every
+  // key let go in the same order, without waiting in between.
+  void sendChord(const std::vector<std::string>& keys);
   // Clicks the first pointer button at a screen position.
   void click(int x, int y);
   // Turns Caps Lock and Num Lock on or off.
@@ -36,7 +43,7 @@ class XPerson {
   void ungrabCombination(const std::vector<std::string>& modifiers, const std::string& key);
 
  private:
-  void sendKey(const std::string& keysymName, bool isPress);
+  void sendKey(const std::string& keysymName, bool isPress, bool isWaitingForServer = true);
   unsigned int modifierMask(const std::vector<std::string>& modifiers) const;
 
   _XDisplay* display_ = nullptr;

@@ -29,9 +29,10 @@ X11HotKeys::X11HotKeys() : connection_(X11Connection::open()), self_(std::make_s
   auto held = connection_->lock();
   Display* display = connection_->display();
   numLockMask_ = XkbKeysymToModifiers(display, XK_Num_Lock);
-  // Without this a held key repeats as release and press pairs, so a handler would see the hot key
-  // released and pressed again while the person still holds it.
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
+  scrollLockMask_ = XkbKeysymToModifiers(display, XK_Scroll_Lock);
+  // A held key then repeats as a release and a press at the same moment, which tells a repeat from a
+  // press whose key came up out of sight (its release went to another window once a grab had ended).
+  XkbSetDetectableAutoRepeat(display, False, nullptr);
   // Told of every change of the keyboard's keys or of the layout in use, so the layout is read again only
   // then.
   int opcode = 0;
@@ -54,7 +55,14 @@ X11HotKeys::~X11HotKeys() {
 }
 
 std::vector<unsigned int> X11HotKeys::lockModifierStates() const {
-  return {0, LockMask, numLockMask_, LockMask | numLockMask_};
+  std::vector<unsigned int> states;
+  for (const unsigned int capsLock : {0u, static_cast<unsigned int>(LockMask)})
+    for (const unsigned int numLock : {0u, numLockMask_})
+      for (const unsigned int scrollLock : {0u, scrollLockMask_}) {
+        const unsigned int state = capsLock | numLock | scrollLock;
+        if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+      }
+  return states;
 }
 
 void X11HotKeys::grab(unsigned int keycode, unsigned int modifierMask) {
@@ -133,6 +141,8 @@ std::optional<foundation::PlistValue> X11HotKeys::symbolicHotKeys() const {
   return foundation::PlistValue(foundation::PlistValue::Array{});
 }
 
+std::optional<std::string> X11HotKeys::whyUnavailable() const { return std::nullopt; }
+
 std::shared_ptr<const KeyboardLayout> X11HotKeys::currentKeyboardLayout() const {
   auto held = connection_->lock();
   Display* display = connection_->display();
@@ -154,6 +164,27 @@ std::shared_ptr<const KeyboardLayout> X11HotKeys::currentKeyboardLayout() const 
   return layout_;
 }
 
+bool X11HotKeys::isRepeatedBy(const XEvent& release) {
+  Display* display = connection_->display();
+  // The server sends a repeat's press right after its release, but not always in the same read. A round
+  // trip brings in everything the server sent before it answered, so the press is here now if there is
+  // one; never waited for beyond that.
+  XSync(display, False);
+  struct Repeat {
+    unsigned int keycode;
+    Time time;
+  } repeat{release.xkey.keycode, release.xkey.time};
+  XEvent press;
+  return XCheckIfEvent(
+             display, &press,
+             [](Display*, XEvent* event, XPointer argument) -> Bool {
+               const auto* wanted = reinterpret_cast<const Repeat*>(argument);
+               return event->type == KeyPress && event->xkey.keycode == wanted->keycode &&
+                      event->xkey.time == wanted->time;
+             },
+             reinterpret_cast<XPointer>(&repeat)) == True;
+}
+
 void X11HotKeys::handleEvent(XEvent& event) {
   if (event.type == keyboardEvent_) {
     std::lock_guard lock(mutex_);
@@ -161,18 +192,32 @@ void X11HotKeys::handleEvent(XEvent& event) {
     return;
   }
   if (event.type != KeyPress && event.type != KeyRelease) return;
+  // A key the keyboard repeats while it is held is neither released nor pressed again.
+  if (event.type == KeyRelease && isRepeatedBy(event)) return;
   const unsigned int keycode = event.xkey.keycode;
-  const unsigned int modifierMask = event.xkey.state & kRecordedModifiers;
-  const std::uint32_t kind = event.type == KeyPress ? HotKeyEvent::kPressedKind : HotKeyEvent::kReleasedKind;
-  std::vector<HotKeyEvent> events;
+  std::uint32_t kind = HotKeyEvent::kPressedKind;
+  std::vector<HotKeyID> hotKeyIDs;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [reference, registration] : registrations_) {
-      if (registration.keycode == keycode && registration.modifierMask == modifierMask)
-        events.push_back({HotKeyEvent::kKeyboardClass, kind, registration.hotKeyID});
+    if (event.type == KeyPress) {
+      // The lock keys (Caps Lock, Num Lock, Scroll Lock) are no part of a combination.
+      const unsigned int modifierMask = event.xkey.state & kRecordedModifiers;
+      std::vector<HotKeyID> matching;
+      for (const auto& [reference, registration] : registrations_) {
+        if (registration.keycode == keycode && registration.modifierMask == modifierMask)
+          matching.push_back(registration.hotKeyID);
+      }
+      // A press of a key this connection saw go down and never come up: its release went elsewhere.
+      heldKeys_.release(keycode);
+      hotKeyIDs = heldKeys_.press(keycode, std::move(matching));
+    } else {
+      // Released whatever modifiers are held now: the person may have let them go first.
+      kind = HotKeyEvent::kReleasedKind;
+      hotKeyIDs = heldKeys_.release(keycode);
     }
   }
-  for (const auto& hotKeyEvent : events) {
+  for (const auto& hotKeyID : hotKeyIDs) {
+    const HotKeyEvent hotKeyEvent{HotKeyEvent::kKeyboardClass, kind, hotKeyID};
     foundation::RunLoop::main().async([self = std::weak_ptr<X11HotKeys*>(self_), hotKeyEvent] {
       if (const auto alive = self.lock(); alive && *alive) (*alive)->deliver(hotKeyEvent);
     });

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,7 +29,9 @@ constexpr std::uint32_t kOption = 0x800;
 constexpr std::uint32_t kControl = 0x1000;
 constexpr std::uint16_t kKeyK = 40;
 constexpr std::uint16_t kKeyJ = 38;
+constexpr std::uint16_t kKeyG = 5;
 constexpr HotKeyID kID{0x51554C4F, 7};
+constexpr HotKeyID kSentinelID{0x51554C4F, 99};
 
 struct Pressed {
   std::vector<HotKeyEvent> events;
@@ -39,6 +44,87 @@ std::uint64_t recordInto(desktop::HotKeyService& hotKeys, std::shared_ptr<Presse
                                   pressed->events.push_back(event);
                                   return status::noErr;
                                 });
+}
+
+// The events the person's keys made, up to a sentinel combination (Super-J, registered under kSentinelID)
+// pressed after them: the service hands events on in order, so none of the others is still on its way.
+std::vector<HotKeyEvent> eventsUpToSentinel(XPerson& person, Pressed& pressed) {
+  person.pressCombination({"Super_L"}, "j");
+  EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] {
+    return !pressed.events.empty() && pressed.events.back().hotKeyID == kSentinelID &&
+           pressed.events.back().eventKind == HotKeyEvent::kReleasedKind;
+  }));
+  std::vector<HotKeyEvent> events;
+  for (const auto& event : pressed.events)
+    if (event.hotKeyID != kSentinelID) events.push_back(event);
+  pressed.events.clear();
+  return events;
+}
+
+TEST(X11HotKeys, AKeyLetGoAfterItsModifiersOrSentAsAChordIsPressedAndReleasedOnce) {
+  QUILLO_REQUIRE_LIVE_SESSION();
+  desktop::x11::X11HotKeys hotKeys;
+  auto pressed = std::make_shared<Pressed>();
+  recordInto(hotKeys, pressed);
+  ASSERT_EQ(hotKeys.registerHotKey(kKeyG, kControl | kOption, kID, 0).status, status::noErr);
+  ASSERT_EQ(hotKeys.registerHotKey(kKeyJ, kCommand, kSentinelID, 0).status, status::noErr);
+
+  XPerson person;
+  struct Case {
+    std::string what;
+    std::function<void()> keys;
+  };
+  const Case cases[] = {
+      {"the modifiers let go before the key",
+       [&] {
+         for (const char* key : {"Control_L", "Alt_L", "g"}) person.holdDown(key);
+         for (const char* key : {"Control_L", "Alt_L", "g"}) person.letGoOf(key);
+       }},
+      {"one modifier let go before the key",
+       [&] {
+         for (const char* key : {"Control_L", "Alt_L", "g"}) person.holdDown(key);
+         for (const char* key : {"Alt_L", "g", "Control_L"}) person.letGoOf(key);
+       }},
+      {"a chord sent all at once",
+       [&] {
+         person.sendChord({"Control_L", "Alt_L", "g"});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.keys();
+    const auto events = eventsUpToSentinel(person, *pressed);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].eventKind, HotKeyEvent::kPressedKind);
+    EXPECT_EQ(events[0].hotKeyID, kID);
+    EXPECT_EQ(events[1].eventKind, HotKeyEvent::kReleasedKind);
+    EXPECT_EQ(events[1].hotKeyID, kID);
+  }
+}
+
+TEST(X11HotKeys, AHotKeyHeldForASecondIsPressedOnceWhileTheKeyboardRepeatsIt) {
+  QUILLO_REQUIRE_LIVE_SESSION();
+  desktop::x11::X11HotKeys hotKeys;
+  auto pressed = std::make_shared<Pressed>();
+  recordInto(hotKeys, pressed);
+  ASSERT_EQ(hotKeys.registerHotKey(kKeyG, kControl | kOption, kID, 0).status, status::noErr);
+  ASSERT_EQ(hotKeys.registerHotKey(kKeyJ, kCommand, kSentinelID, 0).status, status::noErr);
+
+  XPerson person;
+  for (const char* key : {"Control_L", "Alt_L", "g"}) person.holdDown(key);
+  // Held as long as a person holds a key they mean to press once; the X server repeats it from its
+  // repeat delay on, well within the second.
+  const auto heldUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  testsupport::live::waitUntil([&] {
+    foundation::RunLoop::main().runUntilIdle();
+    return std::chrono::steady_clock::now() >= heldUntil;
+  });
+  for (const char* key : {"g", "Alt_L", "Control_L"}) person.letGoOf(key);
+
+  const auto events = eventsUpToSentinel(person, *pressed);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].eventKind, HotKeyEvent::kPressedKind);
+  EXPECT_EQ(events[1].eventKind, HotKeyEvent::kReleasedKind);
 }
 
 TEST(X11HotKeys, ACombinationPressedReachesItsHandlerOnTheMainThreadWhateverTheLockKeys) {
