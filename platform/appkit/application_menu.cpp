@@ -1,5 +1,6 @@
 #include "platform/appkit/application_menu.h"
 
+#include "platform/appkit/key_equivalent.h"
 #include "platform/foundation/run_loop.h"
 
 namespace appkit {
@@ -9,6 +10,16 @@ namespace {
 std::shared_ptr<Menu>& installedMainMenu() {
   static std::shared_ptr<Menu> menu;
   return menu;
+}
+
+bool performKeyEquivalent(const Menu& menu, const Event& event) {
+  for (const auto& item : menu.items()) {
+    if (item->hasSubmenu() && performKeyEquivalent(*item->submenu(), event)) return true;
+    if (item->isEnabled() && isKeyEquivalent(event, item->keyEquivalent(), item->keyEquivalentModifierMask())) {
+      return item->performAction();
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -21,6 +32,12 @@ std::shared_ptr<Menu> mainMenu() {
 void setMainMenu(std::shared_ptr<Menu> menu) {
   foundation::assertMainThread();
   installedMainMenu() = std::move(menu);
+}
+
+bool performMainMenuKeyEquivalent(const Event& event) {
+  // Held while an item acts: its action may install another menu.
+  const auto menu = mainMenu();
+  return menu && performKeyEquivalent(*menu, event);
 }
 
 }  // namespace appkit

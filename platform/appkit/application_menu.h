@@ -12,4 +12,8 @@ std::shared_ptr<Menu> mainMenu();
 // Replaces the main menu (null: none).
 void setMainMenu(std::shared_ptr<Menu> menu);
 
+// Performs the item of the main menu (or of its submenus) whose key equivalent a key press is, if it is
+// enabled; returns whether one was performed.
+bool performMainMenuKeyEquivalent(const Event& event);
+
 }  // namespace appkit

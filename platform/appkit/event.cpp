@@ -77,13 +77,33 @@ Event Event::keyEvent(EventType type, std::uint16_t keyCode, ModifierFlags modif
   return event;
 }
 
+namespace {
+
+// A press or release of one of the pointer's buttons.
+bool isButtonEvent(EventType type) {
+  switch (type) {
+    case EventType::leftMouseDown:
+    case EventType::leftMouseUp:
+    case EventType::rightMouseDown:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseDown:
+    case EventType::otherMouseUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 Event Event::mouseEvent(EventType type, foundation::Point locationInWindow, ModifierFlags modifierFlags,
-                        int windowNumber) {
+                        int windowNumber, int clickCount) {
   Event event;
   event.type_ = type;
   event.modifierFlags_ = modifierFlags;
   event.locationInWindow_ = locationInWindow;
   event.windowNumber_ = windowNumber;
+  event.clickCount_ = isButtonEvent(type) ? clickCount : 0;
   return event;
 }
 
@@ -107,6 +127,7 @@ std::optional<Event> Event::fromInputEvent(const desktop::InputEvent& input) {
     event.charactersIgnoringModifiers_ = input.characters;
   } else {
     event.locationInWindow_ = input.location;
+    event.clickCount_ = isButtonEvent(event.type_) ? 1 : 0;
   }
   return event;
 }

@@ -149,9 +149,10 @@ class Event {
   static Event keyEvent(EventType type, std::uint16_t keyCode, ModifierFlags modifierFlags,
                         std::string characters = {},
                         std::optional<std::string> charactersIgnoringModifiers = std::nullopt);
-  // A pointer event at a location in its window's coordinates (screen coordinates without a window).
+  // A pointer event at a location in its window's coordinates (screen coordinates without a window). A
+  // press and its release count the clicks in a row they belong to (2 for the second of a double click).
   static Event mouseEvent(EventType type, foundation::Point locationInWindow,
-                          ModifierFlags modifierFlags = {}, int windowNumber = 0);
+                          ModifierFlags modifierFlags = {}, int windowNumber = 0, int clickCount = 1);
   // A turn of the scroll wheel (or a swipe on a touchpad) over a location in the window: the content under
   // the pointer is to move `deltaX` points to the right and `deltaY` points down (so a turn towards the
   // person, which shows what lies further down, has a negative `deltaY`).
@@ -182,6 +183,9 @@ class Event {
   double scrollingDeltaY() const { return scrollingDeltaY_; }
   // The window the event belongs to (0: none).
   int windowNumber() const { return windowNumber_; }
+  // For a press or release of a pointer button, which click of a quick succession it is (1 for a single
+  // click); 0 for other events.
+  int clickCount() const { return clickCount_; }
 
   bool isKeyEvent() const;
 
@@ -199,6 +203,7 @@ class Event {
   double scrollingDeltaX_ = 0;
   double scrollingDeltaY_ = 0;
   int windowNumber_ = 0;
+  int clickCount_ = 0;
 };
 
 }  // namespace appkit

@@ -1,16 +1,25 @@
 #include "platform/appkit/event_dispatch.h"
 
+#include "platform/appkit/application_menu.h"
 #include "platform/appkit/event_monitor.h"
 #include "platform/foundation/run_loop.h"
 
 namespace appkit {
 
-void dispatchEvent(const Event& event, const std::shared_ptr<Window>& window) {
+bool dispatchEvent(const Event& event, const std::shared_ptr<Window>& window) {
   foundation::assertMainThread();
   const auto passed = handleLocalEvent(event);
-  if (!passed) return;
+  if (!passed) return true;
   const auto receiver = passed->isKeyEvent() || !window ? Window::keyWindow() : window;
-  if (receiver) receiver->sendEvent(*passed);
+  // A key equivalent goes to the key window's controls first, then to the main menu, and only then is
+  // it a key press of the focused view.
+  const auto held = passed->modifierFlags();
+  if (passed->type() == EventType::keyDown &&
+      (held.contains(ModifierFlags::command) || held.contains(ModifierFlags::control))) {
+    if (receiver && receiver->performKeyEquivalent(*passed)) return true;
+    if (performMainMenuKeyEquivalent(*passed)) return true;
+  }
+  return receiver && receiver->sendEvent(*passed);
 }
 
 }  // namespace appkit

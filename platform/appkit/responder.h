@@ -31,10 +31,23 @@ class Responder {
   // A key press the window hands on: first to its first responder, then, while no one has handled it, to
   // the responders among that view's superviews. Returns whether this responder handled it.
   virtual bool keyDown(const Event&) { return false; }
-  // A press of the pointer's button over the view (or over a view inside it that is no responder), and
-  // its release, which goes to the responder that got the press wherever the pointer is by then.
+  // A press of the pointer's (left) button over the view (or over a view inside it that is no responder),
+  // the pointer moved while it is held, and its release: the moves and the release go to the responder
+  // that got the press wherever the pointer is by then.
   virtual void mouseDown(const Event&) {}
+  virtual void mouseDragged(const Event&) {}
   virtual void mouseUp(const Event&) {}
+  // A press of the secondary (right) button over the view: the responders from the view under the pointer
+  // upwards are asked in turn until one takes it (returns true); that one gets the release.
+  virtual bool rightMouseDown(const Event&) { return false; }
+  virtual void rightMouseUp(const Event&) {}
+
+  // Views that follow the pointer over their window (to show what it hovers over) say so here; they are
+  // told of every move of the pointer inside the window, with a button held or not, and when it leaves
+  // the window.
+  virtual bool tracksPointer() const { return false; }
+  virtual void mouseMoved(const Event&) {}
+  virtual void mouseExited(const Event&) {}
 
   // Told after the view has become (true) or stopped being (false) its window's first responder; whoever
   // shows the view sets it to follow its focus.

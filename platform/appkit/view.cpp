@@ -84,6 +84,15 @@ std::shared_ptr<View> View::hitTest(foundation::Point point) {
   return shared_from_this();
 }
 
+bool View::performKeyEquivalent(const Event& event) {
+  // A control may leave the hierarchy while it acts: the subviews are asked from a copy.
+  const auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event)) return true;
+  }
+  return false;
+}
+
 foundation::Point View::toBase(foundation::Point point) const {
   for (const View* current = this; current;) {
     auto parent = current->superview_.lock();

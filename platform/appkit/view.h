@@ -11,6 +11,7 @@
 
 namespace appkit {
 
+class Event;
 class Window;
 
 // A rectangular area of a window. Views are always owned through shared pointers (superviews own
@@ -61,6 +62,11 @@ class View : public std::enable_shared_from_this<View> {
   // hidden views and their subviews are passed over, front subviews first. Nothing when the point is
   // outside the frame.
   virtual std::shared_ptr<View> hitTest(foundation::Point point);
+
+  // A key press that may be a key equivalent of a control in the view (a button's keyboard shortcut),
+  // offered to the view before the focused view gets it as an ordinary key press: returns whether the view
+  // performed it. By default the subviews that are not hidden are asked, front first.
+  virtual bool performKeyEquivalent(const Event& event);
 
   // Where the view takes a press of the pointer, in its own coordinates: its bounds, for a view that
   // draws itself. A window that lets clicks through where it draws nothing asks its content view.

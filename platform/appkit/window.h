@@ -65,13 +65,24 @@ class Window : public std::enable_shared_from_this<Window> {
   // The key window, or null when none is.
   static std::shared_ptr<Window> keyWindow();
 
-  // An event the application hands the window (see dispatchEvent). A key press goes to the first
-  // responder and up the responders above it; when none handles it, Tab and Shift-Tab move focus along
-  // the key-view loop. A press of the pointer makes the window key, gives keyboard focus to the view
-  // under the pointer when it takes focus (focus stays where it was otherwise), and goes to the responder
-  // under the pointer, which also gets the release. A turn of the scroll wheel scrolls the innermost scroll
-  // view under the pointer that can move that way.
-  void sendEvent(const Event& event);
+  // An event the application hands the window (see dispatchEvent); returns whether something in the
+  // window took it.
+  //
+  // A key press that holds Command or Control is first offered as a key equivalent to the views
+  // (performKeyEquivalent); otherwise, or when none performs it, it goes to the first responder and up the
+  // responders above it; when none handles it, a press without those keys is offered as a key equivalent
+  // after all (a button answering Return or Escape), and Tab and Shift-Tab move focus along the key-view
+  // loop.
+  //
+  // A press of the pointer makes the window key, gives keyboard focus to the view under the pointer when
+  // it takes focus (focus stays where it was otherwise), and goes to the responder under the pointer, which
+  // also gets the moves while the button is held and the release. A press of the secondary button goes to
+  // the responders from the one under the pointer upwards until one takes it. Every move of the pointer
+  // inside the window, and its leaving the window, is told to the views that track the pointer. A turn of
+  // the scroll wheel scrolls the innermost scroll view under the pointer that can move that way.
+  bool sendEvent(const Event& event);
+  // Offers a key press to the content view's controls as a key equivalent; returns whether one performed it.
+  bool performKeyEquivalent(const Event& event);
   // Moves focus to the next (previous) view of the key-view loop: the views in the window that can
   // become key view, in the order of the view hierarchy, starting over at the end. Returns whether a
   // view took focus.
@@ -92,7 +103,10 @@ class Window : public std::enable_shared_from_this<Window> {
 
  private:
   bool selectKeyView(bool isForward);
-  std::weak_ptr<View> mouseTarget_;  // the responder that got the last press, until its release
+  // The views that follow the pointer, told of a move or of its leaving the window.
+  void notifyPointerTrackers(const Event& event);
+  std::weak_ptr<View> mouseTarget_;       // the responder that got the last press, until its release
+  std::weak_ptr<View> rightMouseTarget_;  // the responder that took the last secondary press
   foundation::Rect frame_;
   std::string title_;
   std::shared_ptr<View> contentView_;

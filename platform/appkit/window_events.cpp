@@ -1,5 +1,5 @@
-// The window's part of event handling: key events along the responder chain, the key-view loop, and
-// pointer presses and releases, and turns of the scroll wheel.
+// The window's part of event handling: key equivalents and key events along the responder chain, the
+// key-view loop, pointer presses, drags and releases, the pointer's moves, and turns of the scroll wheel.
 #include <vector>
 
 #include "platform/appkit/controls.h"
@@ -11,15 +11,6 @@
 
 namespace appkit {
 namespace {
-
-bool isPress(EventType type) {
-  return type == EventType::leftMouseDown || type == EventType::rightMouseDown ||
-         type == EventType::otherMouseDown;
-}
-
-bool isRelease(EventType type) {
-  return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
-}
 
 // The modifiers a person holds down on purpose: Caps Lock, the keypad and Function flags left out.
 ModifierFlags heldModifiers(const Event& event) {
@@ -38,6 +29,16 @@ void collectKeyViews(const std::shared_ptr<View>& view, std::vector<std::shared_
   for (const auto& subview : view->subviews()) collectKeyViews(subview, loop);
 }
 
+// The views below `view` (itself included) that follow the pointer, in hierarchy order; hidden views and
+// what they hold are left out.
+void collectPointerTrackers(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& trackers) {
+  if (view->isHidden()) return;
+  if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->tracksPointer()) {
+    trackers.push_back(view);
+  }
+  for (const auto& subview : view->subviews()) collectPointerTrackers(subview, trackers);
+}
+
 // The nearest view at or above `view` that is a responder.
 std::shared_ptr<View> nearestResponder(std::shared_ptr<View> view) {
   for (; view; view = view->superview()) {
@@ -48,58 +49,118 @@ std::shared_ptr<View> nearestResponder(std::shared_ptr<View> view) {
 
 }  // namespace
 
-void Window::sendEvent(const Event& event) {
+bool Window::sendEvent(const Event& event) {
   foundation::assertMainThread();
   // A handler may close the window or drop the last reference to it.
   auto keepAlive = weak_from_this().lock();
-  if (event.type() == EventType::keyDown) {
-    for (auto view = firstResponder(*this); view; view = view->superview()) {
-      if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->keyDown(event))
-        return;
-    }
-    const bool isBacktab = event.specialKey() == SpecialKey::backTab;
-    if (event.keyCode() == KeyCode::tab || isBacktab) {
-      const auto modifiers = heldModifiers(event);
-      if (modifiers.subtracting(ModifierFlags::shift).isEmpty()) {
-        if (isBacktab || modifiers.contains(ModifierFlags::shift)) {
-          selectPreviousKeyView();
-        } else {
-          selectNextKeyView();
+  switch (event.type()) {
+    case EventType::keyDown: {
+      const bool isCommandKey = heldModifiers(event).contains(ModifierFlags::command) ||
+                                heldModifiers(event).contains(ModifierFlags::control);
+      if (isCommandKey && performKeyEquivalent(event)) return true;
+      for (auto view = firstResponder(*this); view; view = view->superview()) {
+        if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->keyDown(event))
+          return true;
+      }
+      if (!isCommandKey && performKeyEquivalent(event)) return true;
+      const bool isBacktab = event.specialKey() == SpecialKey::backTab;
+      if (event.keyCode() == KeyCode::tab || isBacktab) {
+        const auto modifiers = heldModifiers(event);
+        if (modifiers.subtracting(ModifierFlags::shift).isEmpty()) {
+          return isBacktab || modifiers.contains(ModifierFlags::shift) ? selectPreviousKeyView()
+                                                                        : selectNextKeyView();
         }
       }
+      return false;
     }
-    return;
-  }
-  if (isPress(event.type())) {
-    makeKeyWindow();
-    mouseTarget_.reset();
-    if (!contentView_) return;
-    // Only the responder under the pointer is asked to take focus: a click on a button inside a focusable
-    // container leaves focus where it was.
-    auto target = nearestResponder(contentView_->hitTest(event.locationInWindow()));
-    if (!target) return;
-    // A click into the view being edited goes to its editor: focus stays as it is.
-    if (target != firstResponder(*this) && dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
-      makeFirstResponder(*this, target);
+    case EventType::leftMouseDown: {
+      makeKeyWindow();
+      mouseTarget_.reset();
+      if (!contentView_) return false;
+      // Only the responder under the pointer is asked to take focus: a click on a button inside a
+      // focusable container leaves focus where it was.
+      auto target = nearestResponder(contentView_->hitTest(event.locationInWindow()));
+      if (!target) return false;
+      // A click into the view being edited goes to its editor: focus stays as it is.
+      if (target != firstResponder(*this) && dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
+        makeFirstResponder(*this, target);
+      }
+      mouseTarget_ = target;
+      dynamic_cast<Responder*>(target.get())->mouseDown(event);
+      return true;
     }
-    mouseTarget_ = target;
-    dynamic_cast<Responder*>(target.get())->mouseDown(event);
-    return;
-  }
-  if (event.type() == EventType::scrollWheel) {
-    // The innermost scroll view under the pointer that can move that way moves; a turn along an axis a
-    // scroll view cannot move on (a code block's sideways scroller turned down) goes to the one around it.
-    if (!contentView_) return;
-    for (auto view = contentView_->hitTest(event.locationInWindow()); view; view = view->superview()) {
-      auto* scroll = dynamic_cast<ScrollView*>(view.get());
-      if (scroll && scroll->scrollBy(event.scrollingDeltaX(), event.scrollingDeltaY())) return;
+    case EventType::leftMouseDragged:
+      notifyPointerTrackers(event);
+      if (auto target = mouseTarget_.lock()) dynamic_cast<Responder*>(target.get())->mouseDragged(event);
+      return true;
+    case EventType::leftMouseUp: {
+      auto target = mouseTarget_.lock();
+      mouseTarget_.reset();
+      if (!target) return false;
+      dynamic_cast<Responder*>(target.get())->mouseUp(event);
+      return true;
     }
-    return;
+    case EventType::rightMouseDown: {
+      makeKeyWindow();
+      rightMouseTarget_.reset();
+      if (!contentView_) return false;
+      for (auto view = contentView_->hitTest(event.locationInWindow()); view; view = view->superview()) {
+        auto* responder = dynamic_cast<Responder*>(view.get());
+        if (responder && responder->rightMouseDown(event)) {
+          rightMouseTarget_ = view;
+          return true;
+        }
+      }
+      return false;
+    }
+    case EventType::rightMouseUp: {
+      auto target = rightMouseTarget_.lock();
+      rightMouseTarget_.reset();
+      if (!target) return false;
+      dynamic_cast<Responder*>(target.get())->rightMouseUp(event);
+      return true;
+    }
+    case EventType::mouseMoved:
+    case EventType::mouseEntered:
+    case EventType::mouseExited:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+      notifyPointerTrackers(event);
+      return true;
+    case EventType::scrollWheel: {
+      // The innermost scroll view under the pointer that can move that way moves; a turn along an axis a
+      // scroll view cannot move on (a code block's sideways scroller turned down) goes to the one around
+      // it.
+      if (!contentView_) return false;
+      for (auto view = contentView_->hitTest(event.locationInWindow()); view; view = view->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(view.get());
+        if (scroll && scroll->scrollBy(event.scrollingDeltaX(), event.scrollingDeltaY())) return true;
+      }
+      return false;
+    }
+    default:
+      return false;
   }
-  if (isRelease(event.type())) {
-    auto target = mouseTarget_.lock();
-    mouseTarget_.reset();
-    if (target) dynamic_cast<Responder*>(target.get())->mouseUp(event);
+}
+
+bool Window::performKeyEquivalent(const Event& event) {
+  foundation::assertMainThread();
+  auto content = contentView_;
+  return content && !content->isHidden() && content->performKeyEquivalent(event);
+}
+
+void Window::notifyPointerTrackers(const Event& event) {
+  if (!contentView_) return;
+  std::vector<std::shared_ptr<View>> trackers;
+  collectPointerTrackers(contentView_, trackers);
+  const bool hasLeft = event.type() == EventType::mouseExited;
+  for (const auto& view : trackers) {
+    auto* responder = dynamic_cast<Responder*>(view.get());
+    if (hasLeft) {
+      responder->mouseExited(event);
+    } else {
+      responder->mouseMoved(event);
+    }
   }
 }
 

@@ -143,6 +143,28 @@ class Painter {
     const auto reaches = ReachTable::of(hosting);
     Walk walk{cr, &hosting, clipExtents(cr), std::nullopt, reaches.get()};
     drawNode(*root, walk);
+    if (auto strip = hosting.toolbarArea()) drawToolbar(hosting, *strip, walk);
+    cairo_restore(cr);
+  }
+
+  // The window's toolbar: a strip over the top of the content, a line below it, and its items.
+  void drawToolbar(const ui::HostingView& hosting, const Rect& strip, Walk& walk) {
+    const auto scheme = const_cast<ui::HostingView&>(hosting).graph().environment().colorScheme();
+    cairo_t* cr = walk.cr;
+    setSource(cr, resolved(ui::Color::windowBackgroundColor(), scheme));
+    cairo_rectangle(cr, strip.minX(), strip.minY(), strip.width(), strip.height());
+    cairo_fill(cr);
+    setSource(cr, resolved(ui::Color::named(ui::systemColorCatalog, "separatorColor"), scheme));
+    cairo_rectangle(cr, strip.minX(), strip.maxY() - 1, strip.width(), 1);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, strip.minX(), strip.minY(), strip.width(), strip.height());
+    cairo_clip(cr);
+    Walk inner = walk;
+    inner.visible = clipExtents(cr);
+    // Items are no part of the tree the reach table follows: each is judged by its frame.
+    inner.reaches = nullptr;
+    for (const Node* item : hosting.toolbarItems()) drawNode(*item, inner);
     cairo_restore(cr);
   }
 
@@ -432,21 +454,7 @@ class Painter {
 
   // Siblings are drawn in order, those with a higher z-index later (in front).
   void drawStack(const ui::detail::StackSpec&, const Node& node, Walk& walk) {
-    std::vector<std::pair<double, const Node*>> order;
-    bool hasIndex = false;
-    for (const auto& child : node.children()) {
-      double index = 0;
-      if (auto* m = child->modifierAs<ui::ZIndexModifier>()) {
-        index = m->value;
-        hasIndex = true;
-      }
-      order.emplace_back(index, child.get());
-    }
-    if (hasIndex) {
-      std::stable_sort(order.begin(), order.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    for (const auto& [index, child] : order) drawNode(*child, walk);
+    for (const Node* child : ui::detail::childrenInDrawingOrder(node)) drawNode(*child, walk);
   }
 
   void drawText(const ui::AttributedString& text, const Node& node, const Rect& frame,

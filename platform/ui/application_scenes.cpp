@@ -6,6 +6,7 @@
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/window.h"
 #include "platform/ui/hosting.h"
+#include "platform/ui/key_equivalents.h"
 #include "platform/ui/modifiers.h"
 #include "platform/ui/view_graph.h"
 #include "platform/ui/views.h"
@@ -18,41 +19,12 @@ namespace {
 
 using StyleMask = appkit::StyledWindow::StyleMask;
 
-appkit::ModifierFlags modifierFlags(EventModifiers modifiers) {
-  const auto has = [&](EventModifiers flag) {
-    return (static_cast<std::uint8_t>(modifiers) & static_cast<std::uint8_t>(flag)) != 0;
-  };
-  appkit::ModifierFlags flags;
-  if (has(EventModifiers::capsLock)) flags |= appkit::ModifierFlags::capsLock;
-  if (has(EventModifiers::shift)) flags |= appkit::ModifierFlags::shift;
-  if (has(EventModifiers::control)) flags |= appkit::ModifierFlags::control;
-  if (has(EventModifiers::option)) flags |= appkit::ModifierFlags::option;
-  if (has(EventModifiers::command)) flags |= appkit::ModifierFlags::command;
-  if (has(EventModifiers::numericPad)) flags |= appkit::ModifierFlags::numericPad;
-  if (has(EventModifiers::function)) flags |= appkit::ModifierFlags::function;
-  return flags;
-}
-
-// The keyboard shortcut put on a control: the nearest one among the modifiers wrapping it (modifiers
-// whose content leads down to the control, and the bodies around it).
-const KeyboardShortcutModifier* shortcutOf(const Node& control) {
-  const Node* wrapped = &control;
-  for (const Node* current = control.parent(); current; wrapped = current, current = current->parent()) {
-    const bool wraps = current->kind() == Node::Kind::composite ||
-                       (current->kind() == Node::Kind::modified && !current->children().empty() &&
-                        current->children().front().get() == wrapped);
-    if (!wraps) return nullptr;
-    if (auto* shortcut = current->modifierAs<KeyboardShortcutModifier>()) return shortcut;
-  }
-  return nullptr;
-}
-
 // The menu items the evaluated views stand for, in order: one per button, a separator per divider.
 void collectItems(const Node& node, std::vector<std::shared_ptr<appkit::MenuItem>>& items) {
   if (auto* button = node.primitiveAs<detail::ButtonSpec>()) {
     auto item = std::make_shared<appkit::MenuItem>(detail::controlTitle(node));
-    if (auto* shortcut = shortcutOf(node)) {
-      item->setKeyEquivalent(shortcut->shortcut.key);
+    if (auto* shortcut = keyboardShortcutOf(node)) {
+      item->setKeyEquivalent(keyEquivalentCharacter(shortcut->shortcut.key));
       item->setKeyEquivalentModifierMask(modifierFlags(shortcut->shortcut.modifiers));
     } else {
       item->setKeyEquivalentModifierMask({});

@@ -9,18 +9,23 @@
 #include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/control_styles.h"
 #include "platform/ui/gradient.h"
+#include "platform/ui/hosted_platform_view.h"
+#include "platform/ui/key_equivalents.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
 #include "platform/ui/representable.h"
 #include "platform/ui/scroll_target.h"
 #include "platform/ui/text_field_modifiers.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
 
 namespace ui {
 
 using detail::Node;
+using namespace hosted;
 
 namespace {
 
@@ -35,24 +40,9 @@ bool applyRowSights(const LayoutPass& pass, detail::ViewGraph& graph) {
   return isChanged;
 }
 
-enum Kind : int {
-  none,
-  textField,
-  secureField,
-  textEditor,
-  button,
-  toggle,
-  representable,
-  scrollView,
-  list,
-  listRow,
-  tabView,
-  segmentedControl,
-  colorWell,
-  searchField,
-};
+}  // namespace
 
-int kindOf(const Node& node) {
+int hosted::kindOf(const Node& node) {
   if (node.kind() != Node::Kind::primitive) return none;
   if (auto* input = node.primitiveAs<detail::TextInputSpec>()) {
     switch (input->kind) {
@@ -82,17 +72,17 @@ int kindOf(const Node& node) {
   return none;
 }
 
-// Whether `child` is the view a parent wraps (the modified content, or a body), so the parent's
-// modifiers apply to it.
-bool isWrappedBy(const Node& child, const Node& parent) {
-  if (parent.kind() == Node::Kind::composite) return true;
-  return parent.kind() == Node::Kind::modified && !parent.children().empty() &&
-         parent.children().front().get() == &child;
+bool hosted::hidesContent(const Node& node) {
+  if (node.modifierAs<HiddenModifier>()) return true;
+  auto* opacity = node.modifierAs<OpacityModifier>();
+  return opacity && !(opacity->opacity > 0);
 }
+
+namespace {
 
 // The focus state a field is connected to: the nearest `focused` modifier wrapping it.
 const FocusedModifier* focusConnection(const Node& field) {
-  for (const Node* current = &field; current->parent() && isWrappedBy(*current, *current->parent());) {
+  for (const Node* current = &field; current->parent() && detail::isWrappedBy(*current, *current->parent());) {
     current = current->parent();
     if (auto* connection = current->modifierAs<FocusedModifier>()) return connection;
   }
@@ -161,15 +151,6 @@ std::string detail::controlTitle(const Node& node) {
   return {};
 }
 
-struct HostingView::Entry {
-  std::weak_ptr<const Node> node;
-  int kind = none;
-  std::shared_ptr<appkit::View> outer;         // what the parent shows: the host view, or a table cell
-  std::shared_ptr<appkit::View> platformView;  // the control itself
-  std::shared_ptr<appkit::View> container;     // where the platform views of the content go
-  detail::SpecPointer updatedWith;             // the value a representable was last updated with
-  std::uint64_t generation = 0;
-};
 
 // What a run of a ForEach's views added to the hierarchy the last time it was shown, kept while only scroll
 // views show it (they hold nothing that can change while their views keep their revision and place).
@@ -182,6 +163,7 @@ struct HostingView::RealisedRun {
   std::uint64_t generation = 0;
   std::vector<std::shared_ptr<appkit::View>> subviews;
   std::vector<Entry*> entries;
+  bool isHidden = false;  // it lay inside a view that is not drawn
 };
 
 // Where the platform views of a part of the tree go: a container view, the position of its origin in
@@ -262,9 +244,37 @@ void HostingView::scrolled() {
   });
 }
 
+bool HostingView::hasWindowToolbar() const {
+  auto styled = std::dynamic_pointer_cast<appkit::StyledWindow>(window());
+  return styled && styled->contentView().get() == this &&
+         (styled->styleMask() & appkit::StyledWindow::StyleMask::titled) != 0;
+}
+
 void HostingView::layoutTree() {
   laidOutInsets_ = safeAreaInsets();
-  pass_.layout(*graph_->root(), bounds().size, laidOutInsets_);
+  laidOutWithToolbar_ = hasWindowToolbar();
+  const Size size = bounds().size;
+  auto layoutWith = [&](bool hasStrip) {
+    EdgeInsets insets = laidOutInsets_;
+    Rect space(0, 0, size.width, size.height);
+    toolbarArea_.reset();
+    if (hasStrip) {
+      // Below the title bar where that overlaps the content; the content goes below the strip.
+      const double top = std::clamp(insets.top, 0.0, size.height);
+      const double height = std::min(toolbarHeight, size.height - top);
+      toolbarArea_ = Rect(0, top, size.width, height);
+      space = Rect(0, top + height, size.width, size.height - top - height);
+      insets.top = 0;
+    }
+    pass_.layout(*graph_->root(), space, insets, toolbarArea_);
+  };
+  if (!laidOutWithToolbar_) showsToolbarStrip_ = false;
+  layoutWith(showsToolbarStrip_);
+  // The strip is there while the tree contributes items; when that changed, the tree is laid out again.
+  if (laidOutWithToolbar_ && pass_.hasToolbarItems() != showsToolbarStrip_) {
+    showsToolbarStrip_ = pass_.hasToolbarItems();
+    layoutWith(showsToolbarStrip_);
+  }
 }
 
 EdgeInsets HostingView::safeAreaInsets() const {
@@ -338,6 +348,8 @@ void HostingView::show(bool reportsGeometry) {
   ++generation_;
   toUpdate_.clear();
   focusables_.clear();
+  shortcuts_.clear();
+  hiddenDepth_ = 0;
   Place top{{0, 0}, {}};
   scrollTargets_.clear();
   realise(*graph_->root(), top);
@@ -359,6 +371,7 @@ void HostingView::show(bool reportsGeometry) {
   }
   isRefreshing_ = false;
   followFocusStates();
+  scheduleHoverUpdate();
   hostedViewsDidChange();
 }
 
@@ -657,6 +670,7 @@ void HostingView::configure(Entry& entry, const Node& node) {
   if (entry.kind == textField || entry.kind == secureField || entry.kind == textEditor) {
     focusables_.push_back(&entry);
   }
+  if ((entry.kind == button || entry.kind == toggle) && keyboardShortcutOf(node)) shortcuts_.push_back(&entry);
 }
 
 bool HostingView::isFirstResponder(const appkit::View& view) const {
@@ -694,7 +708,8 @@ std::vector<Rect> HostingView::clickableRects() const {
 }
 
 void HostingView::viewDidMoveToWindow() {
-  if (generation_ > 0 && safeAreaInsets() != laidOutInsets_) refresh();
+  if (generation_ > 0 && (safeAreaInsets() != laidOutInsets_ || hasWindowToolbar() != laidOutWithToolbar_))
+    refresh();
   followFocusStates();
 }
 
@@ -755,6 +770,16 @@ void HostingView::realise(const Node& node, Place& place) {
   }
   const auto& children = node.children();
   if (node.modifierAs<ScrollTargetModifier>()) scrollTargets_.push_back(&node);
+  // The platform views of what is not drawn are there (a hidden button keeps its keyboard shortcut), but
+  // hidden: they take no clicks and no keyboard focus.
+  struct HiddenScope {
+    int& depth;
+    bool isHiding;
+    ~HiddenScope() {
+      if (isHiding) --depth;
+    }
+  } hiddenScope{hiddenDepth_, hidesContent(node)};
+  if (hiddenScope.isHiding) ++hiddenDepth_;
   // A search field comes before the view it searches.
   if (node.modifierAs<SearchableModifier>()) {
     if (auto field = pass_.controlFrame(node)) {
@@ -762,6 +787,7 @@ void HostingView::realise(const Node& node, Place& place) {
       entry.generation = generation_;
       configure(entry, node);
       entry.outer->setFrame(relative(*field, place.origin));
+      entry.outer->setHidden(hiddenDepth_ > 0);
       entry.platformView->setFrame(Rect(0, 0, field->width(), field->height()));
       entry.outer->setSubviews({entry.platformView});
       place.subviews.push_back(entry.outer);
@@ -783,7 +809,7 @@ void HostingView::realiseRun(const Node& run, const Rect& frame, Place& place) {
   // place: its platform views are those it showed then, where they were.
   if (kept && kept->generation + 1 == generation_ && kept->node.lock().get() == &run &&
       kept->revision == run.revision() && arranged && kept->arranged == *arranged && kept->frame == frame &&
-      kept->origin == place.origin) {
+      kept->origin == place.origin && kept->isHidden == (hiddenDepth_ > 0)) {
     kept->generation = generation_;
     for (Entry* entry : kept->entries) entry->generation = generation_;
     place.subviews.insert(place.subviews.end(), kept->subviews.begin(), kept->subviews.end());
@@ -801,7 +827,8 @@ void HostingView::realiseRun(const Node& run, const Rect& frame, Place& place) {
   if (isKeepable) {
     if (!kept) kept = std::make_unique<RealisedRun>();
     *kept = RealisedRun{run.weak_from_this(), run.revision(), *arranged,       frame,
-                        place.origin,         generation_,    inside.subviews, std::move(entries)};
+                        place.origin,         generation_,    inside.subviews, std::move(entries),
+                        hiddenDepth_ > 0};
   } else {
     kept.reset();
   }
@@ -814,6 +841,7 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
   entry.generation = generation_;
   configure(entry, node);
   entry.outer->setFrame(relative(frame, place.origin));
+  entry.outer->setHidden(hiddenDepth_ > 0);
   if (entry.outer != entry.platformView)
     entry.platformView->setFrame(Rect(0, 0, frame.width(), frame.height()));
   place.subviews.push_back(entry.outer);

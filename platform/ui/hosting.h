@@ -11,6 +11,12 @@
 // is the window's: a field connected to focus state (`focused`) has the state true exactly while it is
 // its window's first responder. Clicks, Tab and the window's other focus moves write the state; the
 // view setting the state moves the window's focus (once the hosting view is in a window).
+//
+// The pointer reaches what is drawn where it is: hit testing goes through the tree in the order it is
+// drawn, so the view drawn on top at a point takes the click there, and a view that is hidden, fully
+// transparent, of no size, clipped away, scrolled out of sight or covered by another takes none. Its
+// moves enter and leave the hover regions around the view under it; a click on a link opens it. A
+// control's keyboard shortcut works while the control is laid out, hidden or not (not while disabled).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
 #include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/layout/text_measurer.h"
@@ -55,7 +62,10 @@ inline constexpr double titlebarHeight = 28;
 // when the hosting view fills a titled window with a full-size content view) and less the additional
 // insets; views that ignore the safe area reach into the rest. Subclasses may report other insets.
 // Subclasses are made through the protected constructor and refreshed once made.
-class HostingView : public appkit::View {
+//
+// Filling a titled window, the hosting view gives the window its toolbar: while the tree contributes
+// toolbar items, a strip of toolbarHeight along the top shows them, and the tree is laid out below it.
+class HostingView : public appkit::View, public appkit::Responder {
  protected:
   struct Token {};
 
@@ -95,6 +105,36 @@ class HostingView : public appkit::View {
   // clicks through elsewhere.
   std::vector<Rect> clickableRects() const override;
 
+  // The strip showing the window's toolbar items, while there is one; and those items, in order.
+  std::optional<Rect> toolbarArea() const { return toolbarArea_; }
+  std::vector<const detail::Node*> toolbarItems() const { return pass_.toolbarItems(); }
+
+  // What a press of the pointer at a point of the bounds reaches: the view drawn on top there (null when
+  // nothing is drawn there) and the platform view that takes the press (the control, or the hosting view
+  // or scroll view whose drawn content it is).
+  struct Hit {
+    const detail::Node* node = nullptr;
+    std::shared_ptr<appkit::View> view;
+  };
+  Hit hitAt(Point point) const;
+  std::shared_ptr<appkit::View> hitTest(Point point) override;
+  // A view's frame as it is drawn (its layout frame moved by how far the scroll views around it have
+  // scrolled), and the part of that which can be seen: inside the scroll views and clip shapes around it
+  // and the bounds. Nothing for a view that was not laid out or is not drawn (hidden, fully transparent),
+  // and no visible part for one entirely out of sight.
+  std::optional<Rect> drawnFrame(const detail::Node& node) const;
+  std::optional<Rect> visibleFrame(const detail::Node& node) const;
+
+  // The keyboard shortcuts of the controls laid out (hidden ones too), the first enabled match in tree
+  // order; then the platform views inside.
+  bool performKeyEquivalent(const appkit::Event& event) override;
+  // The pointer entering and leaving hover regions; clicks on links.
+  bool tracksPointer() const override { return true; }
+  void mouseMoved(const appkit::Event& event) override;
+  void mouseExited(const appkit::Event& event) override;
+  void mouseDown(const appkit::Event& event) override;
+  void mouseUp(const appkit::Event& event) override;
+
   detail::ViewGraph& graph() { return *graph_; }
   const LayoutPass& layout() const { return pass_; }
   using appkit::View::frame;
@@ -120,8 +160,19 @@ class HostingView : public appkit::View {
   // Scrolls the scroll views whose target view came, moved or changed size so that it is in view.
   void scrollToTargets();
   void followScrolling(appkit::ScrollView& scroll);
-  // Lays the tree out in the bounds and its safe area.
+  // Lays the tree out in the bounds and its safe area (below the toolbar strip, when there is one).
   void layoutTree();
+  // Whether the hosting view fills a titled window, which shows the tree's toolbar items.
+  bool hasWindowToolbar() const;
+  struct HitWalk;
+  void hitVisit(const detail::Node& node, HitWalk& walk) const;
+  void hitVisitModified(const detail::Node& node, const Rect& frame, HitWalk& walk) const;
+  void hitVisitPrimitive(const detail::Node& node, const Rect& frame, HitWalk& walk) const;
+  void hitVisitPlatformView(const detail::Node& node, const Entry& entry, const Rect& frame,
+                            HitWalk& walk) const;
+  // The hover regions around the view under the pointer entered, the others left.
+  void updateHover();
+  void scheduleHoverUpdate();
   // The entry of a platform view showing `node`, noted as shown by the run being realised, if any.
   Entry* entryFor(const detail::Node& node, int kind);
   Entry* madeEntryFor(const detail::Node& node, int kind);
@@ -157,6 +208,15 @@ class HostingView : public appkit::View {
   std::vector<Entry*>* realisedEntries_ = nullptr;  // where the entries a run shows are noted
   std::vector<Entry*> toUpdate_;
   std::vector<Entry*> focusables_;  // the fields shown, in tree order
+  std::vector<Entry*> shortcuts_;   // the controls shown that carry a keyboard shortcut, in tree order
+  int hiddenDepth_ = 0;             // while realising: how many hidden views the current one lies in
+  bool showsToolbarStrip_ = false;  // the last layout made room for toolbar items
+  bool laidOutWithToolbar_ = false;  // the last layout was in a window with a toolbar
+  std::optional<Rect> toolbarArea_;
+  std::optional<Point> pointer_;  // where the pointer is over the bounds, while it is
+  std::vector<std::weak_ptr<const detail::Node>> hovered_;  // the hover regions entered
+  bool isHoverUpdateScheduled_ = false;
+  std::weak_ptr<const detail::Node> pressedLink_;  // the link a press went to, until its release
   std::uint64_t generation_ = 0;
   bool isRefreshing_ = false;
   // Whether the layout made when the update settled is still that of the tree.

@@ -5,6 +5,13 @@
 #include <algorithm>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/controls.h"
+#include "platform/appkit/event_dispatch.h"
+#include "platform/appkit/key_codes.h"
+#include "platform/appkit/responder.h"
+#include "platform/appkit/styled_window.h"
+#include "platform/foundation/utf16.h"
+#include "platform/ui/key_equivalents.h"
 
 namespace ui::testing {
 
@@ -35,28 +42,25 @@ bool subtreeShowsText(const Node& node, const std::string& text) {
                      [&](const auto& child) { return subtreeShowsText(*child, text); });
 }
 
-// Whether `child` is the view a parent wraps (the modified content, or a body), so the parent's
-// modifiers apply to it.
-bool isWrappedBy(const Node& child, const Node& parent) {
-  if (parent.kind() == Node::Kind::composite) return true;
-  return parent.kind() == Node::Kind::modified && !parent.children().empty() &&
-         parent.children().front().get() == &child;
-}
-
+// What a person taps to use it: a button, toggle, link, text field or editor, picker or colour well.
 bool isControl(const Node& node) {
   return node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::ToggleSpec>() ||
-         node.primitiveAs<detail::LinkSpec>();
+         node.primitiveAs<detail::LinkSpec>() || node.primitiveAs<detail::TextInputSpec>() ||
+         node.primitiveAs<detail::PickerSpec>() || node.primitiveAs<detail::ColorPickerSpec>();
 }
 
-std::shared_ptr<Node> controlFor(const std::shared_ptr<Node>& node) {
+// Where a tap aimed at `node` goes: the view itself when it is (or lies inside) a control, as a person
+// taps a segment's label or a button's title where it is drawn; otherwise the first control inside it;
+// otherwise the view.
+const Node& tapTarget(const std::shared_ptr<Node>& node) {
   for (Node* current = node.get(); current; current = current->parent()) {
-    if (isControl(*current)) return current->shared_from_this();
+    if (isControl(*current)) return *node;
   }
   std::shared_ptr<Node> found;
   preorder(node, [&](const std::shared_ptr<Node>& candidate) {
     if (!found && isControl(*candidate)) found = candidate;
   });
-  return found;
+  return found ? *found : *node;
 }
 
 void dumpInto(const Node& node, int depth, std::string& out) {
@@ -80,6 +84,36 @@ void dumpInto(const Node& node, int depth, std::string& out) {
   }
   out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + line + "\n";
   for (const auto& child : node.children()) dumpInto(*child, depth + 1, out);
+}
+
+// What a key types by itself, as the keyboard reports it.
+std::string charactersOf(std::uint16_t keyCode, appkit::ModifierFlags modifiers) {
+  namespace key = appkit::KeyCode;
+  switch (keyCode) {
+    case key::returnKey:
+      return "\r";
+    case key::keypadEnter:
+      return appkit::SpecialKey::enter.characters();
+    case key::tab:
+      return modifiers.contains(appkit::ModifierFlags::shift) ? appkit::SpecialKey::backTab.characters()
+                                                              : "\t";
+    case key::deleteBackward:
+      return appkit::SpecialKey::delete_.characters();
+    case key::escape:
+      return "\x1b";
+    case key::leftArrow:
+      return appkit::SpecialKey::leftArrow.characters();
+    case key::rightArrow:
+      return appkit::SpecialKey::rightArrow.characters();
+    case key::upArrow:
+      return appkit::SpecialKey::upArrow.characters();
+    case key::downArrow:
+      return appkit::SpecialKey::downArrow.characters();
+    case key::space:
+      return " ";
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -168,7 +202,7 @@ std::string ViewRef::text() const {
 std::vector<const detail::Modifier*> ViewRef::modifiers() const {
   std::vector<const detail::Modifier*> outer;
   const Node* current = node_.get();
-  while (current->parent() && isWrappedBy(*current, *current->parent())) {
+  while (current->parent() && detail::isWrappedBy(*current, *current->parent())) {
     current = current->parent();
     if (auto* m = current->modifier()) outer.push_back(m);
   }
@@ -222,7 +256,7 @@ std::optional<ViewRef> ViewRef::background() const {
   // The background modifier's node holds the content first and the background view second.
   const Node* current = node_.get();
   std::vector<const Node*> chain;
-  while (current->parent() && isWrappedBy(*current, *current->parent())) current = current->parent();
+  while (current->parent() && detail::isWrappedBy(*current, *current->parent())) current = current->parent();
   for (const Node* n = current;; n = n->children().front().get()) {
     if (n->modifierAs<BackgroundModifier>() && n->children().size() > 1) return ViewRef(n->children()[1]);
     if (n->kind() == Node::Kind::primitive || n->children().empty()) break;
@@ -278,27 +312,98 @@ Host::MainQueue::MainQueue() { foundation::RunLoop::main().runUntilIdle(0); }
 
 Host::MainQueue::~MainQueue() { foundation::RunLoop::main().resetForTesting(); }
 
+Host::Host(AnyView root, ColorScheme colorScheme)
+    : Host(std::move(root), kDefaultWindowSize, std::make_shared<FixedMetricTextMeasurer>(), colorScheme) {}
+
 // The manual clock starts at the time of the clock it replaces, so work the view posted while it was
 // made (due at that time) is due on the manual clock too.
-Host::Host(AnyView root, ColorScheme colorScheme)
+Host::Host(AnyView root, Size windowSize, std::shared_ptr<const TextMeasurer> measurer, ColorScheme colorScheme,
+           HostWindow window)
     : clock_(std::make_shared<foundation::ManualClock>(foundation::currentClock()->now())),
       clockScope_(clock_),
       desktopScope_(desktop_) {
   EnvironmentValues environment;
   environment.set<ColorSchemeKey>(colorScheme);
   ownGraph_ = std::make_unique<detail::ViewGraph>(std::move(root), std::move(environment));
-  setGraph(*ownGraph_);
+  const Rect frame({0, 0}, windowSize);
+  if (window == HostWindow::titled) {
+    using Mask = appkit::StyledWindow::StyleMask;
+    window_ = std::make_shared<appkit::StyledWindow>(
+        frame, Mask::titled | Mask::closable | Mask::miniaturizable | Mask::resizable,
+        appkit::StyledWindow::BackingStoreType::buffered, false);
+  } else {
+    window_ = std::make_shared<appkit::Window>(frame);
+  }
+  auto hosting = HostingView::make(*ownGraph_, frame, std::move(measurer));
+  window_->setContentView(hosting);
+  window_->makeKeyWindow();
+  setHostingView(std::move(hosting));
+  // Work the first update posted (representables' deferred work) runs before the test looks.
   settle();
 }
 
 Host::~Host() {
-  forgetHovered();
+  // The hosting view goes before the graph it shows.
+  window_->setContentView(nullptr);
+  setHostingView(nullptr);
   ownGraph_.reset();
   loop_.loop().runUntilIdle();
   // Windows the test showed stay in the application's list until closed; the next test starts without
   // them.
   appkit::Application::shared().resetForTesting();
   loop_.loop().runUntilIdle();
+}
+
+void Host::show() {
+  ownGraph_->setVisible(true);
+  settle();
+}
+
+void Host::hide() {
+  ownGraph_->setVisible(false);
+  settle();
+}
+
+void Host::setColorScheme(ColorScheme scheme) {
+  auto environment = ownGraph_->environment();
+  environment.set<ColorSchemeKey>(scheme);
+  ownGraph_->setEnvironment(std::move(environment));
+  settle();
+}
+
+void Host::setRoot(AnyView root) {
+  ownGraph_->setRoot(std::move(root));
+  settle();
+}
+
+void Host::resize(Size size) {
+  window_->setFrame(Rect(window_->frame().origin, size));
+  settle();
+}
+
+void Host::advance(foundation::Duration duration) {
+  loop_.loop().advanceAndRun(*clock_, duration);
+  settle();
+}
+
+bool Host::runUntil(const std::function<bool()>& isDone) {
+  bool done = loop_.loop().runUntil(isDone);
+  settle();
+  return done;
+}
+
+// Inspector
+
+Inspector::Inspector(std::shared_ptr<HostingView> hosting) : hosting_(std::move(hosting)) {
+  if (!hosting_) throw InspectionError("no hosting view to inspect");
+}
+
+Inspector::~Inspector() = default;
+
+std::shared_ptr<appkit::Window> Inspector::eventWindow() const {
+  auto window = hosting_->window();
+  if (!window) throw InspectionError("the views are in no window:\n" + dump());
+  return window;
 }
 
 ViewRef Inspector::find(const ViewQuery& query) const { return root().find(query); }
@@ -315,23 +420,148 @@ std::vector<ViewRef> Inspector::findAll(const ViewQuery& query) const { return r
 
 bool Inspector::exists(const ViewQuery& query) const { return root().exists(query); }
 
-void Inspector::tap(const ViewRef& view) {
-  auto control = controlFor(view.nodePointer());
-  if (!control) throw InspectionError("nothing to tap at " + view.typeName() + " in:\n" + dump());
-  if (!control->environment().isEnabled()) return;
-  if (auto* button = control->primitiveAs<detail::ButtonSpec>()) {
-    if (button->action) button->action();
-  } else if (auto* toggle = control->primitiveAs<detail::ToggleSpec>()) {
-    toggle->isOn.set(!toggle->isOn.get());
-  } else if (auto* link = control->primitiveAs<detail::LinkSpec>()) {
-    control->environment().get<OpenURLKey>()(link->destination);
+Rect Inspector::frame(const ViewRef& view, CoordinateSpace space) const {
+  auto found = hosting_->frame(view.node());
+  if (!found) throw InspectionError("not laid out: " + view.typeName() + " in:\n" + dump());
+  if (space == CoordinateSpace::local) return Rect({0, 0}, found->size);
+  return hosting_->convertRectToView(*found, nullptr);
+}
+
+std::vector<Rect> Inspector::imageFrames(const ViewRef& text, CoordinateSpace space) const {
+  const Rect target = frame(text, space);
+  const Rect laidOut = *hosting_->frame(text.node());
+  std::vector<Rect> frames;
+  for (const auto& picture : hosting_->layout().imageFrames(text.node())) {
+    // From the hosting view's coordinates to the text's, then into the space asked for.
+    frames.emplace_back(target.minX() + picture.minX() - laidOut.minX(),
+                        target.minY() + picture.minY() - laidOut.minY(), picture.width(), picture.height());
   }
+  return frames;
+}
+
+std::optional<Size> Inspector::contentSize(const ViewRef& scrollView) const {
+  return hosting_->layout().contentSize(scrollView.node());
+}
+
+std::shared_ptr<appkit::View> Inspector::platformView(const ViewRef& view) const {
+  return hosting_->platformView(view.node());
+}
+
+namespace {
+
+// A view as a failure names it: its line of the dump, and its text when it shows one.
+std::string describe(const Node& node) {
+  std::string line;
+  dumpInto(node, 0, line);
+  line = line.substr(0, line.find('\n'));
+  if (!textOf(node)) {
+    const auto shown = ViewRef(std::const_pointer_cast<Node>(node.shared_from_this())).text();
+    if (!shown.empty()) line += " showing \"" + shown + "\"";
+  }
+  return line;
+}
+
+// Whether a press that reaches `hit` reaches `target`: the target itself, a view inside it, or the control
+// it belongs to.
+bool reaches(const Node* hit, const Node& target) {
+  if (!hit) return false;
+  for (const Node* current = hit; current; current = current->parent()) {
+    if (current == &target) return true;
+  }
+  if (!isControl(*hit)) return false;
+  for (const Node* current = &target; current; current = current->parent()) {
+    if (current == hit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Point Inspector::reachablePoint(const Node& node, const char* action) const {
+  const auto visible = hosting_->visibleFrame(node);
+  if (!visible) {
+    throw InspectionError(fmt::format("cannot {} {}: it is not drawn (not laid out, hidden or transparent) in:\n{}",
+                                      action, describe(node), dump()));
+  }
+  if (!(visible->width() > 0 && visible->height() > 0)) {
+    throw InspectionError(fmt::format(
+        "cannot {} {}: no part of it can be seen (of no size, clipped away or scrolled out of sight) in:\n{}",
+        action, describe(node), dump()));
+  }
+  const Point point{visible->midX(), visible->midY()};
+  const auto hit = hosting_->hitAt(point);
+  if (!reaches(hit.node, node)) {
+    throw InspectionError(fmt::format("cannot {} {} at ({}, {}): {} is there in:\n{}", action, describe(node),
+                                      point.x, point.y,
+                                      hit.node ? describe(*hit.node) : std::string("nothing that is drawn"),
+                                      dump()));
+  }
+  return hosting_->convertPointToView(point, nullptr);
+}
+
+Point Inspector::pointOf(const ViewRef& view) const { return reachablePoint(view.node(), "point at"); }
+
+void Inspector::sendPointerEvent(const appkit::Event& event) {
+  appkit::dispatchEvent(event, eventWindow());
   settle();
+}
+
+void Inspector::tap(const ViewRef& view) { click(reachablePoint(tapTarget(view.nodePointer()), "tap")); }
+
+void Inspector::click(Point pointInWindow) {
+  using appkit::Event;
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseDown, pointInWindow));
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseUp, pointInWindow));
+}
+
+void Inspector::doubleTap(const ViewRef& view) {
+  using appkit::Event;
+  const Point point = reachablePoint(tapTarget(view.nodePointer()), "double-tap");
+  for (int count : {1, 2}) {
+    sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseDown, point, {}, 0, count));
+    sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseUp, point, {}, 0, count));
+  }
+}
+
+void Inspector::rightTap(const ViewRef& view) {
+  using appkit::Event;
+  const Point point = reachablePoint(view.node(), "right-tap");
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::rightMouseDown, point));
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::rightMouseUp, point));
+}
+
+void Inspector::hover(const ViewRef& view) {
+  const Point point = reachablePoint(view.node(), "hover over");
+  sendPointerEvent(appkit::Event::mouseEvent(appkit::EventType::mouseMoved, point));
+}
+
+void Inspector::unhover() {
+  sendPointerEvent(appkit::Event::mouseEvent(appkit::EventType::mouseExited, Point{-1, -1}));
+}
+
+void Inspector::drag(const ViewRef& view, double dx, double dy) {
+  using appkit::Event;
+  const Point start = reachablePoint(view.node(), "drag");
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseDown, start));
+  // A person's drag is a run of moves, not a jump.
+  constexpr int steps = 4;
+  Point point = start;
+  for (int step = 1; step <= steps; ++step) {
+    point = {start.x + dx * step / steps, start.y + dy * step / steps};
+    sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseDragged, point));
+  }
+  sendPointerEvent(Event::mouseEvent(appkit::EventType::leftMouseUp, point));
+}
+
+void Inspector::scroll(const ViewRef& view, double dx, double dy) {
+  const Point point = reachablePoint(view.node(), "scroll");
+  sendPointerEvent(appkit::Event::scrollWheelEvent(point, dx, dy));
 }
 
 void Inspector::tapLink(const ViewRef& text, const std::string& linkText) {
   const auto* spec = text.primitive<detail::TextSpec>();
   if (!spec) throw InspectionError("not a text: " + text.typeName() + " in:\n" + dump());
+  reachablePoint(text.node(), "tap a link in");
   // Neighbouring runs with one link (styled differently) are one link.
   const auto shown = spec->attributedString();
   std::optional<std::string> link;
@@ -388,9 +618,36 @@ void Inspector::select(const ViewRef& picker, const std::string& option) {
   if (!spec) throw InspectionError("not a picker: " + picker.typeName() + " in:\n" + dump());
   auto it = std::find(spec->optionTitles.begin(), spec->optionTitles.end(), option);
   if (it == spec->optionTitles.end()) throw InspectionError("no option \"" + option + "\" in:\n" + dump());
+  const auto index = static_cast<std::size_t>(it - spec->optionTitles.begin());
+  const Point centre = reachablePoint(picker.node(), "choose from");
+  auto segments = std::dynamic_pointer_cast<appkit::SegmentedControl>(hosting_->platformView(picker.node()));
+  if (segments) {
+    // The segment's centre, where the segments are drawn.
+    const Rect control = segments->convertRectToView(segments->bounds(), nullptr);
+    const double width = control.width() / static_cast<double>(std::max<std::size_t>(1, segments->segmentCount()));
+    click(Point{control.minX() + width * (static_cast<double>(index) + 0.5), centre.y});
+    return;
+  }
   if (!picker.isEnabled()) return;
-  spec->select(static_cast<std::size_t>(it - spec->optionTitles.begin()));
+  spec->select(index);
   settle();
+}
+
+void Inspector::choose(const ViewRef& menu, const std::string& item) {
+  auto* spec = menu.primitive<detail::ContainerSpec>();
+  if (!spec || spec->typeName() != "Menu" || menu.node().children().empty()) {
+    throw InspectionError("not a menu: " + menu.typeName() + " in:\n" + dump());
+  }
+  const auto& children = menu.node().children();
+  reachablePoint(*children.front(), "open");
+  for (std::size_t i = 1; i < children.size(); ++i) {
+    const auto* button = children[i]->primitiveAs<detail::ButtonSpec>();
+    if (!button || detail::controlTitle(*children[i]) != item) continue;
+    if (children[i]->environment().isEnabled() && button->action) button->action();
+    settle();
+    return;
+  }
+  throw InspectionError("no item \"" + item + "\" in the menu in:\n" + dump());
 }
 
 void Inspector::focus(const ViewRef& field) {
@@ -416,92 +673,51 @@ void Inspector::submit(const ViewRef& field) {
   settle();
 }
 
-void Inspector::hover(const ViewRef& view) {
-  std::vector<std::shared_ptr<Node>> regions;
-  for (Node* current = view.nodePointer().get(); current; current = current->parent()) {
-    if (current->modifierAs<HoverModifier>()) regions.push_back(current->shared_from_this());
-  }
-  // The view's own hover modifiers below it (a view with a body found by type).
-  for (Node* current = view.nodePointer().get();
-       current->kind() != Node::Kind::primitive && !current->children().empty();) {
-    current = current->children().front().get();
-    if (current->modifierAs<HoverModifier>()) regions.push_back(current->shared_from_this());
-  }
-  for (const auto& old : hovered_) {
-    if (std::find(regions.begin(), regions.end(), old) == regions.end() && old->isAttached()) {
-      old->modifierAs<HoverModifier>()->action(false);
-    }
-  }
-  for (const auto& region : regions) {
-    if (std::find(hovered_.begin(), hovered_.end(), region) == hovered_.end()) {
-      region->modifierAs<HoverModifier>()->action(true);
-    }
-  }
-  hovered_ = std::move(regions);
-  settle();
-}
-
-void Inspector::unhover() {
-  for (const auto& old : hovered_) {
-    if (old->isAttached()) old->modifierAs<HoverModifier>()->action(false);
-  }
-  hovered_.clear();
-  settle();
-}
-
 bool Inspector::pressKey(const std::string& key, EventModifiers modifiers) {
-  auto matches = findAll(ViewQuery("keyboard shortcut", [&](const Node& node) {
-    auto* m = node.modifierAs<KeyboardShortcutModifier>();
-    return m && m->shortcut.key == key && m->shortcut.modifiers == modifiers;
-  }));
-  for (const auto& match : matches) {
-    auto control = controlFor(match.nodePointer());
-    if (!control || !control->environment().isEnabled()) continue;
-    tap(ViewRef(control));
-    return true;
+  const bool isTaken = appkit::dispatchEvent(keyPress(key, modifierFlags(modifiers)));
+  settle();
+  return isTaken;
+}
+
+void Inspector::press(std::uint16_t keyCode, appkit::ModifierFlags modifiers,
+                      std::optional<std::string> characters) {
+  appkit::dispatchEvent(appkit::Event::keyEvent(appkit::EventType::keyDown, keyCode, modifiers,
+                                                characters.value_or(charactersOf(keyCode, modifiers))));
+  settle();
+}
+
+void Inspector::pressReturn(appkit::ModifierFlags modifiers) { press(appkit::KeyCode::returnKey, modifiers); }
+
+void Inspector::pressTab() { press(appkit::KeyCode::tab); }
+
+void Inspector::pressShiftTab() { press(appkit::KeyCode::tab, appkit::ModifierFlags::shift); }
+
+void Inspector::typeText(const std::string& text) {
+  for (char32_t scalar : foundation::unicodeScalars(text)) {
+    const auto character = foundation::utf8(scalar);
+    if (scalar == U'\n') {
+      pressReturn();
+    } else {
+      // Letters and the like have key codes of their own; the controls read the characters.
+      press(0, {}, character);
+    }
   }
-  return false;
 }
 
-void Host::show() {
-  ownGraph_->setVisible(true);
-  settle();
-}
+std::shared_ptr<appkit::View> Inspector::firstResponder() const { return appkit::firstResponder(*eventWindow()); }
 
-void Host::hide() {
-  ownGraph_->setVisible(false);
-  settle();
-}
-
-void Host::setColorScheme(ColorScheme scheme) {
-  auto environment = ownGraph_->environment();
-  environment.set<ColorSchemeKey>(scheme);
-  ownGraph_->setEnvironment(std::move(environment));
-  settle();
-}
-
-void Host::setRoot(AnyView root) {
-  ownGraph_->setRoot(std::move(root));
-  settle();
-}
-
-void Host::advance(foundation::Duration duration) {
-  loop_.loop().advanceAndRun(*clock_, duration);
-  settle();
+bool Inspector::hasFocus(const ViewRef& view) const {
+  const auto focused = firstResponder();
+  const auto realised = platformView(view);
+  return focused && realised && focused->isDescendantOf(*realised);
 }
 
 void Inspector::settle() {
   for (int round = 0; round < 100; ++round) {
     foundation::RunLoop::main().runUntilIdle();
-    if (!graph_->needsUpdate()) return;
-    graph_->update();
+    if (!hosting_->graph().needsUpdate()) return;
+    hosting_->graph().update();
   }
-}
-
-bool Host::runUntil(const std::function<bool()>& isDone) {
-  bool done = loop_.loop().runUntil(isDone);
-  settle();
-  return done;
 }
 
 }  // namespace ui::testing

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/ui/view_graph.h"
 
 namespace ui {
@@ -294,6 +296,26 @@ bool PreferenceModifier::hasSameEffect(const detail::Modifier& previous) const {
 // The handler changes nothing that is shown; the graph calls the one in place when the value changes.
 bool PreferenceChangeModifier::hasSameEffect(const detail::Modifier& previous) const {
   return isSameAs(*this, previous, [](const auto& a, const auto& b) { return a.key.key == b.key.key; });
+}
+
+std::vector<const detail::Node*> detail::childrenInDrawingOrder(const Node& stack) {
+  std::vector<std::pair<double, const Node*>> order;
+  bool hasIndex = false;
+  for (const auto& child : stack.children()) {
+    double index = 0;
+    if (auto* m = child->modifierAs<ZIndexModifier>()) {
+      index = m->value;
+      hasIndex = true;
+    }
+    order.emplace_back(index, child.get());
+  }
+  if (hasIndex) {
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  std::vector<const Node*> children;
+  children.reserve(order.size());
+  for (const auto& [index, child] : order) children.push_back(child);
+  return children;
 }
 
 }  // namespace ui

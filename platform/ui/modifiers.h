@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/concurrency/task.h"
 #include "platform/ui/binding.h"
@@ -100,6 +101,13 @@ struct ZIndexModifier final : detail::Modifier {
   std::string describe() const override;
   bool hasSameEffect(const detail::Modifier& previous) const override;
 };
+
+namespace detail {
+class Node;
+// The children of a stack in the order they are drawn: in order, those with a higher z-index later (in
+// front).
+std::vector<const Node*> childrenInDrawingOrder(const Node& stack);
+}  // namespace detail
 
 struct ShadowModifier final : detail::Modifier {
   Color color = Color(0, 0, 0, 0.33);

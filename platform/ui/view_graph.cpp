@@ -698,4 +698,10 @@ bool ViewGraph::applyPreferences() {
   return didCall;
 }
 
+bool isWrappedBy(const Node& child, const Node& parent) {
+  if (parent.kind() == Node::Kind::composite) return true;
+  return parent.kind() == Node::Kind::modified && !parent.children().empty() &&
+         parent.children().front().get() == &child;
+}
+
 }  // namespace ui::detail

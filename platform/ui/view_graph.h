@@ -185,6 +185,10 @@ class Node : public std::enable_shared_from_this<Node> {
   mutable std::uint64_t platformViewsRevision_ = 0;
 };
 
+// Whether `child` is the view `parent` wraps (the modified content, or a body), so that the parent's
+// modifiers apply to it.
+bool isWrappedBy(const Node& child, const Node& parent);
+
 // Owns the tree of one hosted view. Main thread only; re-evaluation requested from other threads is
 // posted to the main queue.
 class ViewGraph final : public UpdateContext {

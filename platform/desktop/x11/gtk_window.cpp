@@ -3,11 +3,9 @@
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
-#include <cctype>
 #include <cmath>
 #include <utility>
 
-#include "platform/appkit/application_menu.h"
 #include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/x11/keys.h"
@@ -24,29 +22,6 @@ using appkit::EventType;
 using appkit::StyledWindow;
 
 foundation::Point locationOf(double x, double y) { return foundation::Point{x, y}; }
-
-// A key equivalent of the main menu chosen by a key press: the item whose character and modifiers the
-// press has (a capital letter stands for Shift with its letter), performed. False when none took it.
-bool performMenuKeyEquivalent(const appkit::Menu& menu, const appkit::Event& event) {
-  using appkit::ModifierFlags;
-  const auto relevant =
-      ModifierFlags::shift | ModifierFlags::control | ModifierFlags::option | ModifierFlags::command;
-  const auto pressed = event.modifierFlags() & relevant;
-  for (const auto& item : menu.items()) {
-    if (item->hasSubmenu() && performMenuKeyEquivalent(*item->submenu(), event)) return true;
-    std::string key = item->keyEquivalent();
-    if (key.empty() || !item->isEnabled()) continue;
-    auto mask = item->keyEquivalentModifierMask() & relevant;
-    if (key.size() == 1 && std::isupper(static_cast<unsigned char>(key[0]))) {
-      key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-      mask |= ModifierFlags::shift;
-    }
-    std::string typed = event.charactersIgnoringModifiers();
-    if (typed.size() == 1) typed[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(typed[0])));
-    if (key == typed && mask == pressed) return item->performAction();
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -268,11 +243,7 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
 void GtkWindowPresenter::deliver(const appkit::Event& event) {
   // Keep the window alive through its own event: a view may close it.
   auto window = window_;
-  // The main menu's key equivalents come first, as a GTK window's accelerators do.
-  const auto menu = appkit::mainMenu();
-  const bool isEquivalent = event.type() == EventType::keyDown && !event.modifierFlags().isEmpty() && menu &&
-                            performMenuKeyEquivalent(*menu, event);
-  if (!isEquivalent) appkit::dispatchEvent(event, window);
+  appkit::dispatchEvent(event, window);
   setNeedsDisplay();
 }
 
@@ -283,6 +254,14 @@ gboolean GtkWindowPresenter::buttonEvent(GtkWidget*, GdkEventButton* event, gpoi
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
   const bool isPress = event->type == GDK_BUTTON_PRESS;
   if (isPress) {
+    gint interval = 400, distance = 5;
+    g_object_get(gtk_widget_get_settings(self.area_), "gtk-double-click-time", &interval,
+                 "gtk-double-click-distance", &distance, nullptr);
+    auto& last = self.lastPress_;
+    const bool continuesRow = last.clickCount > 0 && last.button == event->button &&
+                              event->time - last.time <= static_cast<guint32>(interval) &&
+                              std::abs(event->x - last.x) <= distance && std::abs(event->y - last.y) <= distance;
+    last = {event->button, event->time, event->x, event->y, continuesRow ? last.clickCount + 1 : 1};
     gtk_widget_grab_focus(self.area_);
     if (self.pressObserver_)
       self.pressObserver_(foundation::Point{event->x_root, mainScreenBottom() - event->y_root});
@@ -300,7 +279,8 @@ gboolean GtkWindowPresenter::buttonEvent(GtkWidget*, GdkEventButton* event, gpoi
       break;
   }
   self.deliver(appkit::Event::mouseEvent(type, locationOf(event->x, event->y),
-                                         applicationModifiers(static_cast<GdkModifierType>(event->state))));
+                                         applicationModifiers(static_cast<GdkModifierType>(event->state)), 0,
+                                         self.lastPress_.clickCount));
   return TRUE;
 }
 

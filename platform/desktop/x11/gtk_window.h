@@ -118,6 +118,15 @@ class GtkWindowPresenter {
   // The key press the input method is working on, for the text it commits.
   GdkEventKey* pendingPress_ = nullptr;
   bool isCommitting_ = false;
+  // The last press of a pointer button, to count the clicks of a double (or triple) click: a press of the
+  // same button soon after, close by, is the next click of the row.
+  struct LastPress {
+    guint button = 0;
+    guint32 time = 0;
+    double x = 0, y = 0;
+    int clickCount = 0;
+  };
+  LastPress lastPress_;
   // The shape last given to the X window: none while the window is whole.
   std::optional<std::vector<foundation::Rect>> appliedShape_;
   bool hasAppliedShape_ = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/modifiers.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/safe_area.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
 
 namespace ui {
@@ -904,6 +905,11 @@ std::optional<Rect> LayoutPass::placedFrame(const Node& node) const {
 }
 
 void LayoutPass::layout(const Node& root, Size size, EdgeInsets safeAreaInsets) {
+  layout(root, Rect(0, 0, size.width, size.height), safeAreaInsets, std::nullopt);
+}
+
+void LayoutPass::layout(const Node& root, Rect space, EdgeInsets safeAreaInsets,
+                        std::optional<Rect> toolbarArea) {
   static std::atomic<std::uint64_t> runs{0};
   generation_ = ++runs;
   // Records kept for this pass alone name nodes by address, which a later node may take: they hold for
@@ -919,15 +925,72 @@ void LayoutPass::layout(const Node& root, Size size, EdgeInsets safeAreaInsets) 
   // unless that run's readers went untold.
   listsKeptReaders_ = !isGeometryReported_;
   isGeometryReported_ = false;
-  bounds_ = Rect(0, 0, size.width, size.height);
+  bounds_ = space;
   visible_ = bounds_;
   followsVisibleRect_ = false;
-  safeArea_ = Rect(safeAreaInsets.leading, safeAreaInsets.top,
-                   std::max(0.0, size.width - safeAreaInsets.leading - safeAreaInsets.trailing),
-                   std::max(0.0, size.height - safeAreaInsets.top - safeAreaInsets.bottom));
+  toolbarArea_ = toolbarArea;
+  toolbars_.clear();
+  toolbarItems_.clear();
+  hasToolbarItems_ = false;
+  safeArea_ = Rect(space.minX() + safeAreaInsets.leading, space.minY() + safeAreaInsets.top,
+                   std::max(0.0, space.width() - safeAreaInsets.leading - safeAreaInsets.trailing),
+                   std::max(0.0, space.height() - safeAreaInsets.top - safeAreaInsets.bottom));
   ProposedViewSize proposal(safeArea_.size);
   Size rootSize = sizeThatFits(root, proposal);
   place(root, aligned(safeArea_, rootSize, Alignment::center()), proposal);
+  arrangeToolbar();
+}
+
+void LayoutPass::arrangeToolbar() {
+  if (!toolbarArea_) return;
+  const Rect area = *toolbarArea_;
+  struct Item {
+    const Node* node;
+    Size size;
+  };
+  std::vector<Item> leading, principal, trailing;
+  for (const auto& weak : toolbars_) {
+    auto toolbar = weak.lock();
+    if (!toolbar) continue;
+    const auto* m = toolbar->modifierAs<ToolbarModifier>();
+    const auto& children = toolbar->children();
+    for (std::size_t i = 1; i < children.size(); ++i) {
+      const Node& item = *children[i];
+      Size size = sizeThatFits(item, ProposedViewSize::unspecified());
+      size = {std::min(size.width, area.width()), std::min(size.height, area.height())};
+      const auto placement = i - 1 < m->placements.size() ? m->placements[i - 1] : ToolbarItemPlacement::automatic;
+      auto& group = placement == ToolbarItemPlacement::navigation  ? leading
+                    : placement == ToolbarItemPlacement::principal ? principal
+                                                                    : trailing;
+      group.push_back({&item, size});
+    }
+  }
+  auto widthOf = [](const std::vector<Item>& group) {
+    double width = 0;
+    for (const auto& item : group) {
+      if (item.size.width > 0) width += (width > 0 ? defaultSpacing : 0) + item.size.width;
+    }
+    return width;
+  };
+  auto placeRow = [&](const std::vector<Item>& group, double x) {
+    for (const auto& item : group) {
+      const Rect frame(x, area.minY() + (area.height() - item.size.height) / 2, item.size.width, item.size.height);
+      place(*item.node, frame, ProposedViewSize::unspecified());
+      toolbarItems_.push_back(item.node->weak_from_this());
+      if (item.size.width > 0) x += item.size.width + defaultSpacing;
+    }
+  };
+  placeRow(leading, area.minX() + toolbarMargin);
+  placeRow(principal, area.midX() - widthOf(principal) / 2);
+  placeRow(trailing, area.maxX() - toolbarMargin - widthOf(trailing));
+}
+
+std::vector<const Node*> LayoutPass::toolbarItems() const {
+  std::vector<const Node*> items;
+  for (const auto& weak : toolbarItems_) {
+    if (auto item = weak.lock(); item && placed(*item)) items.push_back(item.get());
+  }
+  return items;
 }
 
 Rect LayoutPass::scrolledInto(const Node& scrollView, const Rect& frame) const {
@@ -1056,8 +1119,10 @@ void LayoutPass::place(const Node& node, const Rect& frame, std::optional<Propos
   const Subtree below = settleChildren(node);
   // A layout that follows what can be seen is placed again at every run, as that may have changed.
   const auto* custom = node.primitiveAs<detail::CustomLayoutSpec>();
-  // So is a list, which finds out at every run which of its rows are in sight.
+  // So is a list, which finds out at every run which of its rows are in sight, and a view contributing
+  // toolbar items: its items are placed in the toolbar at every run.
   record.isPositionDependent = below.isPositionDependent || node.modifierAs<IgnoresSafeAreaModifier>() ||
+                               node.modifierAs<ToolbarModifier>() ||
                                (custom && custom->layout().followsVisibleRect()) ||
                                detail::ViewGraph::isLazyList(node);
   record.hasGeometryReaders =
@@ -1324,6 +1389,13 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     if (auto* m = node.modifierAs<AspectRatioModifier>()) {
       const ProposedViewSize fitted = aspectProposal(*this, *m, content, p);
       place(content, aligned(frame, sizeThatFits(content, fitted), Alignment::center()), fitted);
+      return;
+    }
+    if (node.modifierAs<ToolbarModifier>()) {
+      // Its items go to the toolbar, once the whole tree is placed.
+      toolbars_.push_back(node.weak_from_this());
+      hasToolbarItems_ = hasToolbarItems_ || children.size() > 1;
+      place(content, frame, p);
       return;
     }
     place(content, frame, p);

@@ -63,7 +63,19 @@ class LayoutPass {
   // Lays out the tree below `root` in a space of `size` less the safe-area insets: the root is offered
   // the safe area and centred in it; views that ignore the safe area reach out to the space's edges.
   // What the previous run placed and this one did not is forgotten.
+  //
+  // The items views contribute to a window's toolbar are never placed among the content. Given a toolbar
+  // area (a strip outside the space, in the same coordinates), they are placed there in a row, each at its
+  // ideal size and centred vertically: navigation items from the leading edge, principal items in the
+  // middle, the others against the trailing edge, in the order the views declare them (outer views
+  // first). Without one they are not placed at all: they show nowhere.
   void layout(const detail::Node& root, Size size, EdgeInsets safeAreaInsets = {});
+  void layout(const detail::Node& root, Rect space, EdgeInsets safeAreaInsets,
+              std::optional<Rect> toolbarArea);
+  // Whether the last run met views contributing toolbar items (placed or not).
+  bool hasToolbarItems() const { return hasToolbarItems_; }
+  // The toolbar items placed in the last run, in their order in the toolbar.
+  std::vector<const detail::Node*> toolbarItems() const;
 
   // The size `node` takes under `proposal` (measured once per proposal while its subtree keeps its
   // revision).
@@ -161,6 +173,8 @@ class LayoutPass {
   Rect scrolledInto(const detail::Node& scrollView, const Rect& frame) const;
   // `frame` with the chosen edges that lie on the safe area's boundary moved out to the space's edges.
   Rect reachingOutOfSafeArea(const Rect& frame, Edges edges) const;
+  // Places the items of the toolbars met in this run in the toolbar area.
+  void arrangeToolbar();
 
   std::shared_ptr<const TextMeasurer> measurer_;
   const std::uint64_t id_;  // names this pass in the records it keeps in nodes
@@ -176,6 +190,11 @@ class LayoutPass {
   // of its content in sight).
   Rect visible_;
   std::function<std::optional<Point>(const detail::Node&)> scrollOffset_;
+  std::optional<Rect> toolbarArea_;
+  // The views contributing toolbar items placed in this run, outer ones first, and the items placed.
+  std::vector<std::weak_ptr<const detail::Node>> toolbars_;
+  std::vector<std::weak_ptr<const detail::Node>> toolbarItems_;
+  bool hasToolbarItems_ = false;
   bool followsVisibleRect_ = false;
   std::uint64_t generation_ = 0;
   std::uint64_t era_ = 0;            // changes when a new root is laid out: nothing placed before counts

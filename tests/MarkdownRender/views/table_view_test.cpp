@@ -707,11 +707,12 @@ TEST(TableView, CellsShowTheirTextInTheirColumnAsTheColumnIsAligned) {
 }
 
 TEST(TableView, BeforeLayoutOnlyTheOutlineIsDrawnAndCellsAreClear) {
-  Host host{Markdown(threeByThree)};
-  EXPECT_EQ(host.find(ui::testing::type<TableBorderView>()).findAll(ui::testing::type("Rectangle")).size(),
-            1u);
-  EXPECT_EQ(
-      host.find(ui::testing::type<TableBackgroundView>()).findAll(ui::testing::type("Rectangle")).size(), 0u);
+  // The tree as evaluated, before a layout has told the table where its rows and columns lie.
+  ui::detail::ViewGraph graph{Markdown(threeByThree)};
+  const ui::testing::ViewRef table(graph.root());
+  EXPECT_EQ(table.find(ui::testing::type<TableBorderView>()).findAll(ui::testing::type("Rectangle")).size(), 1u);
+  EXPECT_EQ(table.find(ui::testing::type<TableBackgroundView>()).findAll(ui::testing::type("Rectangle")).size(),
+            0u);
 }
 
 }  // namespace

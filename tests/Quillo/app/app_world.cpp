@@ -77,14 +77,14 @@ std::unique_ptr<ui::testing::Inspector> AppTest::inspect(
     const std::shared_ptr<appkit::StyledWindow>& window) {
   auto hosting = window ? std::dynamic_pointer_cast<ui::HostingView>(window->contentView()) : nullptr;
   if (!hosting) throw ui::testing::InspectionError("no hosted views in the window");
-  return std::make_unique<ui::testing::Inspector>(hosting->graph());
+  return std::make_unique<ui::testing::Inspector>(hosting);
 }
 
 std::unique_ptr<ui::testing::Inspector> AppTest::inspectPopover(const Quillo::StatusBarDelegate& delegate) {
   auto controller =
       std::dynamic_pointer_cast<ui::HostingController>(delegate.popover->contentViewController());
   if (!controller) throw ui::testing::InspectionError("the popover hosts no views");
-  return std::make_unique<ui::testing::Inspector>(controller->graph());
+  return std::make_unique<ui::testing::Inspector>(std::dynamic_pointer_cast<ui::HostingView>(controller->view()));
 }
 
 void AppTest::clickStatusItem() {

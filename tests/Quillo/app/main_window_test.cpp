@@ -9,6 +9,7 @@
 #include "Quillo/app/main_window_rules.h"
 #include "Quillo/app/roadmap_window.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/app/status_bar_delegate.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/config/update_notices.h"
 #include "Quillo/settings_panes/settings_view.h"
@@ -82,6 +83,59 @@ TEST_F(MainWindow, CommandOneAndTwoAndTheModePickersSwitchBothWindowsAtOnce) {
   settle();
   EXPECT_TRUE(main->exists(q::type<Quillo::MainChatView>()));
   EXPECT_FALSE(Defaults::get(Quillo::Keys::showNative()));
+}
+
+// The conversation both windows show, with one exchange in the client's history.
+void holdAConversation(const Quillo::StatusBarDelegate& delegate) {
+  auto conversation = delegate.state->mainConversations.get();
+  conversation.messages = {Quillo::Message(Quillo::Role::user, "Hi"),
+                           Quillo::Message(Quillo::Role::assistant, "Hello")};
+  delegate.state->mainConversations.set(conversation);
+  delegate.state->api.get()->setHistoryList(conversation.messages);
+}
+
+TEST_F(MainWindow, ItsToolbarHoldsTheModePickerAndSettingsButtonAndTheNativeChatsItemsAboveTheContent) {
+  LaunchedApplication launched;
+  auto main = inspect(windowTitled("Quillo"));
+  auto inToolbar = [&](const q::ViewRef& view) { return main->frame(view).maxY() <= ui::toolbarHeight; };
+  EXPECT_TRUE(inToolbar(main->find(q::picker("Mode"))));
+  EXPECT_TRUE(inToolbar(main->find(symbol("gearshape.fill"))));
+  EXPECT_GE(main->frame(main->find(q::type<Quillo::ContainerView>())).minY(), ui::toolbarHeight);
+  // The web chat contributes no items.
+  EXPECT_FALSE(main->exists(symbol("doc.on.doc.fill")));
+  EXPECT_FALSE(main->exists(q::button("Clear")));
+
+  main->select(main->find(q::picker("Mode")), "Native");
+  EXPECT_TRUE(Defaults::get(Quillo::Keys::showNative()));
+  ASSERT_TRUE(main->exists(q::type<Quillo::MainChat>()));
+  EXPECT_TRUE(inToolbar(main->find(symbol("doc.on.doc.fill"))));
+  EXPECT_FALSE(main->exists(q::button("Clear")));  // nothing to clear yet
+  holdAConversation(*launched.delegate());
+  main->settle();
+  auto clear = main->find(q::button("Clear"));
+  EXPECT_TRUE(inToolbar(clear));
+  main->tap(clear);
+  const auto cleared = launched.delegate()->state->mainConversations.get();
+  EXPECT_TRUE(cleared.messages.empty());
+  EXPECT_EQ(cleared.title, "ChatGPT");
+  EXPECT_TRUE(launched.delegate()->state->api.get()->historyList().empty());
+}
+
+TEST_F(MainWindow, AClickInTheMiddleOfItsContentReachesOnlyTheContent) {
+  for (bool showNative : {false, true}) {
+    SCOPED_TRACE(showNative);
+    Defaults::set(Quillo::Keys::showNative(), showNative);
+    LaunchedApplication launched;
+    holdAConversation(*launched.delegate());
+    auto mainWindow = windowTitled("Quillo");
+    auto main = inspect(mainWindow);
+    const auto size = mainWindow->frame().size;
+    main->click(foundation::Point{size.width / 2, size.height / 2});
+    advanceSeconds(1);
+    EXPECT_EQ(windowTitled("Quillo Settings"), nullptr);
+    EXPECT_EQ(launched.delegate()->state->mainConversations.get().messages.size(), 2u);
+    EXPECT_EQ(launched.delegate()->state->api.get()->historyList().size(), 2u);
+  }
 }
 
 TEST_F(MainWindow, MenuBarOnlyMakesTheApplicationAnAccessoryAtOnceAndClosesTheMainWindowHalfASecondLater) {

@@ -7,6 +7,7 @@
 
 #include "Quillo/app/status_bar_delegate.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/chat_views/main_chat.h"
 #include "Quillo/popover/menu_container_view.h"
 #include "Quillo/settings_panes/menu_bar_settings_pane.h"
 #include "platform/appkit/application.h"
@@ -66,6 +67,30 @@ TEST_F(StatusItem, AMissingIconLeavesImageAndTooltipUnsetUntilAValidNameIsChosen
   const auto shown = desktop.statusBar().items()[0].image;
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->name, "menubar3");
+}
+
+TEST_F(StatusItem, AClickAtTheCentreOfThePopoversNativeChatClearsNothing) {
+  Defaults::set(Quillo::Keys::showNative(), true);
+  LaunchedApplication launched;
+  const auto& state = launched.delegate()->state;
+  auto conversation = state->mainConversations.get();
+  conversation.messages = {Quillo::Message(Quillo::Role::user, "Hi"),
+                           Quillo::Message(Quillo::Role::assistant, "Hello")};
+  state->mainConversations.set(conversation);
+  state->api.get()->setHistoryList(conversation.messages);
+  clickStatusItem();
+  auto popover = inspectPopover(*launched.delegate());
+  // The toolbar's items of the chat show nowhere in the popover: its header has its own.
+  const auto chatView = popover->find(q::type<Quillo::MainChat>());
+  EXPECT_THROW(popover->frame(chatView.find(symbol("doc.on.doc.fill"))), q::InspectionError);
+  EXPECT_THROW(popover->tap(chatView.find(q::button("Clear"))), q::InspectionError);
+  const auto chat = popover->frame(chatView);
+  popover->click(foundation::Point{chat.midX(), chat.midY()});
+  advanceSeconds(1);
+  EXPECT_EQ(state->mainConversations.get(), conversation);
+  EXPECT_EQ(state->api.get()->historyList().size(), 2u);
+  EXPECT_FALSE(popover->pressKey("k", ui::EventModifiers::command));
+  EXPECT_EQ(state->mainConversations.get(), conversation);
 }
 
 TEST_F(StatusItem, TheButtonOpensAndClosesThePopoverWithoutRebuildingItsContent) {

@@ -18,7 +18,9 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/views.h"
 #include "syntax_highlighter/token_type.h"
+#include "tests/MarkdownRender/views/picture_bytes.h"
 #include "tests/Quillo/chat_views/chat_views_environment.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -279,8 +281,13 @@ TEST_F(ChatBubbleTest, LinksFromARepliesOpenOnlyForHttpHttpsAndMailto) {
       EXPECT_TRUE(log.lines().empty());
     }
   }
-  // A picture inside a link opens the same way.
-  Host picture(bubble(Message(Role::assistant, "[![chart](https://example.com/c.png)](file:///bin/sh)")));
+  // A picture inside a link opens the same way, once it has come and can be clicked.
+  testsupport::LoopbackServer server;
+  server.reply("GET", "/c.png",
+               testsupport::ScriptedReply::text(MarkdownRender::testing::png(40, 20), 200, "image/png"));
+  Host picture(bubble(Message(Role::assistant, "[![chart](" + server.url("/c.png") + ")](file:///bin/sh)")));
+  ASSERT_TRUE(picture.runUntil([&] { return picture.frame(picture.find(ui::testing::type("Button"))).width() > 0; }))
+      << picture.dump();
   foundation::LogCapture log;
   picture.tap(picture.find(ui::testing::type("Button")));
   EXPECT_TRUE(picture.desktop().openedURLs().empty());

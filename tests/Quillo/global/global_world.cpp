@@ -104,7 +104,7 @@ void GlobalTest::pressHotKey(const KeyboardShortcuts::Name& name) {
 std::unique_ptr<ui::testing::Inspector> GlobalTest::inspect(const Quillo::SpotlightWindowController& controller) {
   auto hosting = controller.hostingView();
   if (!hosting) throw ui::testing::InspectionError("the Global window hosts no views");
-  return std::make_unique<ui::testing::Inspector>(hosting->graph());
+  return std::make_unique<ui::testing::Inspector>(hosting);
 }
 
 std::unique_ptr<ui::testing::Inspector> GlobalTest::inspect(

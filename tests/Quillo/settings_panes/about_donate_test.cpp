@@ -66,7 +66,7 @@ TEST_F(AboutPane, EachRoadmapPressOpensANewWindowListingTheRoadmapsFeatures) {
     EXPECT_TRUE(window->isVisible());
     auto hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
     ASSERT_NE(hosting, nullptr);
-    q::Inspector roadmap(hosting->graph());
+    q::Inspector roadmap(hosting);
     EXPECT_TRUE(roadmap.exists(q::type<Quillo::TotalRoadmap>()));
     ASSERT_TRUE(host.runUntil([&] {
       roadmap.settle();

@@ -48,6 +48,7 @@ class Sidebar : public ::testing::Test {
     return *column;
   }
   static bool isMenuShown(WindowHost& host) { return host.exists(q::type("Menu")); }
+  static q::ViewRef widthMenu(WindowHost& host) { return host.find(q::type("Menu")); }
   static bool isPanelOnScreen(WindowHost& host) { return host.frame(kWebView).minX() < kScreen.width; }
 };
 
@@ -78,6 +79,8 @@ TEST_F(Sidebar, TwoToggleNotificationsSlideThePanelInAndOutWithASpring) {
 }
 
 TEST_F(Sidebar, TheToggleButtonSlidesThePanelToo) {
+  // The button stays on screen while the panel is hidden only with this setting.
+  Defaults::set(Quillo::Keys::sidebarAlwaysShowButtons(), true);
   WindowHost host(Quillo::OverlayView(), kScreen);
   host.settle();
   host.tap(toggleButton(host));
@@ -163,7 +166,7 @@ TEST_F(Sidebar, LargeStoresSixHundredAtOnceAndForTheNextStart) {
       Defaults::changePublisher(Quillo::Keys::sidebarWidth()).sink([&](const Defaults::KeyChange<double>&) {
         animation = ui::currentTransactionAnimation();
       });
-  host.tap(q::button("Large"));
+  host.choose(widthMenu(host), "Large");
   EXPECT_EQ(Defaults::get(Quillo::Keys::sidebarWidth()), 600);
   EXPECT_EQ(animation, ui::Animation::defaultAnimation());
   EXPECT_EQ(host.frame(kWebView).width(), 600 - 8);
@@ -192,7 +195,7 @@ TEST_F(Sidebar, EveryWidthOfTheMenuIsStored) {
   host.settle();
   for (const auto& [title, width] : widths) {
     SCOPED_TRACE(title);
-    host.tap(q::button(title));
+    host.choose(widthMenu(host), title);
     EXPECT_EQ(Defaults::get(Quillo::Keys::sidebarWidth()), width);
     EXPECT_EQ(host.frame(kWebView).width(), width - 8);
   }
@@ -230,6 +233,7 @@ TEST_F(Sidebar, TheRootPageWithoutTheGPT4Setting) {
 }
 
 TEST_F(Sidebar, OneWebViewAndOneLoadAcrossHidingAndShowing) {
+  Defaults::set(Quillo::Keys::sidebarAlwaysShowButtons(), true);
   WindowHost host(Quillo::OverlayView(), kScreen);
   host.settle();
   for (int i = 0; i < 4; ++i) {

@@ -48,9 +48,10 @@ std::string fixture(const std::string& name) {
 }
 
 std::unique_ptr<WindowHost> hosted(ui::AnyView view, ui::Size size,
-                                   ui::ColorScheme scheme = ui::ColorScheme::light) {
+                                   ui::ColorScheme scheme = ui::ColorScheme::light,
+                                   ui::testing::HostWindow window = ui::testing::HostWindow::titled) {
   return std::make_unique<WindowHost>(std::move(view), size, std::make_shared<render::PangoTextMeasurer>(),
-                                      scheme);
+                                      scheme, window);
 }
 
 render::Canvas drawn(WindowHost& host) { return render::Renderer().draw(host.window()); }
@@ -151,7 +152,9 @@ TEST_F(AppSnapshots, ThePopoverWithAShortConversation) {
   auto popover = Quillo::MenuContainerView(Quillo::ConfigManager::make("not a URL"),
                                            std::make_shared<updater::StandardUpdaterController>(
                                                true, *foundation::URL::parse("https://quillo.app/download")));
-  auto host = hosted(ui::AnyView(popover).environmentObject(appState), {500, Quillo::kPopoverHeight});
+  // The popover's window has no toolbar: the chat's toolbar items show nowhere.
+  auto host = hosted(ui::AnyView(popover).environmentObject(appState), {500, Quillo::kPopoverHeight},
+                     ui::ColorScheme::light, ui::testing::HostWindow::plain);
   host->settle();
   EXPECT_TRUE(rendertest::matchesSnapshot(drawn(*host), "popover"));
 }

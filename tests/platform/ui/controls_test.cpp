@@ -186,12 +186,13 @@ TEST(SegmentedPickers, SegmentsShareTheControlAndAClickChoosesOne) {
     EXPECT_DOUBLE_EQ(frame.midY(), area.midY());
   }
 
-  host.click(images[1]);
+  // The images have no size (named images are not measured), so a person clicks their segments.
+  host.select(host.find(ui::testing::picker("Icon:")), "second");
   EXPECT_TRUE(host.exists(text("chosen second")));
   EXPECT_EQ(control->selectedSegment(), 1);
 
   host.click(toggle("Off"));
-  host.click(images[2]);
+  host.select(host.find(ui::testing::picker("Icon:")), "third");
   EXPECT_TRUE(host.exists(text("chosen second")));
 }
 

@@ -38,7 +38,7 @@ class Scenes : public testsupport::ManualTimeTest {
   static std::unique_ptr<q::Inspector> inspect(const std::shared_ptr<appkit::StyledWindow>& window) {
     auto hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
     if (!hosting) return nullptr;
-    return std::make_unique<q::Inspector>(hosting->graph());
+    return std::make_unique<q::Inspector>(hosting);
   }
 
   desktop::HeadlessDesktop desktop;

@@ -140,7 +140,7 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
   }
 
   std::unique_ptr<ui::testing::Inspector> views() const {
-    return std::make_unique<ui::testing::Inspector>(controller->hostingView()->graph());
+    return std::make_unique<ui::testing::Inspector>(controller->hostingView());
   }
   std::string fieldText() const {
     auto inspector = views();

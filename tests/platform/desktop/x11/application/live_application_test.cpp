@@ -107,7 +107,7 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   auto controller =
       std::dynamic_pointer_cast<ui::HostingController>(delegate->popover->contentViewController());
   ASSERT_NE(controller, nullptr);
-  ui::testing::Inspector popover(controller->graph());
+  ui::testing::Inspector popover(std::dynamic_pointer_cast<ui::HostingView>(controller->view()));
   ASSERT_TRUE(serveUntil([&] {
     popover.settle();
     return popover.exists(q::text("Hello from the service"));

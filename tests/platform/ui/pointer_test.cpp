@@ -1,0 +1,183 @@
+// The pointer reaches only what is drawn where it points: taps, hovers and scrolls go through the window's
+// event path, hit-tested in the order the views are drawn, and a window's toolbar items are drawn, and
+// take clicks, only in its toolbar.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control_styles.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/state.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/views.h"
+
+namespace {
+
+using namespace ui;
+using ui::testing::Host;
+using ui::testing::HostWindow;
+using ui::testing::InspectionError;
+namespace q = ui::testing;
+
+// The text of the error a tap fails with; empty when it did not fail.
+std::string tapFailure(Host& host, const q::ViewRef& view) {
+  try {
+    host.tap(view);
+  } catch (const InspectionError& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TEST(Pointer, AControlThatIsNotDrawnWhereItIsLaidOutCannotBeTapped) {
+  struct Case {
+    const char* name;
+    std::function<AnyView(AnyView)> place;  // given the button
+    const char* failure;                    // part of the failure text
+  };
+  const Case cases[] = {
+      {"hidden", [](AnyView button) { return hidden(button); }, "not drawn"},
+      {"fully transparent", [](AnyView button) { return button.opacity(0); }, "not drawn"},
+      {"clipped away",
+       [](AnyView button) {
+         return AnyView(ZStack(button.offset(200, 0))).frame(60, 60).clipShape(Rectangle());
+       },
+       "no part of it can be seen"},
+      {"covered",
+       [](AnyView button) { return button.frame(120, 40).overlay(AnyView(Color::red()).frame(200, 100)); },
+       "Color red"},
+      {"scrolled out of sight",
+       [](AnyView button) {
+         return ScrollView(VStack(AnyView(Color::blue()).frame(100, 1000), button)).frame(200, 200);
+       },
+       "no part of it can be seen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int presses = 0;
+    Host host{c.place(Button("Press", [&presses] { ++presses; }))};
+    const auto failure = tapFailure(host, host.find(q::button("Press")));
+    EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Button"), std::string::npos) << failure;
+    EXPECT_EQ(presses, 0);
+  }
+  int presses = 0;
+  Host empty{Button([&presses] { ++presses; }, Text::verbatim("Press").frame(0, 0))};
+  EXPECT_NE(tapFailure(empty, empty.find(q::button("Press"))).find("of no size"), std::string::npos);
+  Host shown{Button("Press", [&presses] { ++presses; })};
+  EXPECT_EQ(tapFailure(shown, shown.find(q::button("Press"))), "");
+  EXPECT_EQ(presses, 1);
+}
+
+TEST(Pointer, AClickAtAPointReachesOnlyTheViewDrawnOnTopThere) {
+  std::vector<std::string> pressed;
+  // The second button lies over the first; a clear colour and an empty spacer take no clicks.
+  Host host{ZStack(Button("Under", [&] { pressed.push_back("under"); }).frame(200, 100),
+                   Button("Over", [&] { pressed.push_back("over"); }).frame(100, 50),
+                   HStack(Spacer(), Color::clear()).frame(300, 200))};
+  const auto under = host.frame(q::button("Under"));
+  host.click(Point{under.midX(), under.midY()});
+  host.click(Point{under.minX() + 10, under.minY() + 10});
+  host.click(Point{under.minX() - 10, under.minY() - 10});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"over", "under"}));
+  EXPECT_THROW(host.tap(host.find(q::button("Under"))), InspectionError);
+}
+
+TEST(Pointer, AHiddenButtonTakesNoClickButKeepsItsKeyboardShortcut) {
+  int shown = 0;
+  Host host{hidden(Button("Show", [&shown] { ++shown; }).keyboardShortcut("1"))};
+  EXPECT_THROW(host.tap(host.find(q::button("Show"))), InspectionError);
+  EXPECT_TRUE(host.pressKey("1", EventModifiers::command));
+  EXPECT_EQ(shown, 1);
+  // Nor does the shortcut work without its modifier, or once the button is disabled.
+  EXPECT_FALSE(host.pressKey("1"));
+  host.setRoot(hidden(Button("Show", [&shown] { ++shown; }).keyboardShortcut("1").disabled(true)));
+  EXPECT_FALSE(host.pressKey("1", EventModifiers::command));
+  EXPECT_EQ(shown, 1);
+}
+
+TEST(Pointer, AScrolledViewIsTappedWhereItIsDrawnOnceTheWheelBringsItIntoSight) {
+  int presses = 0;
+  Host host{ScrollView(VStack(AnyView(Color::blue()).frame(100, 1000), Button("Far", [&presses] { ++presses; })))
+                .frame(200, 200)};
+  const auto far = host.find(q::button("Far"));
+  EXPECT_THROW(host.tap(far), InspectionError);
+  host.scroll(host.find(q::type("ScrollView")), 0, -2000);
+  host.tap(far);
+  EXPECT_EQ(presses, 1);
+  // Its layout frame is unscrolled; where it is drawn has moved up with the content.
+  EXPECT_LT(host.pointOf(far).y, host.frame(far).minY());
+}
+
+TEST(Pointer, HoverFollowsWhatThePointerIsOverAndAViewOnTopKeepsItFromTheOnesBelow) {
+  std::vector<std::string> events;
+  auto track = [&events](std::string name) {
+    return [&events, name](bool isInside) { events.push_back(name + (isInside ? " in" : " out")); };
+  };
+  Host host{VStack(HStack(Text::verbatim("label"), Button("Act", [] {})).onHover(track("row")),
+                   Text::verbatim("below").onHover(track("below")).overlay(AnyView(Color::red()).frame(300, 40)))};
+  host.hover(host.find(q::text("label")));
+  // Onto the button inside the row: still over the row.
+  host.hover(host.find(q::button("Act")));
+  // Over the colour that covers the second text: its region is not entered, the row is left.
+  host.hover(host.find(q::type("Color")));
+  host.unhover();
+  EXPECT_EQ(events, (std::vector<std::string>{"row in", "row out"}));
+  EXPECT_THROW(host.hover(host.find(q::text("below"))), InspectionError);
+}
+
+TEST(Pointer, ASecondaryClickOnAButtonDoesNotPressIt) {
+  int presses = 0;
+  Host host{Button("Press", [&presses] { ++presses; })};
+  host.rightTap(host.find(q::button("Press")));
+  EXPECT_EQ(presses, 0);
+  host.doubleTap(host.find(q::button("Press")));
+  EXPECT_EQ(presses, 2);
+}
+
+// A view contributing toolbar items, as the native chat does.
+AnyView chatWithToolbar(std::vector<std::string>& log) {
+  FrameModifier filling;
+  filling.maxWidth = filling.maxHeight = std::numeric_limits<double>::infinity();
+  return toolbar(VStack(Text::verbatim("Conversation"), Button("Send", [&log] { log.push_back("send"); }))
+                     .frame(filling),
+                 {ToolbarItem{ToolbarItemPlacement::automatic,
+                              Button("Clear", [&log] { log.push_back("clear"); }).keyboardShortcut("k")},
+                  ToolbarItem{ToolbarItemPlacement::navigation, Text::verbatim("Back")}});
+}
+
+TEST(Toolbars, ATitledWindowDrawsItsToolbarItemsInAStripAboveTheContent) {
+  std::vector<std::string> log;
+  Host host{chatWithToolbar(log), Size{400, 300}};
+  const auto clear = host.frame(q::button("Clear"));
+  const auto back = host.frame(q::text("Back"));
+  const auto content = host.frame(host.root());
+  // The strip: items centred in it, navigation at the leading end, the others at the trailing end.
+  EXPECT_DOUBLE_EQ(clear.midY(), toolbarHeight / 2);
+  EXPECT_DOUBLE_EQ(clear.maxX(), 400 - toolbarMargin);
+  EXPECT_DOUBLE_EQ(back.minX(), toolbarMargin);
+  EXPECT_EQ(content, Rect(0, toolbarHeight, 400, 300 - toolbarHeight));
+  // A click in the middle of the content reaches the content only.
+  host.click(Point{200, toolbarHeight + (300 - toolbarHeight) / 2});
+  host.tap(host.find(q::button("Clear")));
+  EXPECT_TRUE(host.pressKey("k", EventModifiers::command));
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "clear"}));
+}
+
+TEST(Toolbars, WithoutAWindowToolbarTheItemsShowNowhereAndTakeNoClicksNorKeys) {
+  std::vector<std::string> log;
+  Host host{chatWithToolbar(log), Size{400, 300}, std::make_shared<FixedMetricTextMeasurer>(), ColorScheme::light,
+            HostWindow::plain};
+  EXPECT_EQ(host.frame(host.root()), Rect(0, 0, 400, 300));
+  EXPECT_THROW(host.frame(q::button("Clear")), InspectionError);
+  EXPECT_THROW(host.tap(host.find(q::button("Clear"))), InspectionError);
+  host.click(Point{200, 150});
+  for (double y : {5.0, 19.0, 150.0}) host.click(Point{400 - toolbarMargin - 10, y});
+  EXPECT_FALSE(host.pressKey("k", EventModifiers::command));
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
