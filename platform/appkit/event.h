@@ -178,6 +178,9 @@ class Event {
   int windowNumber() const { return windowNumber_; }
 
   bool isKeyEvent() const;
+  // The modifiers a person holds down on purpose: the device-independent flags without Caps Lock, the
+  // keypad and Function flags.
+  ModifierFlags heldModifiers() const;
 
   bool operator==(const Event&) const = default;
 

@@ -12,7 +12,8 @@ namespace appkit {
 // Hands one event of the application's input to its receivers, on the main thread: the local monitors of
 // its type see it first (handleLocalEvent); what they pass on goes to the key window when it is a key
 // event, and to `window` when it is a pointer event (the window the pointer is over; the key window when
-// none is given). An event no window takes is dropped.
+// none is given). An event no window takes is dropped. While a menu is open no monitor sees the events:
+// key events go to the menu, pointer events to their window, which hands them to the menu.
 void dispatchEvent(const Event& event, const std::shared_ptr<Window>& window = nullptr);
 
 }  // namespace appkit

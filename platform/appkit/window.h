@@ -68,9 +68,12 @@ class Window : public std::enable_shared_from_this<Window> {
   // An event the application hands the window (see dispatchEvent). A key press goes to the first
   // responder and up the responders above it; when none handles it, Tab and Shift-Tab move focus along
   // the key-view loop. A press of the pointer makes the window key, gives keyboard focus to the view
-  // under the pointer when it takes focus (focus stays where it was otherwise), and goes to the responder
-  // under the pointer, which also gets the release. A turn of the scroll wheel scrolls the innermost scroll
-  // view under the pointer that can move that way.
+  // under the pointer when it takes focus (focus stays where it was otherwise), and a press of the first
+  // button goes to the responder under the pointer, which also gets the release; the secondary button
+  // opens the context menu of the view under the pointer (see View::menu), as do the Menu key and
+  // Shift-F10 that no responder took for the focused view. A turn of the scroll wheel scrolls the
+  // innermost scroll view under the pointer that can move that way. While a menu is open, the events of
+  // every other window are the menu's (see MenuWindow::takeEvent).
   void sendEvent(const Event& event);
   // Moves focus to the next (previous) view of the key-view loop: the views in the window that can
   // become key view, in the order of the view hierarchy, starting over at the end. Returns whether a

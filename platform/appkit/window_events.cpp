@@ -1,10 +1,12 @@
-// The window's part of event handling: key events along the responder chain, the key-view loop, and
-// pointer presses and releases, and turns of the scroll wheel.
+// The window's part of event handling: key events along the responder chain, the key-view loop, context
+// menus, pointer presses and releases, and turns of the scroll wheel.
+#include <algorithm>
 #include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/event.h"
 #include "platform/appkit/key_codes.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/run_loop.h"
@@ -21,12 +23,6 @@ bool isRelease(EventType type) {
   return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
 }
 
-// The modifiers a person holds down on purpose: Caps Lock, the keypad and Function flags left out.
-ModifierFlags heldModifiers(const Event& event) {
-  return (event.modifierFlags() & ModifierFlags::deviceIndependentFlagsMask)
-      .subtracting(ModifierFlags::capsLock | ModifierFlags::numericPad | ModifierFlags::function);
-}
-
 // The views of the key-view loop below `view`, in hierarchy order; hidden views and what they hold are
 // left out.
 void collectKeyViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& loop) {
@@ -36,6 +32,22 @@ void collectKeyViews(const std::shared_ptr<View>& view, std::vector<std::shared_
     loop.push_back(view);
   }
   for (const auto& subview : view->subviews()) collectKeyViews(subview, loop);
+}
+
+// The Menu key, or Shift-F10: the keyboard asks for the focused view's context menu.
+bool isContextMenuKey(const Event& event) {
+  const auto modifiers = event.heldModifiers();
+  if (event.keyCode() == KeyCode::contextualMenu) return modifiers.subtracting(ModifierFlags::shift).isEmpty();
+  const bool isF10 = event.keyCode() == KeyCode::f10 || event.specialKey() == SpecialKey::functionKey(10);
+  return isF10 && modifiers == ModifierFlags::shift;
+}
+
+// The nearest view at or above `view` with a context menu.
+std::shared_ptr<View> nearestWithMenu(std::shared_ptr<View> view) {
+  for (; view; view = view->superview()) {
+    if (view->menu() && !view->menu()->items().empty()) return view;
+  }
+  return nullptr;
 }
 
 // The nearest view at or above `view` that is a responder.
@@ -52,14 +64,35 @@ void Window::sendEvent(const Event& event) {
   foundation::assertMainThread();
   // A handler may close the window or drop the last reference to it.
   auto keepAlive = weak_from_this().lock();
+  // While a menu is open it has the keyboard and the pointer.
+  if (auto menu = MenuWindow::current()) {
+    if (menu.get() != this) {
+      if (menu->takeEvent(*this, event)) return;
+    } else if (event.type() == EventType::mouseMoved || event.type() == EventType::leftMouseDragged ||
+               event.type() == EventType::rightMouseDragged || event.type() == EventType::otherMouseDragged) {
+      menu->trackPointer(screenPoint(*this, event.locationInWindow()),
+                         event.type() != EventType::mouseMoved);
+      return;
+    }
+  }
   if (event.type() == EventType::keyDown) {
     for (auto view = firstResponder(*this); view; view = view->superview()) {
       if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->keyDown(event))
         return;
     }
+    if (isContextMenuKey(event)) {
+      // Asked for from the keyboard, the menu opens just inside the focused view's top-left corner.
+      if (auto owner = nearestWithMenu(firstResponder(*this))) {
+        const auto area = owner->bounds();
+        owner->menu()->popUpContextMenu(
+            {area.minX() + std::min(10.0, area.width() / 2), area.minY() + std::min(10.0, area.height() / 2)},
+            *owner);
+      }
+      return;
+    }
     const bool isBacktab = event.specialKey() == SpecialKey::backTab;
     if (event.keyCode() == KeyCode::tab || isBacktab) {
-      const auto modifiers = heldModifiers(event);
+      const auto modifiers = event.heldModifiers();
       if (modifiers.subtracting(ModifierFlags::shift).isEmpty()) {
         if (isBacktab || modifiers.contains(ModifierFlags::shift)) {
           selectPreviousKeyView();
@@ -76,12 +109,21 @@ void Window::sendEvent(const Event& event) {
     if (!contentView_) return;
     // Only the responder under the pointer is asked to take focus: a click on a button inside a focusable
     // container leaves focus where it was.
-    auto target = nearestResponder(contentView_->hitTest(event.locationInWindow()));
-    if (!target) return;
+    const auto hit = contentView_->hitTest(event.locationInWindow());
+    auto target = nearestResponder(hit);
     // A click into the view being edited goes to its editor: focus stays as it is.
-    if (target != firstResponder(*this) && dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
+    if (target && target != firstResponder(*this) &&
+        dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
       makeFirstResponder(*this, target);
     }
+    // The secondary button opens the context menu of the view under the pointer; the other buttons
+    // operate no control.
+    if (event.type() == EventType::rightMouseDown) {
+      fprintf(stderr, "DEBUG right press at %g %g hit %s\n", event.locationInWindow().x, event.locationInWindow().y, hit ? hit->className().c_str() : "none");
+      if (auto owner = nearestWithMenu(hit)) fprintf(stderr, "DEBUG opened %d\n", (int)owner->menu()->popUpContextMenu(event, *owner));
+      return;
+    }
+    if (!target || event.type() != EventType::leftMouseDown) return;
     mouseTarget_ = target;
     dynamic_cast<Responder*>(target.get())->mouseDown(event);
     return;

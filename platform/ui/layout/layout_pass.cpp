@@ -12,6 +12,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/ui/aspect_ratio.h"
+#include "platform/ui/control_styles.h"
 #include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
@@ -479,7 +480,7 @@ PickerArrangement arrangePicker(LayoutPass& pass, const Node& node, const detail
   PickerArrangement result;
   const TextMeasurer& measurer = pass.measurer();
   const Font font = fontOf(node);
-  if (!picker.title.empty()) {
+  if (!picker.title.empty() && !areLabelsHidden(node)) {
     result.titleWidth = measurer.measure(picker.title, font, std::nullopt).width;
     result.gap = defaultSpacing;
   }
