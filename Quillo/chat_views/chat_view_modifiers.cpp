@@ -5,31 +5,6 @@
 
 namespace Quillo {
 
-std::string ContextMenuModifier::describe() const {
-  std::string text = "contextMenu(";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += entries[i].isSeparator() ? std::string("—") : "\"" + entries[i].title + "\"";
-  }
-  return text + ")";
-}
-
-bool ContextMenuModifier::choose(const std::string& title) const {
-  for (const auto& entry : entries) {
-    if (!entry.isSeparator() && entry.title == title) {
-      if (entry.action) entry.action();
-      return true;
-    }
-  }
-  return false;
-}
-
-ui::AnyView contextMenu(const ui::AnyView& view, std::vector<MenuEntry> entries) {
-  auto m = std::make_shared<ContextMenuModifier>();
-  m->entries = std::move(entries);
-  return view.modifier(std::move(m));
-}
-
 std::string LineLimitModifier::describe() const { return "lineLimit(" + std::to_string(lines) + ")"; }
 
 ui::AnyView lineLimit(const ui::AnyView& view, int lines) {

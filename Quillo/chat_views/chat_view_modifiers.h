@@ -1,9 +1,8 @@
-// View pieces the native chat needs beyond the view layer's built-ins: a row's context menu, a line
-// limit, switching hit testing off, and scrolling a row into view.
+// View pieces the native chat needs beyond the view layer's built-ins: a line limit, switching hit
+// testing off and scrolling a row into view.
 // Each is a plain modifier or view value that the inspector reads back and the text dump shows.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,28 +14,6 @@
 #include "platform/ui/view_values.h"
 
 namespace Quillo {
-
-// One entry of a context menu: a titled action, or a separator (no title, no action).
-struct MenuEntry {
-  std::string title;
-  std::function<void()> action;
-
-  static MenuEntry item(std::string title, std::function<void()> action) {
-    return {std::move(title), std::move(action)};
-  }
-  static MenuEntry separator() { return {}; }
-  bool isSeparator() const { return title.empty(); }
-};
-
-// The menu a secondary click on the modified view opens.
-struct ContextMenuModifier final : ui::detail::Modifier {
-  std::vector<MenuEntry> entries;
-  std::string name() const override { return "contextMenu"; }
-  std::string describe() const override;
-  // Runs the entry with this title; false when there is none.
-  bool choose(const std::string& title) const;
-};
-ui::AnyView contextMenu(const ui::AnyView& view, std::vector<MenuEntry> entries);
 
 // The most lines a text shows.
 struct LineLimitModifier final : ui::detail::Modifier {

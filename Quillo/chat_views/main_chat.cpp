@@ -16,6 +16,7 @@
 #include "platform/concurrency/main_actor.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_error.h"
+#include "platform/ui/context_menu.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
@@ -198,12 +199,12 @@ ui::AnyView MainChat::body() const {
   auto rows = ForEach(
       shown, [](const std::shared_ptr<const Message>& message) { return message->id; },
       [self](const std::shared_ptr<const Message>& message) {
-        std::vector<MenuEntry> entries;
+        std::vector<ui::MenuEntry> entries;
         if (message->role == Role::user)
-          entries.push_back(MenuEntry::item("Send Again", [self, message] { self->sendAgain(*message); }));
-        entries.push_back(MenuEntry::separator());
-        entries.push_back(MenuEntry::item("Delete", [self, message] { self->deleteMessage(*message); }));
-        return contextMenu(ChatBubble(message), std::move(entries));
+          entries.push_back(ui::MenuEntry::item("Send Again", [self, message] { self->sendAgain(*message); }));
+        entries.push_back(ui::MenuEntry::separator());
+        entries.push_back(ui::MenuEntry::item("Delete", [self, message] { self->deleteMessage(*message); }));
+        return ui::contextMenu(ChatBubble(message), std::move(entries));
       });
   auto column =
       VStack(HorizontalAlignment::center, std::nullopt, rows, conditional(*loading_, LoadingBubble()))

@@ -9,6 +9,7 @@
 
 #include "platform/appkit/color_panel.h"
 #include "platform/appkit/key_codes.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/unicode.h"
 #include "platform/foundation/utf16.h"
@@ -234,9 +235,7 @@ void TabView::selectTab(std::size_t index) {
 bool TabView::keyDown(const Event& event) {
   const auto count = tabLabels_.size();
   if (count == 0) return false;
-  const auto held =
-      (event.modifierFlags() & ModifierFlags::deviceIndependentFlagsMask)
-          .subtracting(ModifierFlags::capsLock | ModifierFlags::numericPad | ModifierFlags::function);
+  const auto held = event.heldModifiers();
   const std::size_t next = (selectedIndex_ + 1) % count;
   const std::size_t previous = (selectedIndex_ + count - 1) % count;
   if (event.keyCode() == KeyCode::tab && held.subtracting(ModifierFlags::shift) == ModifierFlags::control) {
@@ -281,6 +280,73 @@ void Button::mouseUp(const Event& event) {
   if (kind_ == Kind::checkbox) state_ = !state_;
   sendAction();
 }
+
+PopUpButton::PopUpButton(foundation::Rect frame) : Control(frame), menu_(std::make_shared<Menu>()) {}
+
+std::vector<std::string> PopUpButton::itemTitles() const {
+  std::vector<std::string> titles;
+  for (const auto& item : menu_->items()) titles.push_back(item->title());
+  return titles;
+}
+
+void PopUpButton::setItemTitles(const std::vector<std::string>& titles) {
+  if (titles == itemTitles()) return;
+  menu_->cancelTracking();
+  menu_->removeAllItems();
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto item = menu_->addItem(titles[i]);
+    // The item's action outlives no button: the button owns the menu that holds it.
+    item->setAction([this, i] {
+      selectItemAtIndex(static_cast<int>(i));
+      sendAction();
+    });
+  }
+  selectItemAtIndex(selected_);
+}
+
+void PopUpButton::selectItemAtIndex(int index) {
+  const auto& items = menu_->items();
+  selected_ = index >= 0 && static_cast<std::size_t>(index) < items.size() ? index : -1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool isChecked = !pullsDown_ && static_cast<int>(i) == selected_;
+    items[i]->setState(isChecked ? MenuItem::State::on : MenuItem::State::off);
+  }
+}
+
+void PopUpButton::setPullsDown(bool pullsDown) {
+  pullsDown_ = pullsDown;
+  selectItemAtIndex(selected_);
+}
+
+std::string PopUpButton::titleOfSelectedItem() const {
+  return selected_ >= 0 ? menu_->items()[static_cast<std::size_t>(selected_)]->title() : std::string();
+}
+
+bool PopUpButton::openMenu() {
+  if (!isEnabled() || menu_->items().empty() || !window()) return false;
+  if (pullsDown_) {
+    menu_->setMinimumWidth(bounds().width());
+    return menu_->popUp(nullptr, {bounds().minX(), bounds().maxY()}, *this);
+  }
+  // The menu's titles stand where the button's title stands, and it reaches at least to the button's end.
+  const double titleShift = MenuView::kCheckColumnWidth - kTitleInset;
+  menu_->setMinimumWidth(bounds().width() + titleShift);
+  const auto& items = menu_->items();
+  const auto positioning = items[selected_ >= 0 ? static_cast<std::size_t>(selected_) : 0];
+  return menu_->popUp(positioning, {bounds().minX() - titleShift, bounds().midY() - MenuView::kItemHeight / 2},
+                      *this);
+}
+
+bool PopUpButton::keyDown(const Event& event) {
+  if (!isEnabled() || !event.heldModifiers().isEmpty()) return false;
+  const auto key = event.specialKey();
+  const bool opens = event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::downArrow ||
+                     event.keyCode() == KeyCode::upArrow || event.characters() == " " ||
+                     key == SpecialKey::downArrow || key == SpecialKey::upArrow;
+  return opens && openMenu();
+}
+
+void PopUpButton::mouseDown(const Event&) { openMenu(); }
 
 void SegmentedControl::mouseDown(const Event& event) {
   const auto count = segmentCount();

@@ -1,6 +1,6 @@
 // The platform's standard views and controls: text fields and text views, scroll views with their
-// clip and document views, tables, split and tab views, buttons, sliders, steppers, date pickers,
-// segmented controls and colour wells. They keep their state as plain values and take a person's clicks
+// clip and document views, tables, split and tab views, buttons, pop-up buttons, sliders, steppers, date
+// pickers, segmented controls and colour wells. They keep their state as plain values and take a person's clicks
 // and key presses as the window hands them on (see Window::sendEvent); drawing comes later.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/menu_item.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
 
@@ -221,6 +222,48 @@ class Button : public Control {
   Kind kind_ = Kind::push;
   bool state_ = false;
   bool isPressed_ = false;
+};
+
+// A button showing the title of its selected item, which opens its menu of items over itself when clicked,
+// or when Space, Up or Down is pressed while it has keyboard focus: the selected item checked and
+// highlighted, its row over the button. Choosing an item selects it and runs the action. Unlike a push
+// button it takes keyboard focus and stands in the key-view loop, so that a person reaches it from the
+// keyboard. A pull-down button shows a label of its own instead and opens its menu below itself, without
+// a check mark; choosing an item runs the action with that item selected.
+class PopUpButton : public Control {
+ public:
+  // Where the title starts inside the button.
+  static constexpr double kTitleInset = 8;
+
+  explicit PopUpButton(foundation::Rect frame = {});
+
+  // The menu of items (its items are the button's; change them through setItemTitles).
+  const std::shared_ptr<Menu>& itemMenu() const { return menu_; }
+  std::vector<std::string> itemTitles() const;
+  // Replaces the items; the same titles again change nothing (an open menu stays open).
+  void setItemTitles(const std::vector<std::string>& titles);
+  // -1 when no item is selected.
+  int indexOfSelectedItem() const { return selected_; }
+  // Selects an item without telling anyone (any other index: none).
+  void selectItemAtIndex(int index);
+  // The selected item's title; empty when none is selected.
+  std::string titleOfSelectedItem() const;
+
+  bool pullsDown() const { return pullsDown_; }
+  void setPullsDown(bool pullsDown);
+
+  // Opens the menu as a click does; returns whether it opened.
+  bool openMenu();
+  bool isMenuOpen() const { return menu_->isOpen(); }
+
+  bool acceptsFirstResponder() const override { return isEnabled(); }
+  bool keyDown(const Event& event) override;
+  void mouseDown(const Event& event) override;
+
+ private:
+  std::shared_ptr<Menu> menu_;
+  int selected_ = -1;
+  bool pullsDown_ = false;
 };
 
 class Slider : public Control {

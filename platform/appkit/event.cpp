@@ -142,6 +142,11 @@ bool Event::isKeyEvent() const {
   return type_ == EventType::keyDown || type_ == EventType::keyUp || type_ == EventType::flagsChanged;
 }
 
+ModifierFlags Event::heldModifiers() const {
+  return (modifierFlags_ & ModifierFlags::deviceIndependentFlagsMask)
+      .subtracting(ModifierFlags::capsLock | ModifierFlags::numericPad | ModifierFlags::function);
+}
+
 std::optional<SpecialKey> Event::specialKey() const {
   if (type_ != EventType::keyDown && type_ != EventType::keyUp) return std::nullopt;
   const auto scalars = foundation::unicodeScalars(charactersIgnoringModifiers_);

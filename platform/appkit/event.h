@@ -188,6 +188,9 @@ class Event {
   int clickCount() const { return clickCount_; }
 
   bool isKeyEvent() const;
+  // The modifiers a person holds down on purpose: the device-independent flags without Caps Lock, the
+  // keypad and Function flags.
+  ModifierFlags heldModifiers() const;
 
   bool operator==(const Event&) const = default;
 

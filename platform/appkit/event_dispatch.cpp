@@ -2,12 +2,18 @@
 
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/event_monitor.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/foundation/run_loop.h"
 
 namespace appkit {
 
 bool dispatchEvent(const Event& event, const std::shared_ptr<Window>& window) {
   foundation::assertMainThread();
+  // An open menu has the keyboard and the pointer: no monitor sees what a person does in it.
+  if (auto menu = MenuWindow::current()) {
+    std::shared_ptr<Window> receiver = event.isKeyEvent() || !window ? menu : window;
+    return receiver->sendEvent(event);
+  }
   const auto passed = handleLocalEvent(event);
   if (!passed) return true;
   const auto receiver = passed->isKeyEvent() || !window ? Window::keyWindow() : window;

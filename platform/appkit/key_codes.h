@@ -11,6 +11,9 @@ inline constexpr std::uint16_t space = 49;
 inline constexpr std::uint16_t deleteBackward = 51;
 inline constexpr std::uint16_t escape = 53;
 inline constexpr std::uint16_t keypadEnter = 76;
+inline constexpr std::uint16_t f10 = 109;
+// The Menu key of a PC keyboard, which opens the focused view's context menu.
+inline constexpr std::uint16_t contextualMenu = 110;
 inline constexpr std::uint16_t leftArrow = 123;
 inline constexpr std::uint16_t rightArrow = 124;
 inline constexpr std::uint16_t downArrow = 125;

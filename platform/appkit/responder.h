@@ -41,6 +41,10 @@ class Responder {
   // upwards are asked in turn until one takes it (returns true); that one gets the release.
   virtual bool rightMouseDown(const Event&) { return false; }
   virtual void rightMouseUp(const Event&) {}
+  // A press of another button (the middle one) over the view, and its release, which goes to the
+  // responder that got the press.
+  virtual void otherMouseDown(const Event&) {}
+  virtual void otherMouseUp(const Event&) {}
 
   // Views that follow the pointer over their window (to show what it hovers over) say so here; they are
   // told of every move of the pointer inside the window, with a button held or not, and when it leaves

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/window_server_service.h"
@@ -127,7 +128,7 @@ void StyledWindow::windowServerDidChangeVisibility() {
   postNotification(didChangeOcclusionStateNotification);
 }
 
-void StyledWindow::mouseDownOnScreen(bool isInside, foundation::Point) {
+void StyledWindow::mouseDownOnScreen(bool isInside, foundation::Point location) {
   if (!isVisible_) return;
   if (isInside) {
     // A press on one of its windows brings the application forward, except on a non-activating panel:
@@ -136,6 +137,9 @@ void StyledWindow::mouseDownOnScreen(bool isInside, foundation::Point) {
     makeKeyWindow();
     return;
   }
+  // A press on the open menu leaves the keyboard where it is: the menu reads its keys from the key window.
+  if (auto menu = MenuWindow::current(); menu && menu.get() != this && menu->frame().contains(location))
+    return;
   // The press went to another window or another application, which takes the keyboard: a window of
   // this application that may become key takes it back through its own press.
   resignKeyWindow();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/appkit/menu_item.h"
 #include "platform/appkit/window.h"
 
 namespace appkit {

@@ -12,6 +12,7 @@
 namespace appkit {
 
 class Event;
+class Menu;
 class Window;
 
 // A rectangular area of a window. Views are always owned through shared pointers (superviews own
@@ -55,6 +56,12 @@ class View : public std::enable_shared_from_this<View> {
   void setHidden(bool isHidden) { isHidden_ = isHidden; }
   bool isHiddenOrHasHiddenAncestor() const;
 
+  // The context menu of the view: a secondary click on it (or on a view inside it without a menu of its
+  // own) opens it at the pointer, and so do the Menu key and Shift-F10 while it or a view inside it has
+  // keyboard focus.
+  const std::shared_ptr<Menu>& menu() const { return menu_; }
+  void setMenu(std::shared_ptr<Menu> menu) { menu_ = std::move(menu); }
+
   const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::optional<std::string> label) { accessibilityLabel_ = std::move(label); }
 
@@ -91,6 +98,7 @@ class View : public std::enable_shared_from_this<View> {
   std::weak_ptr<View> superview_;
   std::weak_ptr<Window> window_;  // set on a window's content view
   bool isHidden_ = false;
+  std::shared_ptr<Menu> menu_;
   std::optional<std::string> accessibilityLabel_;
 };
 

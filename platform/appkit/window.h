@@ -71,15 +71,17 @@ class Window : public std::enable_shared_from_this<Window> {
   // A key press that holds Command or Control is first offered as a key equivalent to the views
   // (performKeyEquivalent); otherwise, or when none performs it, it goes to the first responder and up the
   // responders above it; when none handles it, a press without those keys is offered as a key equivalent
-  // after all (a button answering Return or Escape), and Tab and Shift-Tab move focus along the key-view
-  // loop.
+  // after all (a button answering Return or Escape), the Menu key and Shift-F10 open the context menu of
+  // the focused view, and Tab and Shift-Tab move focus along the key-view loop.
   //
   // A press of the pointer makes the window key, gives keyboard focus to the view under the pointer when
   // it takes focus (focus stays where it was otherwise), and goes to the responder under the pointer, which
   // also gets the moves while the button is held and the release. A press of the secondary button goes to
-  // the responders from the one under the pointer upwards until one takes it. Every move of the pointer
-  // inside the window, and its leaving the window, is told to the views that track the pointer. A turn of
-  // the scroll wheel scrolls the innermost scroll view under the pointer that can move that way.
+  // the responders from the one under the pointer upwards until one takes it; when none does, it opens the
+  // context menu of the view under the pointer (see View::menu). Every move of the pointer inside the
+  // window, and its leaving the window, is told to the views that track the pointer. A turn of the scroll
+  // wheel scrolls the innermost scroll view under the pointer that can move that way. While a menu is
+  // open, the events of every other window are the menu's (see MenuWindow::takeEvent).
   bool sendEvent(const Event& event);
   // Offers a key press to the content view's controls as a key equivalent; returns whether one performed it.
   bool performKeyEquivalent(const Event& event);

@@ -1,22 +1,19 @@
 // The window's part of event handling: key equivalents and key events along the responder chain, the
-// key-view loop, pointer presses, drags and releases, the pointer's moves, and turns of the scroll wheel.
+// key-view loop, context menus, pointer presses, drags and releases, the pointer's moves, and turns of the
+// scroll wheel.
+#include <algorithm>
 #include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/event.h"
 #include "platform/appkit/key_codes.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/run_loop.h"
 
 namespace appkit {
 namespace {
-
-// The modifiers a person holds down on purpose: Caps Lock, the keypad and Function flags left out.
-ModifierFlags heldModifiers(const Event& event) {
-  return (event.modifierFlags() & ModifierFlags::deviceIndependentFlagsMask)
-      .subtracting(ModifierFlags::capsLock | ModifierFlags::numericPad | ModifierFlags::function);
-}
 
 // The views of the key-view loop below `view`, in hierarchy order; hidden views and what they hold are
 // left out.
@@ -39,6 +36,22 @@ void collectPointerTrackers(const std::shared_ptr<View>& view, std::vector<std::
   for (const auto& subview : view->subviews()) collectPointerTrackers(subview, trackers);
 }
 
+// The Menu key, or Shift-F10: the keyboard asks for the focused view's context menu.
+bool isContextMenuKey(const Event& event) {
+  const auto modifiers = event.heldModifiers();
+  if (event.keyCode() == KeyCode::contextualMenu) return modifiers.subtracting(ModifierFlags::shift).isEmpty();
+  const bool isF10 = event.keyCode() == KeyCode::f10 || event.specialKey() == SpecialKey::functionKey(10);
+  return isF10 && modifiers == ModifierFlags::shift;
+}
+
+// The nearest view at or above `view` with a context menu.
+std::shared_ptr<View> nearestWithMenu(std::shared_ptr<View> view) {
+  for (; view; view = view->superview()) {
+    if (view->menu() && !view->menu()->items().empty()) return view;
+  }
+  return nullptr;
+}
+
 // The nearest view at or above `view` that is a responder.
 std::shared_ptr<View> nearestResponder(std::shared_ptr<View> view) {
   for (; view; view = view->superview()) {
@@ -53,19 +66,38 @@ bool Window::sendEvent(const Event& event) {
   foundation::assertMainThread();
   // A handler may close the window or drop the last reference to it.
   auto keepAlive = weak_from_this().lock();
+  // While a menu is open it has the keyboard and the pointer.
+  if (auto menu = MenuWindow::current()) {
+    if (menu.get() != this) {
+      if (menu->takeEvent(*this, event)) return true;
+    } else if (event.type() == EventType::mouseMoved || event.type() == EventType::leftMouseDragged ||
+               event.type() == EventType::rightMouseDragged || event.type() == EventType::otherMouseDragged) {
+      menu->trackPointer(screenPoint(*this, event.locationInWindow()), event.type() != EventType::mouseMoved);
+      return true;
+    }
+  }
   switch (event.type()) {
     case EventType::keyDown: {
-      const bool isCommandKey = heldModifiers(event).contains(ModifierFlags::command) ||
-                                heldModifiers(event).contains(ModifierFlags::control);
+      const auto modifiers = event.heldModifiers();
+      const bool isCommandKey = modifiers.contains(ModifierFlags::command) || modifiers.contains(ModifierFlags::control);
       if (isCommandKey && performKeyEquivalent(event)) return true;
       for (auto view = firstResponder(*this); view; view = view->superview()) {
         if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->keyDown(event))
           return true;
       }
       if (!isCommandKey && performKeyEquivalent(event)) return true;
+      if (isContextMenuKey(event)) {
+        // Asked for from the keyboard, the menu opens just inside the focused view's top-left corner.
+        auto owner = nearestWithMenu(firstResponder(*this));
+        if (!owner) return false;
+        const auto area = owner->bounds();
+        owner->menu()->popUpContextMenu(
+            {area.minX() + std::min(10.0, area.width() / 2), area.minY() + std::min(10.0, area.height() / 2)},
+            *owner);
+        return true;
+      }
       const bool isBacktab = event.specialKey() == SpecialKey::backTab;
       if (event.keyCode() == KeyCode::tab || isBacktab) {
-        const auto modifiers = heldModifiers(event);
         if (modifiers.subtracting(ModifierFlags::shift).isEmpty()) {
           return isBacktab || modifiers.contains(ModifierFlags::shift) ? selectPreviousKeyView()
                                                                         : selectNextKeyView();
@@ -73,7 +105,8 @@ bool Window::sendEvent(const Event& event) {
       }
       return false;
     }
-    case EventType::leftMouseDown: {
+    case EventType::leftMouseDown:
+    case EventType::otherMouseDown: {
       makeKeyWindow();
       mouseTarget_.reset();
       if (!contentView_) return false;
@@ -86,32 +119,52 @@ bool Window::sendEvent(const Event& event) {
         makeFirstResponder(*this, target);
       }
       mouseTarget_ = target;
-      dynamic_cast<Responder*>(target.get())->mouseDown(event);
+      auto* responder = dynamic_cast<Responder*>(target.get());
+      if (event.type() == EventType::leftMouseDown) {
+        responder->mouseDown(event);
+      } else {
+        responder->otherMouseDown(event);
+      }
       return true;
     }
     case EventType::leftMouseDragged:
       notifyPointerTrackers(event);
       if (auto target = mouseTarget_.lock()) dynamic_cast<Responder*>(target.get())->mouseDragged(event);
       return true;
-    case EventType::leftMouseUp: {
+    case EventType::leftMouseUp:
+    case EventType::otherMouseUp: {
       auto target = mouseTarget_.lock();
       mouseTarget_.reset();
       if (!target) return false;
-      dynamic_cast<Responder*>(target.get())->mouseUp(event);
+      auto* responder = dynamic_cast<Responder*>(target.get());
+      if (event.type() == EventType::leftMouseUp) {
+        responder->mouseUp(event);
+      } else {
+        responder->otherMouseUp(event);
+      }
       return true;
     }
     case EventType::rightMouseDown: {
       makeKeyWindow();
       rightMouseTarget_.reset();
       if (!contentView_) return false;
-      for (auto view = contentView_->hitTest(event.locationInWindow()); view; view = view->superview()) {
+      const auto hit = contentView_->hitTest(event.locationInWindow());
+      for (auto view = hit; view; view = view->superview()) {
         auto* responder = dynamic_cast<Responder*>(view.get());
         if (responder && responder->rightMouseDown(event)) {
           rightMouseTarget_ = view;
           return true;
         }
       }
-      return false;
+      // Taken by no responder, the secondary button opens the context menu of the view under the pointer,
+      // which takes focus first when it can.
+      auto owner = nearestWithMenu(hit);
+      if (!owner) return false;
+      if (auto target = nearestResponder(hit); target && target != firstResponder(*this) &&
+                                               dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
+        makeFirstResponder(*this, target);
+      }
+      return owner->menu()->popUpContextMenu(event, *owner);
     }
     case EventType::rightMouseUp: {
       auto target = rightMouseTarget_.lock();

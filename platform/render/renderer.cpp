@@ -11,6 +11,8 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/label.h"
+#include "platform/appkit/menu_window.h"
+#include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/utf16.h"
 #include "platform/render/reach_table.h"
@@ -192,20 +194,47 @@ class Painter {
       return;
     }
     if (auto platformView = walk.hosting->platformView(node)) {
-      drawControl(node, *platformView, *frame, walk);
-      return;
+      if (!dynamic_cast<const ui::ContextMenuHost*>(platformView.get())) {
+        drawControl(node, *platformView, *frame, walk);
+        return;
+      }
+      // A view with a context menu is drawn as it is, ringed while it has keyboard focus.
+      if (hasKeyboardFocus(*platformView) && frame->intersects(walk.visible)) {
+        drawKind(node, *frame, walk);
+        drawFocusRing(walk.cr, *frame, 6, node.environment().colorScheme());
+        return;
+      }
     }
+    drawKind(node, *frame, walk);
+  }
+
+  void drawKind(const Node& node, const Rect& frame, Walk& walk) {
     switch (node.kind()) {
       case Node::Kind::composite:
         drawChildren(node, walk);
         return;
       case Node::Kind::modified:
-        drawModified(node, *frame, walk);
+        drawModified(node, frame, walk);
         return;
       case Node::Kind::primitive:
-        drawPrimitive(node, *frame, walk);
+        drawPrimitive(node, frame, walk);
         return;
     }
+  }
+
+  // Whether a platform view is its window's first responder, in a window that has the keyboard.
+  static bool hasKeyboardFocus(const appkit::View& view) {
+    auto window = view.window();
+    return window && window->isKeyWindow() && appkit::firstResponder(*window).get() == &view;
+  }
+
+  static void drawFocusRing(cairo_t* cr, const Rect& rect, double radius, ui::ColorScheme scheme) {
+    auto ring = resolved(ui::Color::accentColor(), scheme);
+    ring.opacity *= 0.6;
+    addRoundedRectangle(cr, outset(rect, 1.5, 1.5), radius + 1.5, ui::CornerStyle::continuous);
+    setSource(cr, ring);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
   }
 
   void drawModified(const Node& node, const Rect& frame, Walk& walk) {
@@ -356,11 +385,6 @@ class Painter {
     }
     if (auto* stack = node.primitiveAs<ui::detail::StackSpec>()) {
       drawStack(*stack, node, walk);
-      return;
-    }
-    if (auto* picker = node.primitiveAs<ui::detail::PickerSpec>()) {
-      if (!frame.intersects(walk.visible)) return;
-      drawPicker(*picker, node, frame, walk.hosting->layout().controlFrame(node), walk.cr);
       return;
     }
     if (node.primitiveAs<ui::detail::LinkSpec>()) {
@@ -679,8 +703,23 @@ class Painter {
       drawColorWell(*well, walk.hosting->layout().controlFrame(node).value_or(frame), scheme, cr);
       return;
     }
-    if (auto* segments = dynamic_cast<const appkit::SegmentedControl*>(&view)) {
-      drawSegments(*segments, walk.hosting->layout().controlFrame(node).value_or(frame), scheme, cr);
+    if (auto* picker = node.primitiveAs<ui::detail::PickerSpec>()) {
+      const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
+      drawPickerTitle(*picker, node, frame, control, cr);
+      if (auto* segments = dynamic_cast<const appkit::SegmentedControl*>(&view)) {
+        drawSegments(*segments, control, scheme, cr);
+      } else if (auto* button = dynamic_cast<const appkit::PopUpButton*>(&view)) {
+        drawPopUpButton(*button, node, control, cr);
+      }
+      return;
+    }
+    if (auto* pullDown = dynamic_cast<const appkit::PopUpButton*>(&view)) {
+      // A pull-down menu's label is a view of its own, drawn over the button's bezel.
+      const auto style = node.environment().get<ui::ButtonStyleKey>();
+      if (hasKeyboardFocus(*pullDown)) drawFocusRing(cr, outset(frame, 7, 3), 5, scheme);
+      if (style == ui::ButtonStyle::automatic || style == ui::ButtonStyle::bordered) {
+        drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
+      }
       return;
     }
     // Representable views draw what their platform views show.
@@ -839,50 +878,54 @@ class Painter {
     }
   }
 
-  // The title and the selected option's, each cut short with an ellipsis where layout gave it less room
-  // than it needs.
-  void drawPicker(const ui::detail::PickerSpec& picker, const Node& node, const Rect& frame,
-                  std::optional<Rect> control, cairo_t* cr) {
+  // A text on one line from `origin`, cut short with an ellipsis where it needs more room than `room`.
+  void drawLine(cairo_t* cr, const std::string& text, TextSetting setting, Point origin, double room,
+                const ui::ResolvedColor& color) {
+    const auto shown = ui::AttributedString(text);
+    if (room + 0.5 < text_.measure(shown, setting).width) {
+      setting.width = std::max(0.0, room);
+      setting.maximumHeight = text_.lineHeight(setting.font);
+    }
+    text_.draw(cr, shown, setting, origin, color);
+  }
+
+  // A picker's title before its control, in the room layout left it there.
+  void drawPickerTitle(const ui::detail::PickerSpec& picker, const Node& node, const Rect& frame,
+                       const Rect& control, cairo_t* cr) {
+    if (picker.title.empty() || ui::areLabelsHidden(node)) return;
+    TextSetting setting;
+    setting.font = fontOf(node);
+    setting.colorScheme = node.environment().colorScheme();
+    const double lineHeight = text_.lineHeight(setting.font);
+    drawLine(cr, picker.title, setting, {frame.minX(), frame.midY() - lineHeight / 2},
+             control.minX() - ui::defaultSpacing - frame.minX(), paletteFor(setting.colorScheme).text);
+  }
+
+  // A pop-up button: a bezel with the selected item's title and, at its end, up and down chevrons on the
+  // accent colour (the menu opens over the button); ringed while it has keyboard focus.
+  void drawPopUpButton(const appkit::PopUpButton& button, const Node& node, const Rect& control, cairo_t* cr) {
     const auto scheme = node.environment().colorScheme();
     const auto palette = paletteFor(scheme);
     TextSetting setting;
     setting.font = fontOf(node);
     setting.colorScheme = scheme;
     const double lineHeight = text_.lineHeight(setting.font);
-    TextSetting shortened = setting;
-    shortened.maximumHeight = lineHeight;
-    double x = frame.minX();
-    if (!picker.title.empty()) {
-      auto title = ui::AttributedString(picker.title);
-      const double titleWidth = text_.measure(title, setting).width;
-      const double room = control ? std::max(0.0, control->minX() - ui::defaultSpacing - x) : titleWidth;
-      if (room + 0.5 < titleWidth) shortened.width = room;
-      text_.draw(cr, title, room + 0.5 < titleWidth ? shortened : setting, {x, frame.midY() - lineHeight / 2},
-                 palette.text);
-      x = control ? control->minX() : x + titleWidth + ui::defaultSpacing;
-    }
-    auto index = picker.selectedIndex ? picker.selectedIndex() : std::nullopt;
-    auto selected =
-        ui::AttributedString(index && *index < picker.optionTitles.size() ? picker.optionTitles[*index] : "");
-    const double selectedWidth = text_.measure(selected, setting).width;
-    const double width = std::min(selectedWidth + ui::popUpChrome, std::max(0.0, frame.maxX() - x));
-    Rect popup(x, frame.midY() - (lineHeight + 6) / 2, width, lineHeight + 6);
-    drawBezel(cr, popup, 5, palette.control, palette.border);
-    const double textRoom = std::max(0.0, popup.width() - ui::popUpChrome);
-    if (textRoom + 0.5 < selectedWidth) {
-      shortened.width = textRoom;
-      text_.draw(cr, selected, shortened, {popup.minX() + 8, popup.midY() - lineHeight / 2}, palette.text);
-    } else {
-      text_.draw(cr, selected, setting, {popup.minX() + 8, popup.midY() - lineHeight / 2}, palette.text);
-    }
-    // Up and down chevrons: the menu opens over the control.
+    if (hasKeyboardFocus(button)) drawFocusRing(cr, control, 5, scheme);
+    drawBezel(cr, control, 5, palette.control, palette.border);
+    constexpr double indicatorWidth = 15;
+    const double textRoom = control.width() - appkit::PopUpButton::kTitleInset - indicatorWidth - 6;
+    drawLine(cr, button.titleOfSelectedItem(), setting,
+             {control.minX() + appkit::PopUpButton::kTitleInset, control.midY() - lineHeight / 2}, textRoom,
+             palette.text);
+    if (control.width() < indicatorWidth + 4) return;
     setSource(cr, palette.accent);
-    addRoundedRectangle(cr, Rect(popup.maxX() - 17, popup.minY() + 2, 15, popup.height() - 4), 3.5,
-                        ui::CornerStyle::continuous);
+    addRoundedRectangle(cr, Rect(control.maxX() - indicatorWidth - 2, control.minY() + 2, indicatorWidth,
+                                 std::max(0.0, control.height() - 4)),
+                        3.5, ui::CornerStyle::continuous);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 1.3);
-    const double cx = popup.maxX() - 9.5, cy = popup.midY();
+    const double cx = control.maxX() - 2 - indicatorWidth / 2, cy = control.midY();
     cairo_move_to(cr, cx - 2.5, cy - 1.5);
     cairo_line_to(cr, cx, cy - 4);
     cairo_line_to(cr, cx + 2.5, cy - 1.5);
@@ -892,9 +935,81 @@ class Painter {
     cairo_stroke(cr);
   }
 
+  // An open menu: its rows on the menu's background inside a thin border, the highlighted one on the
+  // accent colour, check marks before the titles, key equivalents at the end, separators as lines.
+  void drawMenu(const appkit::MenuView& menu, const Rect& bounds, cairo_t* cr, ui::ColorScheme scheme) {
+    const auto palette = paletteFor(scheme);
+    const bool isDark = scheme == ui::ColorScheme::dark;
+    cairo_set_source_rgb(cr, isDark ? 0.17 : 0.97, isDark ? 0.17 : 0.97, isDark ? 0.18 : 0.97);
+    cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+    cairo_fill(cr);
+    setSource(cr, palette.border);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, bounds.minX() + 0.5, bounds.minY() + 0.5, std::max(0.0, bounds.width() - 1),
+                    std::max(0.0, bounds.height() - 1));
+    cairo_stroke(cr);
+    TextSetting setting;
+    setting.font = ui::Font::system(appkit::MenuView::kFontSize);
+    setting.colorScheme = scheme;
+    const double lineHeight = text_.lineHeight(setting.font);
+    const auto& items = menu.shownMenu()->items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Rect row = menu.rectOfItem(i);
+      if (row.minY() >= bounds.maxY()) break;
+      const auto& item = *items[i];
+      if (item.isSeparatorItem()) {
+        setSource(cr, palette.separator);
+        cairo_rectangle(cr, row.minX() + 10, std::floor(row.midY()), std::max(0.0, row.width() - 20), 1);
+        cairo_fill(cr);
+        continue;
+      }
+      const bool isHighlighted = menu.highlightedIndex() == i;
+      if (isHighlighted) {
+        setSource(cr, palette.accent);
+        addRoundedRectangle(cr, Rect(row.minX() + 4, row.minY(), std::max(0.0, row.width() - 8), row.height()),
+                            4, ui::CornerStyle::continuous);
+        cairo_fill(cr);
+      }
+      const ui::ResolvedColor color = isHighlighted       ? ui::ResolvedColor{1, 1, 1, 1}
+                                      : item.isEnabled() ? palette.text
+                                                         : palette.secondaryText;
+      const double textTop = row.midY() - lineHeight / 2;
+      if (item.state() != appkit::MenuItem::State::off) {
+        setSource(cr, color);
+        cairo_set_line_width(cr, 1.6);
+        const double x = row.minX() + 8, y = row.midY();
+        if (item.state() == appkit::MenuItem::State::on) {
+          cairo_move_to(cr, x, y);
+          cairo_line_to(cr, x + 3, y + 3.5);
+          cairo_line_to(cr, x + 9, y - 4);
+        } else {
+          cairo_move_to(cr, x + 1, y);
+          cairo_line_to(cr, x + 8, y);
+        }
+        cairo_stroke(cr);
+      }
+      const auto key = appkit::MenuView::keyEquivalentText(item);
+      const double keyWidth = key.empty() ? 0 : text_.measure(ui::AttributedString(key), setting).width;
+      const double titleRoom = row.width() - appkit::MenuView::kCheckColumnWidth -
+                               appkit::MenuView::kTrailingInset -
+                               (key.empty() ? 0 : keyWidth + appkit::MenuView::kKeyEquivalentGap);
+      drawLine(cr, item.title(), setting, {row.minX() + appkit::MenuView::kCheckColumnWidth, textTop}, titleRoom,
+               color);
+      if (!key.empty()) {
+        text_.draw(cr, ui::AttributedString(key), setting,
+                   {row.maxX() - appkit::MenuView::kTrailingInset - keyWidth, textTop},
+                   isHighlighted ? color : palette.secondaryText);
+      }
+    }
+  }
+
   // What a platform view outside the hosted tree shows by itself (a representable's label or field).
   void drawPlatformContent(const appkit::View& view, const Rect& bounds, cairo_t* cr,
                            ui::ColorScheme scheme) {
+    if (auto* menu = dynamic_cast<const appkit::MenuView*>(&view)) {
+      drawMenu(*menu, bounds, cr, scheme);
+      return;
+    }
     const auto palette = paletteFor(scheme);
     TextSetting setting;
     setting.colorScheme = scheme;
@@ -946,7 +1061,14 @@ Canvas Renderer::draw(const appkit::Window& window, double scale) const {
 
 void Renderer::draw(const appkit::Window& window, cairo_t* cr) const {
   const auto& content = window.contentView();
-  const auto scheme = content ? schemeOf(*content).value_or(ui::ColorScheme::light) : ui::ColorScheme::light;
+  // An open menu shows the appearance of the window it opened from.
+  const appkit::Window* shownLike = &window;
+  std::shared_ptr<appkit::Window> parent;
+  if (auto* menu = dynamic_cast<const appkit::MenuWindow*>(&window); menu && (parent = menu->parentWindow()))
+    shownLike = parent.get();
+  const auto& schemeSource = shownLike->contentView();
+  const auto scheme =
+      schemeSource ? schemeOf(*schemeSource).value_or(ui::ColorScheme::light) : ui::ColorScheme::light;
   cairo_save(cr);
   // A window that is not opaque shows its own background colour, clear ones nothing at all.
   const auto* styled = dynamic_cast<const appkit::StyledWindow*>(&window);
@@ -965,6 +1087,26 @@ void Renderer::draw(const appkit::Window& window, cairo_t* cr) const {
     painter.drawView(*content, cr, scheme);
   }
   cairo_restore(cr);
+}
+
+Canvas Renderer::draw(const std::vector<const appkit::Window*>& windows, foundation::Rect area,
+                      double scale) const {
+  Canvas canvas(static_cast<int>(std::ceil(area.width() * scale)),
+                static_cast<int>(std::ceil(area.height() * scale)));
+  cairo_t* cr = cairo_create(canvas.surface());
+  cairo_scale(cr, scale, scale);
+  for (const auto* window : windows) {
+    // Global coordinates grow upwards; the picture's downwards from the area's top-left corner.
+    const auto frame = window->frame();
+    cairo_save(cr);
+    cairo_translate(cr, frame.minX() - area.minX(), area.maxY() - frame.maxY());
+    cairo_rectangle(cr, 0, 0, frame.width(), frame.height());
+    cairo_clip(cr);
+    draw(*window, cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  return canvas;
 }
 
 void Renderer::draw(const appkit::View& view, cairo_t* cr) const {

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
 #include "platform/render/canvas.h"
@@ -24,6 +26,10 @@ class Renderer {
   Canvas draw(const appkit::Window& window, double scale = 1) const;
   // The same into a surface of the caller's (a window's surface, drawn again for every frame).
   void draw(const appkit::Window& window, cairo_t* cr) const;
+  // The part `area` of the screen (global coordinates) with `windows` drawn at their frames, the first
+  // one at the back, over nothing (transparent): what a person sees of several windows, such as a window
+  // with an open menu over it.
+  Canvas draw(const std::vector<const appkit::Window*>& windows, foundation::Rect area, double scale = 1) const;
   // Draws `view` and its subviews, the view's top-left corner at the current origin of `cr`.
   void draw(const appkit::View& view, cairo_t* cr) const;
 

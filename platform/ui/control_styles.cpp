@@ -2,9 +2,18 @@
 
 #include <memory>
 
+#include "platform/ui/view_graph.h"
+
 namespace ui {
 
 AnyView labelsHidden(const AnyView& view) { return view.modifier(std::make_shared<LabelsHiddenModifier>()); }
+
+bool areLabelsHidden(const detail::Node& control) {
+  for (const detail::Node* node = control.parent(); node; node = node->parent()) {
+    if (node->modifierAs<LabelsHiddenModifier>()) return true;
+  }
+  return false;
+}
 
 AnyView hidden(const AnyView& view) { return view.modifier(std::make_shared<HiddenModifier>()); }
 

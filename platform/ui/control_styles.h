@@ -13,6 +13,8 @@ struct LabelsHiddenModifier final : detail::Modifier {
   std::string name() const override { return "labelsHidden"; }
 };
 AnyView labelsHidden(const AnyView& view);
+// Whether a control's label is hidden: a labelsHidden modifier stands above it.
+bool areLabelsHidden(const detail::Node& control);
 
 // The view keeps its place in the layout but is not drawn and cannot be clicked; a hidden button's
 // keyboard shortcut still works.

@@ -28,6 +28,9 @@ enum Kind : int {
   segmentedControl,
   colorWell,
   searchField,
+  popUpButton,
+  pullDownButton,
+  contextMenuHost,
 };
 
 // The kind of platform view that realises `node`; none for a view that is drawn.

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/menu_item.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/context_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/hosted_platform_view.h"
@@ -59,15 +61,14 @@ int hosted::kindOf(const Node& node) {
   if (node.primitiveAs<detail::RepresentableSpec>()) return representable;
   if (node.primitiveAs<detail::TabViewSpec>()) return tabView;
   if (node.primitiveAs<detail::ColorPickerSpec>()) return colorWell;
-  // A pop-up menu opens only when clicked and draws its title itself; segments are a platform control.
-  if (node.primitiveAs<detail::PickerSpec>() &&
-      node.environment().get<PickerStyleKey>() == PickerStyle::segmented) {
-    return segmentedControl;
+  if (node.primitiveAs<detail::PickerSpec>()) {
+    return node.environment().get<PickerStyleKey>() == PickerStyle::segmented ? segmentedControl : popUpButton;
   }
   if (auto* container = node.primitiveAs<detail::ContainerSpec>()) {
     const auto name = container->typeName();
     if (name == "ScrollView") return scrollView;
     if (name == "List") return list;
+    if (name == "Menu") return pullDownButton;
   }
   return none;
 }
@@ -117,6 +118,15 @@ const detail::ImageSpec* imageOf(const detail::SpecPointer& label) {
     spec = modified->content().get();
   }
   return nullptr;
+}
+
+// The button a menu's item is, through the modifiers and bodies around it; null for any other view.
+const Node* buttonOf(const Node& item) {
+  for (const Node* current = &item;;) {
+    if (current->primitiveAs<detail::ButtonSpec>()) return current;
+    if (current->kind() == Node::Kind::primitive || current->children().empty()) return nullptr;
+    current = current->children().front().get();
+  }
 }
 
 Rect relative(const Rect& frame, Point origin) {
@@ -510,6 +520,18 @@ HostingView::Entry* HostingView::madeEntryFor(const Node& node, int kind) {
     case searchField:
       slot->platformView = std::make_shared<appkit::SearchField>();
       break;
+    case popUpButton:
+    case pullDownButton: {
+      auto button = std::make_shared<appkit::PopUpButton>();
+      button->setPullsDown(kind == pullDownButton);
+      slot->platformView = button;
+      break;
+    }
+    case contextMenuHost:
+      slot->platformView = std::make_shared<ContextMenuHost>();
+      slot->outer = slot->platformView;
+      slot->container = slot->platformView;
+      return slot.get();
     default:
       slot->platformView = std::make_shared<appkit::View>();
       break;
@@ -629,6 +651,62 @@ void HostingView::configure(Entry& entry, const Node& node) {
       };
       break;
     }
+    case popUpButton: {
+      auto& button = static_cast<appkit::PopUpButton&>(*entry.platformView);
+      auto* picker = node.primitiveAs<detail::PickerSpec>();
+      button.setItemTitles(picker->optionTitles);
+      const auto selected = picker->selectedIndex();
+      button.selectItemAtIndex(selected ? static_cast<int>(*selected) : -1);
+      button.setEnabled(isEnabled);
+      auto* buttonPointer = &button;
+      button.action = [weak, buttonPointer] {
+        auto* current = attached<detail::PickerSpec>(weak);
+        if (current && buttonPointer->indexOfSelectedItem() >= 0) {
+          current->select(static_cast<std::size_t>(buttonPointer->indexOfSelectedItem()));
+        }
+      };
+      break;
+    }
+    case pullDownButton: {
+      // The label is the first view; the others are the items, buttons each.
+      auto& button = static_cast<appkit::PopUpButton&>(*entry.platformView);
+      std::vector<std::string> titles;
+      for (std::size_t i = 1; i < node.children().size(); ++i)
+        titles.push_back(detail::controlTitle(*node.children()[i]));
+      button.setItemTitles(titles);
+      button.setEnabled(isEnabled);
+      auto* buttonPointer = &button;
+      button.action = [weak, buttonPointer] {
+        auto node = weak.lock();
+        const auto index = static_cast<std::size_t>(buttonPointer->indexOfSelectedItem()) + 1;
+        if (!node || !node->isAttached() || buttonPointer->indexOfSelectedItem() < 0 ||
+            index >= node->children().size())
+          return;
+        const Node* item = buttonOf(*node->children()[index]);
+        if (!item || !item->environment().isEnabled()) return;
+        if (auto* spec = item->primitiveAs<detail::ButtonSpec>(); spec->action) spec->action();
+      };
+      break;
+    }
+    case contextMenuHost: {
+      auto menu = std::make_shared<appkit::Menu>();
+      const auto& entries = node.modifierAs<ContextMenuModifier>()->entries;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].isSeparator()) {
+          menu->addItem(appkit::MenuItem::separatorItem());
+          continue;
+        }
+        auto item = menu->addItem(entries[i].title);
+        item->setAction([weak, i] {
+          auto node = weak.lock();
+          if (!node || !node->isAttached()) return;
+          const auto& current = node->modifierAs<ContextMenuModifier>()->entries;
+          if (i < current.size() && current[i].action) current[i].action();
+        });
+      }
+      entry.platformView->setMenu(std::move(menu));
+      break;
+    }
     case colorWell: {
       auto& well = static_cast<appkit::ColorWell&>(*entry.platformView);
       auto* picker = node.primitiveAs<detail::ColorPickerSpec>();
@@ -742,7 +820,8 @@ void HostingView::followFocusStates() {
 
 bool HostingView::hasPlatformViews(const Node& node) {
   if (node.platformViewsRevision_ == node.revision()) return node.hasPlatformViews_;
-  bool has = kindOf(node) != none || node.modifierAs<SearchableModifier>();
+  bool has = kindOf(node) != none || node.modifierAs<SearchableModifier>() ||
+             node.modifierAs<ContextMenuModifier>();
   // Every child is asked, so each keeps its answer for the next update.
   for (const auto& child : node.children()) has = hasPlatformViews(*child) || has;
   node.platformViewsRevision_ = node.revision();
@@ -763,12 +842,16 @@ void HostingView::realise(const Node& node, Place& place) {
   if (int kind = kindOf(node); kind != none) {
     // Views that are more than their control (a labelled colour well, a titled picker) host the control
     // where it sits.
-    const bool isControlPart = kind == segmentedControl || kind == colorWell;
+    const bool isControlPart = kind == segmentedControl || kind == colorWell || kind == popUpButton;
     realisePlatformView(node, kind, isControlPart ? pass_.controlFrame(node).value_or(*frame) : *frame,
                         place);
     return;
   }
   const auto& children = node.children();
+  if (node.modifierAs<ContextMenuModifier>()) {
+    realisePlatformView(node, contextMenuHost, *frame, place);
+    return;
+  }
   if (node.modifierAs<ScrollTargetModifier>()) scrollTargets_.push_back(&node);
   // The platform views of what is not drawn are there (a hidden button keeps its keyboard shortcut), but
   // hidden: they take no clicks and no keyboard focus.
@@ -822,7 +905,7 @@ void HostingView::realiseRun(const Node& run, const Rect& frame, Place& place) {
   realisedEntries_ = outer;
   if (outer) outer->insert(outer->end(), entries.begin(), entries.end());
   const bool isKeepable = arranged && std::all_of(entries.begin(), entries.end(), [](const Entry* entry) {
-                            return entry->kind == scrollView;
+                            return entry->kind == scrollView || entry->kind == contextMenuHost;
                           });
   if (isKeepable) {
     if (!kept) kept = std::make_unique<RealisedRun>();
@@ -887,6 +970,12 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
       for (const auto& child : node.children()) realise(*child, inside);
       entry.container->setSubviews(std::move(inside.subviews));
       entry.outer->setSubviews({entry.platformView});
+      return;
+    }
+    case contextMenuHost: {
+      Place inside{frame.origin, {}};
+      for (const auto& child : node.children()) realise(*child, inside);
+      entry.container->setSubviews(std::move(inside.subviews));
       return;
     }
     case textEditor:

@@ -1,13 +1,14 @@
 // Hosting: shows an evaluated view tree in the platform view hierarchy. After every update of the tree
 // the hosting view lays it out in its bounds and brings its platform views up to date: controls (text
-// fields, text editors, buttons, check boxes, tab views, segmented pickers, colour wells, search fields)
-// and representable views, each inside a host view of its own, and scroll views and lists (a scroll view
-// around a table), in the order the tree draws them; an overlay's platform views come after those of the
+// fields, text editors, buttons, check boxes, tab views, pop-up and segmented pickers, colour wells,
+// search fields) and representable views, each inside a host view of its own, scroll views and lists (a
+// scroll view around a table), and the views that give views with a context menu their menu, in the order
+// the tree draws them; an overlay's platform views come after those of the
 // view it overlays, a background's before. Platform views, and the state they keep (a text view's
 // caret), live as long as the view they realise keeps its identity.
 //
 // What a person does to a platform view reaches the tree: clicks run buttons and turn check boxes over,
-// choose tabs, segments and colours; typing edits the bound text; Return submits a field. Keyboard focus
+// choose tabs, segments, menu items and colours; typing edits the bound text; Return submits a field. Keyboard focus
 // is the window's: a field connected to focus state (`focused`) has the state true exactly while it is
 // its window's first responder. Clicks, Tab and the window's other focus moves write the state; the
 // view setting the state moves the window's focus (once the hosting view is in a window).
@@ -49,6 +50,16 @@ std::string controlTitle(const Node& node);
 class PlatformViewHost final : public appkit::View {
  public:
   using appkit::View::View;
+};
+
+// The view giving a view of the tree its context menu (see contextMenu): it lies over the view's frame and
+// holds the platform views inside it. It takes keyboard focus when clicked, so that the keyboard can ask
+// for the menu, but stays out of the key-view loop. Its runtime class name contains "ContextMenuHost".
+class ContextMenuHost final : public appkit::View, public appkit::Responder {
+ public:
+  using appkit::View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  bool canBecomeKeyView() const override { return false; }
 };
 
 // The height of a title bar, which overlaps the top of the content of a titled window with a full-size

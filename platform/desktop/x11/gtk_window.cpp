@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/appkit/event_dispatch.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
@@ -37,11 +38,12 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
+  chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
   return chrome;
 }
 
 GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) : window_(std::move(window)) {
-  gtkWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtkWindow_ = gtk_window_new(WindowChrome::of(*window_).isPopUp ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(gtkWindow_);
   area_ = gtk_drawing_area_new();
   gtk_widget_set_can_focus(area_, TRUE);
@@ -68,6 +70,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   g_signal_connect(gtkWindow_, "focus-out-event", G_CALLBACK(&GtkWindowPresenter::focusEvent), this);
   g_signal_connect(gtkWindow_, "configure-event", G_CALLBACK(&GtkWindowPresenter::configured), this);
   g_signal_connect(gtkWindow_, "delete-event", G_CALLBACK(&GtkWindowPresenter::deleted), this);
+  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::grabBroken), this);
   inputMethod_ = gtk_im_multicontext_new();
   g_signal_connect(inputMethod_, "commit", G_CALLBACK(&GtkWindowPresenter::committed), this);
   // XInput 2 focus events name no GDK window before GDK translates them, so only a filter of all events
@@ -78,6 +81,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
 
 GtkWindowPresenter::~GtkWindowPresenter() {
   updateKeyboardGrab(false);
+  releaseInput();
   gdk_window_remove_filter(nullptr, &GtkWindowPresenter::filterGrabFocusChange, this);
   g_signal_handlers_disconnect_by_data(inputMethod_, this);
   gtk_im_context_set_client_window(inputMethod_, nullptr);
@@ -107,7 +111,10 @@ void GtkWindowPresenter::updateChrome() {
   gtk_window_set_accept_focus(gtkWindow, chrome.acceptsFocus);
   gtk_window_set_skip_taskbar_hint(gtkWindow, chrome.skipsTaskbar);
   gtk_window_set_skip_pager_hint(gtkWindow, chrome.skipsTaskbar);
-  if (!chrome.isTitled) gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_UTILITY);
+  if (!chrome.isTitled) {
+    gtk_window_set_type_hint(gtkWindow,
+                             chrome.isPopUp ? GDK_WINDOW_TYPE_HINT_POPUP_MENU : GDK_WINDOW_TYPE_HINT_UTILITY);
+  }
   hasAppliedShape_ = false;
   updateShapes();
 }
@@ -178,10 +185,40 @@ void GtkWindowPresenter::show(bool makeKey) {
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
   }
+  if (WindowChrome::of(*window_).isPopUp) grabInput();
+}
+
+void GtkWindowPresenter::grabInput() {
+  if (hasGrab_) return;
+  GdkWindow* surface = gtk_widget_get_window(area_);
+  if (surface == nullptr) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(area_));
+  // The window is mapped already (no window manager stands between a pop-up and the server), so the grab
+  // can be taken at once; without it (another program holds a grab) the menu still works, and closes when
+  // the application loses the keyboard.
+  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+             GDK_GRAB_SUCCESS;
+}
+
+void GtkWindowPresenter::releaseInput() {
+  if (!hasGrab_) return;
+  hasGrab_ = false;
+  gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(area_)));
+}
+
+gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
+  // Another program took the pointer or the keyboard: the menu can no longer see a press elsewhere, so it
+  // closes, as a menu does when its application loses the keyboard.
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  if (!self.hasGrab_) return FALSE;
+  self.hasGrab_ = false;
+  if (auto* styled = dynamic_cast<StyledWindow*>(self.window_.get())) styled->close();
+  return FALSE;
 }
 
 void GtkWindowPresenter::hide() {
   updateKeyboardGrab(false);
+  releaseInput();
   gtk_widget_hide(gtkWindow_);
   if (window_->isKeyWindow()) window_->resignKeyWindow();
 }
@@ -243,8 +280,10 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
 void GtkWindowPresenter::deliver(const appkit::Event& event) {
   // Keep the window alive through its own event: a view may close it.
   auto window = window_;
+  const bool isMenuOpen = appkit::MenuWindow::current() != nullptr;
   appkit::dispatchEvent(event, window);
   setNeedsDisplay();
+  if (isMenuOpen && menuEventObserver_) menuEventObserver_();
 }
 
 gboolean GtkWindowPresenter::buttonEvent(GtkWidget*, GdkEventButton* event, gpointer data) {

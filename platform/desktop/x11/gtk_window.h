@@ -30,6 +30,9 @@ struct WindowChrome {
   bool ignoresMouseEvents = false;
   // Left out of the task bar and pager (panels, popovers).
   bool skipsTaskbar = false;
+  // A menu open on the screen: a window the window manager leaves alone (placed exactly where its frame
+  // says, on whichever monitor that is), which has the pointer and the keyboard while it is shown.
+  bool isPopUp = false;
 
   // The chrome a window's style asks for (a plain window is titled and resizable).
   static WindowChrome of(const appkit::Window& window);
@@ -57,6 +60,9 @@ class GtkWindowPresenter {
   }
   // Told when the window loses keyboard focus.
   void setFocusLossObserver(std::function<void()> observer) { focusLossObserver_ = std::move(observer); }
+  // Told after an event of this window that an open menu took (a key moving its highlight), so that the
+  // menu's own window is drawn again too.
+  void setMenuEventObserver(std::function<void()> observer) { menuEventObserver_ = std::move(observer); }
   // Shows the window's hosted views in the desktop's appearance; a window without hosted views keeps its
   // own.
   void setColorScheme(ui::ColorScheme scheme);
@@ -94,9 +100,15 @@ class GtkWindowPresenter {
   static GdkFilterReturn filterGrabFocusChange(GdkXEvent* xEvent, GdkEvent*, gpointer self);
   static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
   static void committed(GtkIMContext*, gchar* text, gpointer self);
 
   void deliver(const appkit::Event& event);
+  // A pop-up takes the pointer and the keyboard of the whole display while it is shown, so that a press
+  // anywhere else reaches it (and closes it) and keys reach the application; events over the program's
+  // other windows still go to them.
+  void grabInput();
+  void releaseInput();
   void deliverKey(const GdkEventKey& event, std::string characters);
   // A window that lets clicks through where it draws nothing is there, for the eye and for the pointer,
   // only where its views draw: its shape and input shape are that region (no compositor is needed to see
@@ -111,6 +123,7 @@ class GtkWindowPresenter {
   foundation::Rect shownFrame_;
   std::function<void(foundation::Point)> pressObserver_;
   std::function<void()> focusLossObserver_;
+  std::function<void()> menuEventObserver_;
   GtkWidget* gtkWindow_ = nullptr;
   GtkWidget* area_ = nullptr;
   GtkWidget* childLayer_ = nullptr;
@@ -133,6 +146,7 @@ class GtkWindowPresenter {
   bool appliedIgnoresMouse_ = false;
   bool isTakingAllKeys_ = false;
   bool hasKeyboardGrab_ = false;
+  bool hasGrab_ = false;
 };
 
 }  // namespace desktop::x11

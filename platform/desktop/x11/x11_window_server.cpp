@@ -71,6 +71,7 @@ void X11WindowServer::orderFront(std::uint64_t number) {
       shown = std::make_unique<GtkWindowPresenter>(window);
       shown->setPressObserver([this](foundation::Point location) { pressed(location); });
       shown->setFocusLossObserver([this] { focusLeft(); });
+      shown->setMenuEventObserver([this] { redrawAll(); });
     }
     shown->updateChrome();
     shown->setColorScheme(colorScheme_);

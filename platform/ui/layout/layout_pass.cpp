@@ -12,6 +12,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/ui/aspect_ratio.h"
+#include "platform/ui/control_styles.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/geometry_reader.h"
@@ -486,7 +487,7 @@ PickerArrangement arrangePicker(LayoutPass& pass, const Node& node, const detail
   PickerArrangement result;
   const TextMeasurer& measurer = pass.measurer();
   const Font font = fontOf(node);
-  if (!picker.title.empty()) {
+  if (!picker.title.empty() && !areLabelsHidden(node)) {
     result.titleWidth = measurer.measure(picker.title, font, std::nullopt).width;
     result.gap = defaultSpacing;
   }

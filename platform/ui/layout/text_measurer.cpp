@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/appkit/text_width.h"
+
 namespace ui {
 
 namespace {
@@ -340,6 +342,14 @@ std::shared_ptr<const TextMeasurer> defaultTextMeasurer() {
 }
 
 void setDefaultTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
+  // The application kit's own views (an open menu) measure their titles with it too.
+  if (measurer) {
+    appkit::setTextWidthMeasure([measurer](std::string_view text, double pointSize) {
+      return measurer->measure(text, Font::system(pointSize), std::nullopt).width;
+    });
+  } else {
+    appkit::setTextWidthMeasure(nullptr);
+  }
   auto& state = defaultMeasurer();
   std::lock_guard lock(state.mutex);
   state.installed = std::move(measurer);

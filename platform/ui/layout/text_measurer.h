@@ -131,7 +131,8 @@ class WordKeepingTextMeasurer final : public TextMeasurer {
 // The measurer layout uses when none is given: the fixed-metric one unless another was installed.
 std::shared_ptr<const TextMeasurer> defaultTextMeasurer();
 // Installs the measurer layout uses when none is given (the application installs one with real font
-// metrics at start-up; null restores the fixed-metric one). Thread-safe.
+// metrics at start-up; null restores the fixed-metric one), for the application kit's menus as well.
+// Thread-safe.
 void setDefaultTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include "Quillo/chat_views/main_chat_input.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/json_text.h"
+#include "platform/ui/context_menu.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/observable_object.h"
 #include "platform/ui/views.h"
@@ -124,10 +125,14 @@ class MainChatTest : public ::testing::Test {
     }
     ASSERT_GT(matching.size(), index);
     for (auto node = matching[index].parent(); node; node = node->parent()) {
-      if (auto* menu = node->node().modifierAs<Quillo::ContextMenuModifier>()) {
-        EXPECT_TRUE(menu->choose(entry));
-        host->settle();
-        return;
+      if (auto* menu = node->node().modifierAs<ui::ContextMenuModifier>()) {
+        for (const auto& candidate : menu->entries) {
+          if (candidate.isSeparator() || candidate.title != entry) continue;
+          candidate.action();
+          host->settle();
+          return;
+        }
+        FAIL() << "no entry " << entry << " in " << menu->describe();
       }
     }
     FAIL() << "no context menu around " << shown;

@@ -3,6 +3,7 @@
 // window's General tab and a roadmap row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "Quillo/settings_panes/settings_view.h"
 #include "Roadmap/roadmap_feature_view.h"
 #include "Roadmap/roadmap_template.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/render/pango_text_measurer.h"
@@ -169,6 +171,31 @@ TEST_F(AppSnapshots, TheSettingsWindowsGeneralTab) {
   ASSERT_TRUE(host->runUntil([] { return Quillo::GeneralSettings::keyProbesInFlight() == 0; }));
   host->settle();
   EXPECT_TRUE(rendertest::matchesSnapshot(drawn(*host), "settings-general"));
+}
+
+TEST_F(AppSnapshots, TheSettingsWindowWithTheTextSizeMenuOpen) {
+  testsupport::LoopbackServer service;
+  Defaults::set(Quillo::Keys::useCustomAPI(), true);
+  Defaults::set(Quillo::Keys::azureKey(), service.baseURL());
+  // The open menu measures its titles as the window does.
+  ui::setDefaultTextMeasurer(std::make_shared<render::PangoTextMeasurer>());
+  auto appState = Quillo::AppState::make();
+  auto host = hosted(ui::AnyView(Quillo::SettingsView()).environmentObject(appState), {560, 600});
+  ASSERT_TRUE(host->runUntil([] { return Quillo::GeneralSettings::keyProbesInFlight() == 0; }));
+  auto picker = host->platformView(host->find(ui::testing::picker("Text Size")));
+  ASSERT_NE(picker, nullptr);
+  const auto control = picker->convertRectToView(picker->bounds(), nullptr);
+  host->click(ui::Point{control.midX(), control.midY()});
+  auto menu = appkit::MenuWindow::current();
+  ASSERT_NE(menu, nullptr);
+  const auto window = host->window().frame();
+  const auto opened = menu->frame();
+  const foundation::Rect area(std::min(window.minX(), opened.minX()), std::min(window.minY(), opened.minY()),
+                              std::max(window.maxX(), opened.maxX()) - std::min(window.minX(), opened.minX()),
+                              std::max(window.maxY(), opened.maxY()) - std::min(window.minY(), opened.minY()));
+  const auto drawing = render::Renderer().draw({&host->window(), menu.get()}, area);
+  ui::setDefaultTextMeasurer(nullptr);
+  EXPECT_TRUE(rendertest::matchesSnapshot(drawing, "settings-menu-open"));
 }
 
 class FixedCount final : public Roadmap::FeatureVoter {

@@ -25,12 +25,20 @@ void movePointerTo(int x, int y) {
   XFlush(xDisplay());
 }
 
-void clickAt(int x, int y) {
+namespace {
+
+void clickButtonAt(unsigned int button, int x, int y) {
   movePointerTo(x, y);
-  XTestFakeButtonEvent(xDisplay(), 1, True, CurrentTime);
-  XTestFakeButtonEvent(xDisplay(), 1, False, CurrentTime);
+  XTestFakeButtonEvent(xDisplay(), button, True, CurrentTime);
+  XTestFakeButtonEvent(xDisplay(), button, False, CurrentTime);
   XFlush(xDisplay());
 }
+
+}  // namespace
+
+void clickAt(int x, int y) { clickButtonAt(1, x, y); }
+
+void rightClickAt(int x, int y) { clickButtonAt(3, x, y); }
 
 void turnWheelAt(int x, int y, int notches, HeldKey held) {
   movePointerTo(x, y);

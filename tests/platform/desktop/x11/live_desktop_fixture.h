@@ -33,6 +33,8 @@ inline bool serveUntil(const std::function<bool()>& condition,
 // optionally with Shift or Ctrl held.
 void movePointerTo(int x, int y);
 void clickAt(int x, int y);
+// The same with the secondary (third) button.
+void rightClickAt(int x, int y);
 enum class HeldKey { none, shift, control };
 // Turns the scroll wheel over the screen point: `notches` towards the person (down) when positive, away when
 // negative; with Shift held, the wheel scrolls sideways.
