@@ -1,5 +1,6 @@
 #include "platform/appkit/event.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -78,12 +79,13 @@ Event Event::keyEvent(EventType type, std::uint16_t keyCode, ModifierFlags modif
 }
 
 Event Event::mouseEvent(EventType type, foundation::Point locationInWindow, ModifierFlags modifierFlags,
-                        int windowNumber) {
+                        int windowNumber, int clickCount) {
   Event event;
   event.type_ = type;
   event.modifierFlags_ = modifierFlags;
   event.locationInWindow_ = locationInWindow;
   event.windowNumber_ = windowNumber;
+  event.clickCount_ = std::max(1, clickCount);
   return event;
 }
 
@@ -107,6 +109,7 @@ std::optional<Event> Event::fromInputEvent(const desktop::InputEvent& input) {
     event.charactersIgnoringModifiers_ = input.characters;
   } else {
     event.locationInWindow_ = input.location;
+    event.clickCount_ = 1;
   }
   return event;
 }

@@ -102,6 +102,7 @@ struct SpecialKey {
   static const SpecialKey downArrow;
   static const SpecialKey leftArrow;
   static const SpecialKey rightArrow;
+  static const SpecialKey insert;
   static const SpecialKey deleteForward;
   static const SpecialKey home;
   static const SpecialKey end;
@@ -134,6 +135,7 @@ inline constexpr SpecialKey SpecialKey::upArrow{0xF700};
 inline constexpr SpecialKey SpecialKey::downArrow{0xF701};
 inline constexpr SpecialKey SpecialKey::leftArrow{0xF702};
 inline constexpr SpecialKey SpecialKey::rightArrow{0xF703};
+inline constexpr SpecialKey SpecialKey::insert{0xF727};
 inline constexpr SpecialKey SpecialKey::deleteForward{0xF728};
 inline constexpr SpecialKey SpecialKey::home{0xF729};
 inline constexpr SpecialKey SpecialKey::end{0xF72B};
@@ -149,9 +151,10 @@ class Event {
   static Event keyEvent(EventType type, std::uint16_t keyCode, ModifierFlags modifierFlags,
                         std::string characters = {},
                         std::optional<std::string> charactersIgnoringModifiers = std::nullopt);
-  // A pointer event at a location in its window's coordinates (screen coordinates without a window).
+  // A pointer event at a location in its window's coordinates (screen coordinates without a window); a
+  // press or release that is the second (third, ...) of quick presses at one place counts them.
   static Event mouseEvent(EventType type, foundation::Point locationInWindow,
-                          ModifierFlags modifierFlags = {}, int windowNumber = 0);
+                          ModifierFlags modifierFlags = {}, int windowNumber = 0, int clickCount = 1);
   // A turn of the scroll wheel (or a swipe on a touchpad) over a location in the window: the content under
   // the pointer is to move `deltaX` points to the right and `deltaY` points down (so a turn towards the
   // person, which shows what lies further down, has a negative `deltaY`).
@@ -176,6 +179,9 @@ class Event {
   double scrollingDeltaY() const { return scrollingDeltaY_; }
   // The window the event belongs to (0: none).
   int windowNumber() const { return windowNumber_; }
+  // For pointer events: 1 for a single press (and for moves), 2 for the second of a double click, 3 for
+  // the third of a triple click, ...; 0 for key events.
+  int clickCount() const { return clickCount_; }
 
   bool isKeyEvent() const;
 
@@ -192,6 +198,7 @@ class Event {
   double scrollingDeltaX_ = 0;
   double scrollingDeltaY_ = 0;
   int windowNumber_ = 0;
+  int clickCount_ = 0;
 };
 
 }  // namespace appkit

@@ -31,9 +31,11 @@ class Responder {
   // A key press the window hands on: first to its first responder, then, while no one has handled it, to
   // the responders among that view's superviews. Returns whether this responder handled it.
   virtual bool keyDown(const Event&) { return false; }
-  // A press of the pointer's button over the view (or over a view inside it that is no responder), and
-  // its release, which goes to the responder that got the press wherever the pointer is by then.
+  // A press of the pointer's button over the view (or over a view inside it that is no responder), the
+  // moves of the pointer while it stays pressed, and its release: the moves and the release go to the
+  // responder that got the press wherever the pointer is by then.
   virtual void mouseDown(const Event&) {}
+  virtual void mouseDragged(const Event&) {}
   virtual void mouseUp(const Event&) {}
 
   // Told after the view has become (true) or stopped being (false) its window's first responder; whoever

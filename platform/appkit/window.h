@@ -69,8 +69,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // responder and up the responders above it; when none handles it, Tab and Shift-Tab move focus along
   // the key-view loop. A press of the pointer makes the window key, gives keyboard focus to the view
   // under the pointer when it takes focus (focus stays where it was otherwise), and goes to the responder
-  // under the pointer, which also gets the release. A turn of the scroll wheel scrolls the innermost scroll
-  // view under the pointer that can move that way.
+  // under the pointer, which also gets the moves while the button is held and the release. A turn of the
+  // scroll wheel scrolls the innermost scroll view under the pointer that can move that way.
   void sendEvent(const Event& event);
   // Moves focus to the next (previous) view of the key-view loop: the views in the window that can
   // become key view, in the order of the view hierarchy, starting over at the end. Returns whether a

@@ -21,6 +21,11 @@ bool isRelease(EventType type) {
   return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
 }
 
+bool isDrag(EventType type) {
+  return type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
+         type == EventType::otherMouseDragged;
+}
+
 // The modifiers a person holds down on purpose: Caps Lock, the keypad and Function flags left out.
 ModifierFlags heldModifiers(const Event& event) {
   return (event.modifierFlags() & ModifierFlags::deviceIndependentFlagsMask)
@@ -94,6 +99,10 @@ void Window::sendEvent(const Event& event) {
       auto* scroll = dynamic_cast<ScrollView*>(view.get());
       if (scroll && scroll->scrollBy(event.scrollingDeltaX(), event.scrollingDeltaY())) return;
     }
+    return;
+  }
+  if (isDrag(event.type())) {
+    if (auto target = mouseTarget_.lock()) dynamic_cast<Responder*>(target.get())->mouseDragged(event);
     return;
   }
   if (isRelease(event.type())) {

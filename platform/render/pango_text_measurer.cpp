@@ -18,6 +18,14 @@ foundation::Size PangoTextMeasurer::measureAttributed(const ui::AttributedString
   return engine_.measure(text, setting);
 }
 
+std::shared_ptr<const appkit::LaidOutText> PangoTextMeasurer::layOutForEditing(
+    const std::string& text, const ui::Font& font, std::optional<double> width) const {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  return engine_.layOutForEditing(text, setting);
+}
+
 void installPangoTextMeasurer() { ui::setDefaultTextMeasurer(std::make_shared<const PangoTextMeasurer>()); }
 
 }  // namespace render

@@ -89,8 +89,17 @@ class GtkWindowPresenter {
   static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
   static void committed(GtkIMContext*, gchar* text, gpointer self);
+  static void preeditChanged(GtkIMContext* context, gpointer self);
 
   void deliver(const appkit::Event& event);
+  // The view with the window's focus when it takes text from the input method.
+  std::shared_ptr<appkit::View> textInputView() const;
+  // The input method starts afresh when the focus moves to another view, and is told where the caret is
+  // (its candidate window stands beside it).
+  void followTextInput();
+  // How many presses at one place in quick succession a press of `button` makes (GTK's double-click
+  // time and distance).
+  int countClicks(const GdkEventButton& press);
   void deliverKey(const GdkEventKey& event, std::string characters);
   // A window that lets clicks through where it draws nothing is there, for the eye and for the pointer,
   // only where its views draw: its shape and input shape are that region (no compositor is needed to see
@@ -110,6 +119,14 @@ class GtkWindowPresenter {
   // The key press the input method is working on, for the text it commits.
   GdkEventKey* pendingPress_ = nullptr;
   bool isCommitting_ = false;
+  // The view the input method last worked for, and the caret it was last told of.
+  std::weak_ptr<appkit::View> textInputView_;
+  std::optional<foundation::Rect> toldCaret_;
+  // The last press, for counting clicks: its button, time, place and count.
+  guint lastPressButton_ = 0;
+  guint32 lastPressTime_ = 0;
+  foundation::Point lastPressPlace_;
+  int clickCount_ = 1;
   // The shape last given to the X window: none while the window is whole.
   std::optional<std::vector<foundation::Rect>> appliedShape_;
   bool hasAppliedShape_ = false;
