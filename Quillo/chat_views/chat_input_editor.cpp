@@ -6,7 +6,8 @@
 #include "Introspect/app_kit_introspection_view.h"
 #include "Quillo/chat_views/chat_view_modifiers.h"
 #include "platform/appkit/responder.h"
-#include "platform/ui/layout/text_measurer.h"
+#include "platform/appkit/text_editing.h"
+#include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/views.h"
 
 namespace Quillo {
@@ -21,10 +22,17 @@ MultilineEditor::MultilineEditor(ui::Binding<std::string> text, std::string plac
       font_(std::move(font)),
       onSubmit_(std::move(onSubmit)) {}
 
-double multilineEditorHeight(const std::string& text, const ui::Font& font, int lineLimit) {
-  const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
-  return ui::defaultTextMeasurer()->lineHeight(font) * std::clamp(lines, 1, std::max(lineLimit, 1));
-}
+namespace {
+
+// The height of the editor's measuring text, reported by the reader behind it (one view per editor
+// reports it, so the combined value is that view's).
+struct ViewHeightKey {
+  using Value = double;
+  static double defaultValue() { return 0; }
+  static void reduce(double& value, const std::function<double()>& next) { value += next(); }
+};
+
+}  // namespace
 
 std::optional<appkit::Event> MultilineEditor::handleKeyDown(KeyContext& context, const appkit::Event& event) {
   if (!context.isFocused || !context.isFocused()) return event;
@@ -59,18 +67,27 @@ ui::AnyView MultilineEditor::body() const {
     context->textView = std::static_pointer_cast<appkit::TextView>(textView.shared_from_this());
     context->nsWindow = textView.window();
   });
-  editor = editor.focused(focus)
-               .frame(std::nullopt, multilineEditorHeight(text, font_, lineLimit_))
-               .foregroundStyle(Color::labelColor());
+  editor = editor.focused(focus).frame(std::nullopt, *height_).foregroundStyle(Color::labelColor());
 
+  // The same characters in the same font, wrapped at the same width as the text view's text (which stands
+  // clear of the view's edges by the text view's inset on each side), give the height the typed text needs:
+  // one line of placeholder while the editor is empty, up to `lineLimit_` lines. Shown only as the
+  // placeholder.
   auto measuringText = Text::verbatim(isEmpty ? placeholder_ : text)
-                           .foregroundStyle(Color::named(systemColorCatalog, "placeholderTextColor"))
+                           .foregroundStyle(Color::placeholderTextColor())
                            .opacity(isEmpty ? 1 : 0)
-                           .padding(Edges::leading, 5);
-  measuringText = allowsHitTesting(lineLimit(measuringText, lineLimit_), false);
+                           .padding(Edges::horizontal, appkit::TextEditing::kInset);
+  measuringText =
+      lineLimit(measuringText, lineLimit_).background(GeometryReader([](const GeometryProxy& geometry) {
+        return AnyView(Color::clear()).preference<ViewHeightKey>(geometry.size().height);
+      }));
+  measuringText = allowsHitTesting(measuringText, false);
 
   return ZStack(Alignment::topLeading(), editor, measuringText)
       .font(font_)
+      .onPreferenceChange<ViewHeightKey>([height = height_](const double& measured) {
+        if (*height != measured) height.set(measured);
+      })
       .onAppear([context] {
         if (context->localMonitor) appkit::removeMonitor(context->localMonitor);
         std::weak_ptr<KeyContext> weak = context;

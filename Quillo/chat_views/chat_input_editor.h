@@ -58,10 +58,8 @@ class MultilineEditor final : public ui::View {
   // Kept in view state without re-evaluating the view when it changes (the monitor and the window are
   // not shown).
   ui::State<std::shared_ptr<KeyContext>> keyContext_{std::make_shared<KeyContext>()};
+  // The height the measuring text reported last: the editor's own; 0 until the first layout.
+  ui::State<double> height_{0};
 };
-
-// The editor's height for a text: one line of the font per line of the text (at least one, at most
-// `lineLimit`), measured with the text measurer of the layout.
-double multilineEditorHeight(const std::string& text, const ui::Font& font, int lineLimit);
 
 }  // namespace Quillo

@@ -7,6 +7,10 @@ namespace Quillo {
 
 std::string LineLimitModifier::describe() const { return "lineLimit(" + std::to_string(lines) + ")"; }
 
+void LineLimitModifier::transformEnvironment(ui::EnvironmentValues& environment) const {
+  environment.set<ui::LineLimitKey>(lines);
+}
+
 ui::AnyView lineLimit(const ui::AnyView& view, int lines) {
   auto m = std::make_shared<LineLimitModifier>();
   m->lines = lines;

@@ -15,11 +15,13 @@
 
 namespace Quillo {
 
-// The most lines a text shows.
+// The most lines a text shows: layout gives it no more room than that, and the last line shown ends in
+// "…" when more would follow.
 struct LineLimitModifier final : ui::detail::Modifier {
   int lines = 1;
   std::string name() const override { return "lineLimit"; }
   std::string describe() const override;
+  void transformEnvironment(ui::EnvironmentValues& environment) const override;
 };
 ui::AnyView lineLimit(const ui::AnyView& view, int lines);
 

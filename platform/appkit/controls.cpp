@@ -28,27 +28,6 @@ bool isReturn(const Event& event) {
   return event.keyCode() == KeyCode::returnKey || event.keyCode() == KeyCode::keypadEnter;
 }
 
-bool isDeletion(const Event& event) {
-  const auto key = event.specialKey();
-  return event.keyCode() == KeyCode::deleteBackward ||
-         (key && (*key == SpecialKey::delete_ || *key == SpecialKey::backspace));
-}
-
-// Text a key types: its characters when they hold no special key and no control character.
-std::optional<std::string> typedText(const Event& event) {
-  if (event.characters().empty() || event.specialKey()) return std::nullopt;
-  for (char32_t scalar : foundation::unicodeScalars(event.characters())) {
-    if (scalar < 0x20 || scalar == 0x7F) return std::nullopt;
-  }
-  return event.characters();
-}
-
-// The last character a person sees (a grapheme cluster) of a text; empty for an empty text.
-std::string lastCharacter(std::string_view text) {
-  const auto clusters = foundation::graphemeClusters(text);
-  return clusters.empty() ? std::string() : clusters.back();
-}
-
 // The point of a pointer event in the view's own coordinates.
 foundation::Point localPoint(const View& view, const Event& event) {
   return view.convertPointFromView(event.locationInWindow(), nullptr);
@@ -70,94 +49,160 @@ void Control::sendAction() {
   run();
 }
 
-void TextField::userDidEnter(std::string value) {
-  if (!isEnabled()) return;
-  stringValue_ = std::move(value);
-  if (textDidChange) textDidChange(stringValue_);
+TextField::TextField(foundation::Rect frame, TextEditing::Kind kind) : Control(frame), editing_(*this, kind) {
+  // The editing lives inside the field: it never calls a field that is gone.
+  editing_.textDidChange = [this] { didEditText(); };
+}
+
+void TextField::didEditText() {
+  if (textDidChange) {
+    auto report = textDidChange;  // the report may replace the handler
+    report(stringValue());
+  }
+}
+
+void TextField::setFrame(foundation::Rect frame) {
+  const bool isResized = frame.size != this->frame().size;
+  Control::setFrame(frame);
+  if (isResized) editing_.viewDidResize();
+}
+
+bool TextField::becomeFirstResponder() {
+  if (!isEnabled()) return false;
+  editing_.focusDidChange(true, true);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  editing_.focusDidChange(false, false);
+  return true;
 }
 
 bool TextField::keyDown(const Event& event) {
-  if (!isEnabled() || isShortcut(event)) return false;
-  if (isReturn(event)) {
+  if (!isEnabled()) return false;
+  if (isReturn(event) && !isShortcut(event)) {
     sendAction();
     return true;
   }
-  if (event.keyCode() == KeyCode::escape) return cancelOperation && cancelOperation();
-  if (isDeletion(event)) {
-    if (!stringValue_.empty()) {
-      userDidEnter(stringValue_.substr(0, stringValue_.size() - lastCharacter(stringValue_).size()));
-    }
-    return true;
-  }
-  if (auto text = typedText(event)) {
-    userDidEnter(stringValue_ + *text);
-    return true;
-  }
-  // The arrow and other editing keys move a caret that a one-line field keeps no record of; Tab,
-  // Escape and the rest belong to someone else.
-  const auto key = event.specialKey();
-  return key && *key >= SpecialKey::upArrow && *key <= SpecialKey::pageDown;
+  if (event.keyCode() == KeyCode::escape && !isShortcut(event)) return cancelOperation && cancelOperation();
+  return editing_.keyDown(event);
 }
 
-std::size_t TextView::utf16Length() const { return foundation::utf16Length(string_); }
+void TextField::mouseDown(const Event& event) {
+  if (isEnabled()) editing_.mouseDown(event);
+}
 
-void TextView::setString(std::string text) {
-  string_ = std::move(text);
-  setSelectedRange(selectedRange_);
+void TextField::mouseDragged(const Event& event) {
+  if (isEnabled()) editing_.mouseDragged(event);
+}
+
+void TextField::mouseUp(const Event& event) { editing_.mouseUp(event); }
+
+void TextField::setMarkedText(const std::string& text, std::size_t caret) {
+  if (isEnabled()) editing_.setMarkedText(text, caret);
+}
+
+void TextField::unmarkText() { editing_.unmarkText(); }
+
+TextView::TextView(foundation::Rect frame)
+    : View(frame), editing_(*this, TextEditing::Kind::multiLine), minimumHeight_(frame.height()) {
+  // The editing lives inside the view: it never calls a view that is gone.
+  editing_.textDidChange = [this] {
+    if (textDidChange) {
+      auto report = textDidChange;  // the report may replace the handler
+      report(string());
+    }
+  };
+  editing_.fitViewToText = [this] { sizeToFit(); };
+}
+
+void TextView::setString(std::string text) { editing_.setString(text); }
+
+TextRange TextView::selectedRange() const {
+  const auto& text = string();
+  const auto selection = editing_.text().selection();
+  const auto start = foundation::utf16Offset(text, selection.start());
+  return {start, foundation::utf16Offset(text, selection.end()) - start};
 }
 
 void TextView::setSelectedRange(TextRange range) {
-  std::size_t length = utf16Length();
+  const auto& text = string();
+  const std::size_t length = foundation::utf16Length(text);
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
-  selectedRange_ = range;
+  editing_.select(foundation::utf8Offset(text, range.location),
+                  foundation::utf8Offset(text, range.location + range.length));
 }
 
 void TextView::insertText(const std::string& text) {
-  if (!isEditable_) return;
-  auto start = foundation::utf8Offset(string_, selectedRange_.location);
-  auto end = foundation::utf8Offset(string_, selectedRange_.location + selectedRange_.length);
-  string_.replace(start, end - start, text);
-  selectedRange_ = {selectedRange_.location + foundation::utf16Length(text), 0};
-  if (textDidChange) textDidChange(string_);
+  if (isEditable_) editing_.insertTyped(text);
 }
 
 void TextView::deleteBackward() {
   if (!isEditable_) return;
-  if (selectedRange_.length == 0) {
-    if (selectedRange_.location == 0) return;
-    const auto before =
-        std::string_view(string_).substr(0, foundation::utf8Offset(string_, selectedRange_.location));
-    const auto removed = foundation::utf16Length(lastCharacter(before));
-    selectedRange_ = {selectedRange_.location - removed, removed};
+  editing_.keyDown(
+      Event::keyEvent(EventType::keyDown, KeyCode::deleteBackward, {}, SpecialKey::delete_.characters()));
+}
+
+void TextView::setFrame(foundation::Rect frame) {
+  const bool isResized = frame.width() != this->frame().width() || frame.height() != minimumHeight_;
+  minimumHeight_ = frame.height();
+  View::setFrame(frame);
+  if (isResized) {
+    editing_.viewDidResize();
+  } else {
+    sizeToFit();
   }
-  insertText("");
+}
+
+void TextView::sizeToFit() {
+  const auto current = frame();
+  const double height = std::max(minimumHeight_, editing_.heightForWidth(current.width()));
+  if (height != current.height()) View::setFrame(foundation::Rect(current.origin, {current.width(), height}));
+}
+
+bool TextView::becomeFirstResponder() {
+  if (!isEditable_) return false;
+  editing_.focusDidChange(true, false);
+  return true;
+}
+
+bool TextView::resignFirstResponder() {
+  editing_.focusDidChange(false, false);
+  return true;
 }
 
 bool TextView::keyDown(const Event& event) {
   if (!isEditable_) return false;
   // Return breaks the line with Shift, Option or Control held as well; Command makes any key a shortcut.
   if (isReturn(event) && !event.modifierFlags().contains(ModifierFlags::command)) {
-    insertText("\n");
+    editing_.insertTyped("\n");
     return true;
   }
-  if (isShortcut(event) || event.specialKey() == SpecialKey::backTab) return false;
-  if (event.keyCode() == KeyCode::tab) {
+  if (event.specialKey() == SpecialKey::backTab) return false;
+  if (event.keyCode() == KeyCode::tab && !isShortcut(event)) {
     if (event.modifierFlags().contains(ModifierFlags::shift)) return false;
-    insertText("\t");
+    editing_.insertTyped("\t");
     return true;
   }
-  if (isDeletion(event)) {
-    deleteBackward();
-    return true;
-  }
-  if (auto text = typedText(event)) {
-    insertText(*text);
-    return true;
-  }
-  const auto key = event.specialKey();
-  return key && *key >= SpecialKey::upArrow && *key <= SpecialKey::pageDown;
+  return editing_.keyDown(event);
 }
+
+void TextView::mouseDown(const Event& event) {
+  if (isEditable_) editing_.mouseDown(event);
+}
+
+void TextView::mouseDragged(const Event& event) {
+  if (isEditable_) editing_.mouseDragged(event);
+}
+
+void TextView::mouseUp(const Event& event) { editing_.mouseUp(event); }
+
+void TextView::setMarkedText(const std::string& text, std::size_t caret) {
+  if (isEditable_) editing_.setMarkedText(text, caret);
+}
+
+void TextView::unmarkText() { editing_.unmarkText(); }
 
 void ClipView::setBoundsOrigin(foundation::Point origin) {
   if (origin == bounds().origin) return;
@@ -189,6 +234,16 @@ void ScrollView::setFrame(foundation::Rect frame) {
   View::setFrame(frame);
   if (!clipView_->superview()) addSubview(clipView_);
   clipView_->setFrame({{0, 0}, frame.size});
+}
+
+bool ScrollView::scrollRectToVisible(foundation::Rect rect) {
+  const auto visible = clipView_->bounds();
+  double dx = 0, dy = 0;
+  if (rect.maxX() > visible.maxX()) dx = visible.maxX() - rect.maxX();
+  if (rect.minX() + dx < visible.minX()) dx = visible.minX() - rect.minX();
+  if (rect.maxY() > visible.maxY()) dy = visible.maxY() - rect.maxY();
+  if (rect.minY() + dy < visible.minY()) dy = visible.minY() - rect.minY();
+  return scrollBy(dx, dy);
 }
 
 bool ScrollView::scrollBy(double dx, double dy) {

@@ -1,7 +1,7 @@
 // The platform's standard views and controls: text fields and text views, scroll views with their
 // clip and document views, tables, split and tab views, buttons, pop-up buttons, sliders, steppers, date
-// pickers, segmented controls and colour wells. They keep their state as plain values and take a person's clicks
-// and key presses as the window hands them on (see Window::sendEvent); drawing comes later.
+// pickers, segmented controls and colour wells. They keep their state as plain values and take a person's
+// clicks and key presses as the window hands them on (see Window::sendEvent); the renderer draws them.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 
 #include "platform/appkit/menu_item.h"
 #include "platform/appkit/responder.h"
+#include "platform/appkit/text_editing.h"
+#include "platform/appkit/text_input_client.h"
 #include "platform/appkit/view.h"
 
 namespace appkit {
@@ -41,48 +43,80 @@ struct TextRange {
   bool operator==(const TextRange&) const = default;
 };
 
-// A one-line editable text. While it has keyboard focus a person types at its end, deletes backwards
-// and commits with Return, which runs the action; the key-view loop has it.
-class TextField : public Control {
+// A one-line editable text. While it has keyboard focus a person edits it as on every desktop (see
+// TextEditing): the caret, the selection, the editing keys, the clipboard, undo and input methods;
+// Return commits, which runs the action. Focus given other than by a click selects the whole text. The
+// key-view loop has it.
+class TextField : public Control, public TextInputClient {
  public:
-  using Control::Control;
-  const std::string& stringValue() const { return stringValue_; }
-  void setStringValue(std::string value) { stringValue_ = std::move(value); }
+  TextField() : TextField(foundation::Rect{}) {}
+  explicit TextField(foundation::Rect frame) : TextField(frame, TextEditing::Kind::singleLine) {}
+
+  const std::string& stringValue() const { return editing_.string(); }
+  // The owner's change of the text: not reported, and the history of undo starts anew.
+  void setStringValue(std::string value) { editing_.setString(value); }
   const std::string& placeholderString() const { return placeholderString_; }
   void setPlaceholderString(std::string placeholder) { placeholderString_ = std::move(placeholder); }
-  // What a person typed replaces the value and is reported (not called for setStringValue); nothing
-  // happens while the field is disabled.
-  virtual void userDidEnter(std::string value);
+  // Each change a person makes to the text (not setStringValue) is reported.
   std::function<void(const std::string&)> textDidChange;
   // Escape while the field is being edited: the cancel operation, which returns whether someone took
   // it. Escape that nobody takes goes on up the responders (to a window's cancel button, say).
   std::function<bool()> cancelOperation;
 
+  TextEditing& editing() { return editing_; }
+  const TextEditing& editing() const { return editing_; }
+  // Whether the caret is drawn while the field has focus.
+  virtual bool drawsInsertionPoint() const { return true; }
+
+  void setFrame(foundation::Rect frame) override;
   bool acceptsFirstResponder() const override { return isEnabled(); }
   // Editing ends whenever focus is given to the field again (Tab in a window with no other field).
   bool usesFieldEditor() const override { return true; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
   bool keyDown(const Event& event) override;
+  void mouseDown(const Event& event) override;
+  void mouseDragged(const Event& event) override;
+  void mouseUp(const Event& event) override;
+
+  void setMarkedText(const std::string& text, std::size_t caret) override;
+  void unmarkText() override;
+  bool hasMarkedText() const override { return editing_.hasMarkedText(); }
+  std::optional<foundation::Rect> caretRectInWindow() const override { return editing_.caretRectInWindow(); }
+
+ protected:
+  TextField(foundation::Rect frame, TextEditing::Kind kind);
+  // Told after each change a person made to the text; reports it through textDidChange.
+  virtual void didEditText();
 
  private:
-  std::string stringValue_;
+  TextEditing editing_;
   std::string placeholderString_;
 };
 
-// A text field that never shows its characters.
+// A text field that never shows its characters (a bullet stands for each) and never lets them out: cut
+// and copy do nothing, nothing it selects becomes the primary selection, and its words cannot be told
+// apart.
 class SecureTextField : public TextField {
  public:
-  using TextField::TextField;
+  SecureTextField() : SecureTextField(foundation::Rect{}) {}
+  explicit SecureTextField(foundation::Rect frame) : TextField(frame, TextEditing::Kind::secure) {}
 };
 
 // A multi-line editable text with a selection (the caret when empty). While it has keyboard focus a
-// person types at the caret; Return and Tab insert a line break and a tab, Shift-Tab leaves it.
-class TextView : public View, public Responder {
+// person edits it as on every desktop (see TextEditing); Return and Tab insert a line break and a tab,
+// Shift-Tab leaves it. Its text wraps at its width; it grows taller than the frame it is given to hold
+// the whole text, so that a scroll view around it scrolls through it, and keeps the caret in view.
+class TextView : public View, public Responder, public TextInputClient {
  public:
-  using View::View;
-  const std::string& string() const { return string_; }
+  TextView() : TextView(foundation::Rect{}) {}
+  explicit TextView(foundation::Rect frame);
+
+  const std::string& string() const { return editing_.string(); }
   // Replaces the text; the selection is kept where it still fits, otherwise moved to the end.
   void setString(std::string text);
-  TextRange selectedRange() const { return selectedRange_; }
+  // In UTF-16 code units.
+  TextRange selectedRange() const;
   // Clamped to the text.
   void setSelectedRange(TextRange range);
   bool isEditable() const { return isEditable_; }
@@ -94,14 +128,32 @@ class TextView : public View, public Responder {
   void deleteBackward();
   std::function<void(const std::string&)> textDidChange;
 
+  TextEditing& editing() { return editing_; }
+  const TextEditing& editing() const { return editing_; }
+
+  // The frame's height is the least the view takes: a longer text makes it taller.
+  void setFrame(foundation::Rect frame) override;
+
   // Only an editable text takes focus: a read-only one is as good as disabled here.
   bool acceptsFirstResponder() const override { return isEditable_; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
   bool keyDown(const Event& event) override;
+  void mouseDown(const Event& event) override;
+  void mouseDragged(const Event& event) override;
+  void mouseUp(const Event& event) override;
+
+  void setMarkedText(const std::string& text, std::size_t caret) override;
+  void unmarkText() override;
+  bool hasMarkedText() const override { return editing_.hasMarkedText(); }
+  std::optional<foundation::Rect> caretRectInWindow() const override { return editing_.caretRectInWindow(); }
 
  private:
-  std::size_t utf16Length() const;
-  std::string string_;
-  TextRange selectedRange_;
+  // Grows (or shrinks back) to hold the text, never below the height it was given.
+  void sizeToFit();
+
+  TextEditing editing_;
+  double minimumHeight_ = 0;
   bool isEditable_ = true;
 };
 
@@ -130,6 +182,9 @@ class ScrollView : public View {
   // part never leaves the document (nor its top-left corner, for a document smaller than the view).
   // Returns whether it moved.
   bool scrollBy(double dx, double dy);
+  // Scrolls the least that shows a rectangle of the document view (as much of it as fits, its top-left
+  // first). Returns whether it moved.
+  bool scrollRectToVisible(foundation::Rect rect);
   // Moves the visible part back onto the document where the document became smaller than it was.
   void keepDocumentInView() { scrollBy(0, 0); }
 

@@ -1,5 +1,6 @@
 #include "platform/appkit/event.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 

@@ -102,6 +102,7 @@ struct SpecialKey {
   static const SpecialKey downArrow;
   static const SpecialKey leftArrow;
   static const SpecialKey rightArrow;
+  static const SpecialKey insert;
   static const SpecialKey deleteForward;
   static const SpecialKey home;
   static const SpecialKey end;
@@ -134,6 +135,7 @@ inline constexpr SpecialKey SpecialKey::upArrow{0xF700};
 inline constexpr SpecialKey SpecialKey::downArrow{0xF701};
 inline constexpr SpecialKey SpecialKey::leftArrow{0xF702};
 inline constexpr SpecialKey SpecialKey::rightArrow{0xF703};
+inline constexpr SpecialKey SpecialKey::insert{0xF727};
 inline constexpr SpecialKey SpecialKey::deleteForward{0xF728};
 inline constexpr SpecialKey SpecialKey::home{0xF729};
 inline constexpr SpecialKey SpecialKey::end{0xF72B};

@@ -5,20 +5,26 @@
 
 namespace appkit {
 
-std::int64_t Pasteboard::declareTypes(const std::vector<std::string>& types) const {
+desktop::PasteboardService* Pasteboard::service() const {
   auto* desktop = desktop::Desktop::current();
-  return desktop ? desktop->pasteboard().declareTypes(types) : 0;
+  if (!desktop) return nullptr;
+  return name_ == Name::selection ? &desktop->selectionPasteboard() : &desktop->pasteboard();
+}
+
+std::int64_t Pasteboard::declareTypes(const std::vector<std::string>& types) const {
+  auto* pasteboard = service();
+  return pasteboard ? pasteboard->declareTypes(types) : 0;
 }
 
 bool Pasteboard::setString(const std::string& value, const std::string& type) const {
-  auto* desktop = desktop::Desktop::current();
-  return desktop && desktop->pasteboard().setString(value, type);
+  auto* pasteboard = service();
+  return pasteboard && pasteboard->setString(value, type);
 }
 
 std::optional<std::string> Pasteboard::stringForType(const std::string& type) const {
-  auto* desktop = desktop::Desktop::current();
-  if (!desktop) return std::nullopt;
-  return desktop->pasteboard().string(type);
+  auto* pasteboard = service();
+  if (!pasteboard) return std::nullopt;
+  return pasteboard->string(type);
 }
 
 }  // namespace appkit

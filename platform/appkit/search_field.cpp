@@ -33,33 +33,36 @@ void SearchField::noteWindowChange() {
 }
 
 bool SearchField::becomeFirstResponder() {
-  if (!isEnabled()) return false;
+  if (!TextField::becomeFirstResponder()) return false;
   fieldEditor_ = std::make_unique<FieldEditor>();
   fieldEditor_->setString(stringValue());
   return true;
 }
 
 bool SearchField::resignFirstResponder() {
+  TextField::resignFirstResponder();
   if (!fieldEditor_) return true;
   fieldEditor_.reset();
   if (auto delegate = delegate_.lock()) delegate->controlTextDidEndEditing(*this);
   return true;
 }
 
-void SearchField::userDidEnter(std::string value) {
-  if (!isEnabled()) return;
-  setStringValue(std::move(value));
+void SearchField::didEditText() {
   if (fieldEditor_) fieldEditor_->setString(stringValue());
   if (auto delegate = delegate_.lock()) delegate->controlTextDidChange(*this);
-  if (textDidChange) textDidChange(stringValue());
+  TextField::didEditText();
 }
 
 void SearchField::mouseDown(const Event& event) {
-  if (!isEnabled() || !cancelButtonCell_) return;
+  if (!isEnabled()) return;
   const auto point = convertPointFromView(event.locationInWindow(), nullptr);
   const foundation::Rect button(bounds().maxX() - kIntrinsicHeight, bounds().minY(), kIntrinsicHeight,
                                 bounds().height());
-  if (button.contains(point)) cancelButtonCell_->performClick(this);
+  if (cancelButtonCell_ && button.contains(point)) {
+    cancelButtonCell_->performClick(this);
+    return;
+  }
+  TextField::mouseDown(event);
 }
 
 void SearchField::clearAsPerson() {

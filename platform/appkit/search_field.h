@@ -95,8 +95,10 @@ class SearchField : public TextField {
   // the field's window differs from the one it had at the last call.
   void noteWindowChange();
 
-  // What a person typed is edited in the field editor as well, and the delegate is told.
-  void userDidEnter(std::string value) override;
+  // No caret shows while the field editor's caret is clear.
+  bool drawsInsertionPoint() const override {
+    return !fieldEditor_ || !fieldEditor_->isInsertionPointColorClear();
+  }
   // A click on the clear button (the square at the field's end, while there is one) clicks it.
   void mouseDown(const Event& event) override;
 
@@ -106,6 +108,10 @@ class SearchField : public TextField {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   bool usesFieldEditor() const override { return true; }
+
+ protected:
+  // What a person changed is edited in the field editor as well, and the delegate is told.
+  void didEditText() override;
 
  private:
   // What the clear button does: empties the text and reports the change.

@@ -9,6 +9,7 @@ class AlertService;
 class FilePanelService;
 class HotKeyService;
 class InputEventService;
+class InputSettingsService;
 class PasteboardService;
 class PermissionService;
 class SpeechService;
@@ -55,7 +56,13 @@ class Desktop {
   virtual InputEventService& inputEvents() = 0;
   // Input this program makes up and sends to other applications.
   virtual SyntheticInputService& syntheticInput() = 0;
+  // The general pasteboard: what a person copies and pastes.
   virtual PasteboardService& pasteboard() = 0;
+  // The selection pasteboard (X11's primary selection): the text a person selected last, in this program
+  // or another, which a middle click pastes.
+  virtual PasteboardService& selectionPasteboard() = 0;
+  // How the person set up text input (the caret's blinking).
+  virtual InputSettingsService& inputSettings() = 0;
   // Alerts, sheets and the system beep.
   virtual AlertService& alerts() = 0;
   // Open and save panels.

@@ -198,6 +198,16 @@ std::vector<std::string> HeadlessDesktop::permissionRequests() const {
   return permissionRequests_;
 }
 
+CaretBlinking HeadlessDesktop::caretBlinking() const {
+  std::lock_guard lock(mutex_);
+  return caretBlinking_;
+}
+
+void HeadlessDesktop::setCaretBlinking(CaretBlinking blinking) {
+  std::lock_guard lock(mutex_);
+  caretBlinking_ = blinking;
+}
+
 bool HeadlessDesktop::openURL(const foundation::URL& url) {
   std::lock_guard lock(mutex_);
   openedURLs_.push_back(url);

@@ -25,6 +25,7 @@
 #include "platform/desktop/headless_window_server.h"
 #include "platform/desktop/input_event.h"
 #include "platform/desktop/input_event_service.h"
+#include "platform/desktop/input_settings_service.h"
 #include "platform/desktop/observer_list.h"
 #include "platform/desktop/permission_service.h"
 #include "platform/desktop/running_application.h"
@@ -43,7 +44,8 @@ class HeadlessDesktop final : public Desktop,
                               public InputEventService,
                               public SyntheticInputService,
                               public PermissionService,
-                              public URLOpenerService {
+                              public URLOpenerService,
+                              public InputSettingsService {
  public:
   // A desktop with one 1440 x 900 screen at the origin, no other applications, no events, no permissions
   // granted and no opened URLs.
@@ -70,8 +72,14 @@ class HeadlessDesktop final : public Desktop,
   HeadlessAlerts& alerts() override { return alerts_; }
   // Speech recognition, the microphone and the loudspeaker (thread-safe on its own).
   HeadlessSpeech& speech() override { return speech_; }
-  // The general pasteboard (thread-safe on its own).
+  // The general pasteboard and the selection pasteboard (each thread-safe on its own).
   HeadlessPasteboard& pasteboard() override { return pasteboard_; }
+  HeadlessPasteboard& selectionPasteboard() override { return selectionPasteboard_; }
+  InputSettingsService& inputSettings() override { return *this; }
+
+  // The caret blinks as the desktop's defaults say until a test says otherwise.
+  CaretBlinking caretBlinking() const override;
+  void setCaretBlinking(CaretBlinking blinking);
 
   // Screens: the first one is the main screen; there is one at first.
   std::vector<Screen> screens() const override;
@@ -160,6 +168,8 @@ class HeadlessDesktop final : public Desktop,
   HeadlessAlerts alerts_;
   HeadlessSpeech speech_;
   HeadlessPasteboard pasteboard_;
+  HeadlessPasteboard selectionPasteboard_;
+  CaretBlinking caretBlinking_;
   HeadlessWeb web_;
   HeadlessWindowServer windowServer_;
   HeadlessStatusBar statusBar_;

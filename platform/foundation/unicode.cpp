@@ -72,49 +72,70 @@ std::u16string folded(std::string_view text) {
   return normalized(withoutMarks, false);
 }
 
-// One character break iterator per thread, made on first use: opening one loads its rules, which costs
-// far more than a short text takes to segment. It refers to a text only while clustersOf runs.
-UBreakIterator* characterBreakIterator() {
-  thread_local std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> iterator = [] {
+// One break iterator of each kind per thread, made on first use: opening one loads its rules, which
+// costs far more than a short text takes to segment. It refers to a text only while one call runs.
+UBreakIterator* breakIterator(UBreakIteratorType type) {
+  using Pointer = std::unique_ptr<UBreakIterator, decltype(&ubrk_close)>;
+  auto open = [](UBreakIteratorType kind) {
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* made = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    UBreakIterator* made = ubrk_open(kind, "", nullptr, 0, &status);
     if (U_FAILURE(status)) made = nullptr;
-    return std::unique_ptr<UBreakIterator, decltype(&ubrk_close)>(made, &ubrk_close);
-  }();
-  return iterator.get();
+    return Pointer(made, &ubrk_close);
+  };
+  thread_local Pointer characters = open(UBRK_CHARACTER);
+  thread_local Pointer words = open(UBRK_WORD);
+  return type == UBRK_WORD ? words.get() : characters.get();
+}
+
+// Runs `visit(start, end, ruleStatus)` for each piece between the breaks of `type` in a well-formed UTF-8
+// text; false when ICU could not segment it.
+template <typename Visit>
+bool visitBreaks(const std::string& valid, UBreakIteratorType type, Visit visit) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UText, decltype(&utext_close)> utext(
+      utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status), &utext_close);
+  UBreakIterator* breaks = breakIterator(type);
+  if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, utext.get(), &status);
+  if (!breaks || U_FAILURE(status)) return false;
+  // With a UTF-8 UText the boundaries are byte offsets into `valid`.
+  int32_t start = ubrk_first(breaks);
+  for (int32_t end = ubrk_next(breaks); end != UBRK_DONE; start = end, end = ubrk_next(breaks)) {
+    visit(static_cast<std::size_t>(start), static_cast<std::size_t>(end), ubrk_getRuleStatus(breaks));
+  }
+  return true;
+}
+
+std::vector<std::size_t> boundariesOf(const std::string& valid) {
+  std::vector<std::size_t> boundaries{0};
+  if (valid.empty()) return boundaries;
+  if (isAscii(valid)) {
+    // Among ASCII characters only CR LF joins into one cluster.
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+      if (valid[i] == '\r' && i + 1 < valid.size() && valid[i + 1] == '\n') ++i;
+      boundaries.push_back(i + 1);
+    }
+    return boundaries;
+  }
+  const bool segmented = visitBreaks(
+      valid, UBRK_CHARACTER, [&](std::size_t, std::size_t end, int32_t) { boundaries.push_back(end); });
+  if (!segmented) {
+    // No break iterator: one cluster per scalar rather than failing.
+    boundaries = {0};
+    for (std::size_t i = 0; i < valid.size();) {
+      i += std::max<std::size_t>(1, validUtf8SequenceLength(valid, i));
+      boundaries.push_back(std::min(i, valid.size()));
+    }
+  }
+  return boundaries;
 }
 
 std::vector<std::string> clustersOf(std::string_view text) {
   std::vector<std::string> clusters;
   if (text.empty()) return clusters;
   const std::string valid = sanitizedUtf8(text);
-  if (isAscii(valid)) {
-    // Among ASCII characters only CR LF joins into one cluster.
-    for (std::size_t i = 0; i < valid.size(); ++i) {
-      if (valid[i] == '\r' && i + 1 < valid.size() && valid[i + 1] == '\n') {
-        clusters.emplace_back("\r\n");
-        ++i;
-      } else {
-        clusters.emplace_back(1, valid[i]);
-      }
-    }
-    return clusters;
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UText, decltype(&utext_close)> utext(
-      utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status), &utext_close);
-  UBreakIterator* breaks = characterBreakIterator();
-  if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, utext.get(), &status);
-  if (!breaks || U_FAILURE(status)) {
-    // No break iterator: fall back to one cluster per scalar rather than failing.
-    for (char32_t scalar : unicodeScalars(valid)) clusters.push_back(utf8(scalar));
-    return clusters;
-  }
-  // With a UTF-8 UText the boundaries are byte offsets into `valid`.
-  int32_t start = ubrk_first(breaks);
-  for (int32_t end = ubrk_next(breaks); end != UBRK_DONE; start = end, end = ubrk_next(breaks)) {
-    clusters.emplace_back(
-        valid.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+  const auto boundaries = boundariesOf(valid);
+  for (std::size_t i = 1; i < boundaries.size(); ++i) {
+    clusters.push_back(valid.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
   }
   return clusters;
 }
@@ -278,6 +299,34 @@ std::size_t CharacterWalk::characterEnd(std::size_t offset) {
   if (!iterator_) iterator_ = std::make_unique<Iterator>(text_);
   if (!iterator_->breaks) return scalarEnd(text_, offset);
   return followingBoundary(iterator_->breaks.get(), offset, text_.size());
+}
+
+std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
+  return boundariesOf(sanitizedUtf8(text));
+}
+
+std::vector<TextSegment> wordSegments(std::string_view text) {
+  std::vector<TextSegment> segments;
+  if (text.empty()) return segments;
+  const std::string valid = sanitizedUtf8(text);
+  // Pieces that the rules give no word status are spaces, punctuation and symbols.
+  const bool segmented = visitBreaks(valid, UBRK_WORD, [&](std::size_t start, std::size_t end, int32_t rule) {
+    segments.push_back({start, end, rule >= UBRK_WORD_NONE_LIMIT});
+  });
+  if (segmented) return segments;
+  // Without ICU's rules: runs of letters and digits are words, everything else stands alone.
+  const auto boundaries = boundariesOf(valid);
+  for (std::size_t i = 1; i < boundaries.size(); ++i) {
+    const auto category = generalCategoryOfFirstScalar(
+        std::string_view(valid).substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
+    const bool isWord = category && (isLetter(*category) || isNumber(*category));
+    if (isWord && !segments.empty() && segments.back().isWord) {
+      segments.back().end = boundaries[i];
+    } else {
+      segments.push_back({boundaries[i - 1], boundaries[i], isWord});
+    }
+  }
+  return segments;
 }
 
 std::string_view abbreviation(GeneralCategory category) {

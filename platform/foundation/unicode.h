@@ -51,6 +51,23 @@ class CharacterWalk {
   std::unique_ptr<Iterator> iterator_;  // made the first time a character is not ASCII
 };
 
+// The byte offsets at which the user-perceived characters of a well-formed UTF-8 text begin, followed by
+// the text's size: {0} for an empty text. (Offsets into invalid UTF-8 refer to the text with each invalid
+// sequence read as U+FFFD, see sanitizedUtf8.)
+std::vector<std::size_t> graphemeBoundaries(std::string_view text);
+
+// One piece of a text as word segmentation divides it, by byte offsets: a word (letters, digits, kana,
+// ideographs, in any script) or what lies between words (a run of spaces, a punctuation mark, a symbol).
+struct TextSegment {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool isWord = false;
+  bool operator==(const TextSegment&) const = default;
+};
+// The segments of a well-formed UTF-8 text, in order, covering it without gaps (none for ""). Scripts
+// written without spaces between words (Thai, Chinese, Japanese) are divided by dictionary.
+std::vector<TextSegment> wordSegments(std::string_view text);
+
 // The Unicode general categories.
 enum class GeneralCategory {
   uppercaseLetter,       // Lu

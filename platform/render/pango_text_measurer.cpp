@@ -38,6 +38,14 @@ std::vector<ui::CharacterBox> PangoTextMeasurer::characterBoxes(const ui::Attrib
   return engine_.characterBoxes(text, setting);
 }
 
+std::shared_ptr<const appkit::LaidOutText> PangoTextMeasurer::layOutForEditing(
+    const std::string& text, const ui::Font& font, std::optional<double> width) const {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  return engine_.layOutForEditing(text, setting);
+}
+
 void installPangoTextMeasurer() { ui::setDefaultTextMeasurer(std::make_shared<const PangoTextMeasurer>()); }
 
 }  // namespace render

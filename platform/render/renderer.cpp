@@ -482,7 +482,7 @@ class Painter {
   }
 
   void drawText(const ui::AttributedString& text, const Node& node, const Rect& frame,
-                ui::ResolvedColor color, cairo_t* cr, std::optional<ByteRange> selection = std::nullopt) {
+                ui::ResolvedColor color, cairo_t* cr) {
     const auto& environment = node.environment();
     TextSetting setting;
     setting.font = fontOf(node);
@@ -492,8 +492,64 @@ class Painter {
     setting.colorScheme = environment.colorScheme();
     // Text given less height than it needs shows the lines that fit, the last one ending in "…".
     if (text_.measure(text, setting).height > frame.height() + 0.5) setting.maximumHeight = frame.height();
-    auto selectionColor = resolved(ui::Color::accentColor().opacity(0.3), setting.colorScheme);
-    text_.draw(cr, text, setting, frame.origin, color, selection, selectionColor);
+    text_.draw(cr, text, setting, frame.origin, color);
+  }
+
+  // The text a field or text view shows as it is being edited, its first line at `origin` plus its own
+  // place in the view: the selection highlighted (brighter in the view with the key window's focus), the
+  // text an input method is composing underlined, and the caret.
+  void drawEditedText(const appkit::ShownText& shown, const ui::Font& font, ui::ColorScheme scheme,
+                      Point origin, ui::ResolvedColor color, cairo_t* cr) {
+    TextSetting setting;
+    setting.font = font;
+    setting.width = shown.width;
+    setting.colorScheme = scheme;
+    ui::AttributedString text;
+    if (shown.markedEnd > shown.markedStart && shown.markedEnd <= shown.text.size()) {
+      ui::AttributeContainer underlined;
+      underlined.underline = true;
+      const std::string_view all(shown.text);
+      text.append(all.substr(0, shown.markedStart));
+      text.append(all.substr(shown.markedStart, shown.markedEnd - shown.markedStart), underlined);
+      text.append(all.substr(shown.markedEnd));
+    } else {
+      text = ui::AttributedString(shown.text);
+    }
+    const Point at{origin.x + shown.origin.x, origin.y + shown.origin.y};
+    std::optional<ByteRange> selection;
+    if (shown.selectionEnd > shown.selectionStart)
+      selection = ByteRange{shown.selectionStart, shown.selectionEnd - shown.selectionStart};
+    const auto highlight = resolved(shown.isActive ? ui::Color::selectedTextBackgroundColor()
+                                                   : ui::Color::unemphasizedSelectedTextBackgroundColor(),
+                                    scheme);
+    text_.draw(cr, text, setting, at, color, selection, highlight);
+    if (shown.caret) {
+      setSource(cr, color);
+      cairo_rectangle(cr, origin.x + shown.caret->minX(), origin.y + shown.caret->minY(),
+                      shown.caret->width(), shown.caret->height());
+      cairo_fill(cr);
+    }
+  }
+
+  // A field's text, or its placeholder while it is empty, inside its bezel.
+  void drawField(const appkit::TextField& field, const ui::Font& font, ui::ColorScheme scheme,
+                 const Rect& frame, cairo_t* cr) {
+    const auto palette = paletteFor(scheme);
+    cairo_save(cr);
+    cairo_rectangle(cr, frame.minX() + 2, frame.minY(), std::max(0.0, frame.width() - 4), frame.height());
+    cairo_clip(cr);
+    auto shown = field.editing().shownText();
+    if (!field.drawsInsertionPoint()) shown.caret.reset();
+    if (shown.text.empty() && !field.placeholderString().empty()) {
+      TextSetting setting;
+      setting.font = font;
+      setting.colorScheme = scheme;
+      text_.draw(cr, ui::AttributedString(field.placeholderString()), setting,
+                 {frame.minX() + shown.origin.x, frame.minY() + shown.origin.y},
+                 resolved(ui::Color::placeholderTextColor(), scheme));
+    }
+    drawEditedText(shown, font, scheme, frame.origin, palette.text, cr);
+    cairo_restore(cr);
   }
 
   // Characters and pictures where layout set them: each piece of characters with the attributes of its
@@ -677,26 +733,7 @@ class Painter {
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
       drawBezel(cr, frame, 4, palette.field, palette.border);
-      const bool isEmpty = field->stringValue().empty();
-      std::string shown = isEmpty ? field->placeholderString() : field->stringValue();
-      if (!isEmpty && dynamic_cast<const appkit::SecureTextField*>(field)) {
-        std::string dots;
-        for (std::size_t i = 0; i < foundation::utf16Length(shown); ++i) dots += "\u2022";
-        shown = dots;
-      }
-      const auto font = fontOf(node);
-      const double lineHeight = text_.lineHeight(font);
-      Rect inside(frame.minX() + 5, frame.midY() - lineHeight / 2, std::max(0.0, frame.width() - 10),
-                  lineHeight);
-      cairo_save(cr);
-      cairo_rectangle(cr, frame.minX() + 2, frame.minY(), std::max(0.0, frame.width() - 4), frame.height());
-      cairo_clip(cr);
-      TextSetting setting;
-      setting.font = font;
-      setting.colorScheme = scheme;
-      text_.draw(cr, ui::AttributedString(shown), setting, inside.origin,
-                 isEmpty ? palette.secondaryText : palette.text);
-      cairo_restore(cr);
+      drawField(*field, fontOf(node), scheme, frame, cr);
       return;
     }
     if (auto* well = dynamic_cast<const appkit::ColorWell*>(&view)) {
@@ -745,15 +782,12 @@ class Painter {
       cairo_save(cr);
       cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
       cairo_clip(cr);
+      // The text view scrolls inside the clip view; its text starts at its top.
       const auto origin = scroll.contentView()->bounds().origin;
-      cairo_translate(cr, -origin.x, -origin.y);
-      const auto& string = textView->string();
-      const auto range = textView->selectedRange();
-      const std::size_t start = foundation::utf8Offset(string, range.location);
-      const std::size_t end = foundation::utf8Offset(string, range.location + range.length);
-      drawText(ui::AttributedString(string), node,
-               Rect(frame.minX() + 5, frame.minY() + 5, std::max(0.0, frame.width() - 10), 1e6), palette.text,
-               cr, ByteRange{start, end - start});
+      drawEditedText(textView->editing().shownText(), fontOf(node), scheme,
+                     {frame.minX() + textView->frame().minX() - origin.x,
+                      frame.minY() + textView->frame().minY() - origin.y},
+                     palette.text, cr);
       cairo_restore(cr);
       return;
     }
@@ -1023,9 +1057,7 @@ class Painter {
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
       drawBezel(cr, bounds, 4, palette.field, palette.border);
-      setting.font = ui::Font::body();
-      text_.draw(cr, ui::AttributedString(field->stringValue()), setting,
-                 {bounds.minX() + 5, bounds.minY() + 3}, palette.text);
+      drawField(*field, ui::Font::body(), scheme, bounds, cr);
     }
   }
 

@@ -15,6 +15,7 @@
 
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
+#include "platform/foundation/utf16.h"
 
 namespace render {
 
@@ -206,8 +207,10 @@ std::size_t hashOf(const LayoutKey& key) {
 }  // namespace
 
 struct TextEngine::State {
-  // Guards everything below.
-  mutable std::mutex mutex;
+  // Guards everything below, and every use of a layout made here (which shares the context and the font
+  // map); laid-out texts for editing hold it as long as they live.
+  std::shared_ptr<std::mutex> mutexHolder = std::make_shared<std::mutex>();
+  std::mutex& mutex = *mutexHolder;
   GPointer<PangoFontMap> fontMap;
   GPointer<PangoContext> context;
   std::set<std::string> registeredFiles;
@@ -478,6 +481,129 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
     pango_layout_iter_free(lines);
   }
   cairo_restore(cr);
+}
+
+namespace {
+
+// A Pango layout read for editing: the lines are taken once, everything else is asked of the layout
+// under the engine's lock.
+class PangoLaidOutText final : public appkit::LaidOutText {
+ public:
+  PangoLaidOutText(std::shared_ptr<std::mutex> mutex, PangoLayout* layout, std::string text)
+      : mutex_(std::move(mutex)), layout_(PANGO_LAYOUT(g_object_ref(layout))), text_(std::move(text)) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    size_ = {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE * 64) / 64,
+             std::ceil(static_cast<double>(logical.height) / PANGO_SCALE * 64) / 64};
+    PangoLayoutIter* lines = pango_layout_get_iter(layout_.get());
+    do {
+      PangoRectangle extents;
+      pango_layout_iter_get_line_extents(lines, nullptr, &extents);
+      const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+      lines_.push_back({static_cast<std::size_t>(std::max(0, line->start_index)), text_.size(),
+                        static_cast<double>(extents.y) / PANGO_SCALE,
+                        static_cast<double>(extents.height) / PANGO_SCALE});
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
+    // Each line reaches to where the next starts: its line break (and a wrap's spaces) included.
+    for (std::size_t i = 0; i + 1 < lines_.size(); ++i) lines_[i].end = lines_[i + 1].start;
+    if (lines_.empty()) lines_.push_back({0, text_.size(), 0, size_.height});
+    lines_.front().start = 0;
+  }
+
+  const std::string& text() const override { return text_; }
+  foundation::Size size() const override { return size_; }
+  const std::vector<appkit::TextLine>& lines() const override { return lines_; }
+
+  double caretOffset(std::size_t position) const override {
+    std::lock_guard lock(*mutex_);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_.get(), index(position), &strong, nullptr);
+    return static_cast<double>(strong.x) / PANGO_SCALE;
+  }
+
+  std::size_t positionNearest(std::size_t line, double x) const override {
+    line = std::min(line, lines_.size() - 1);
+    std::size_t position = 0;
+    {
+      std::lock_guard lock(*mutex_);
+      int found = 0, trailing = 0;
+      pango_layout_line_x_to_index(pangoLine(line), units(x), &found, &trailing);
+      position = advanced(found, trailing);
+    }
+    // The end of a line that is not the last starts the next line: the caret stays on this one.
+    if (line + 1 < lines_.size() && position >= lines_[line].end) position = lineEnd(line);
+    return std::max(position, lines_[line].start);
+  }
+
+  std::size_t characterAt(std::size_t line, double x) const override {
+    line = std::min(line, lines_.size() - 1);
+    std::lock_guard lock(*mutex_);
+    int found = 0, trailing = 0;
+    pango_layout_line_x_to_index(pangoLine(line), units(x), &found, &trailing);
+    return static_cast<std::size_t>(std::clamp<int>(found, 0, static_cast<int>(text_.size())));
+  }
+
+  std::optional<std::size_t> positionBeside(std::size_t position, bool isRightward) const override {
+    std::lock_guard lock(*mutex_);
+    int moved = 0, trailing = 0;
+    pango_layout_move_cursor_visually(layout_.get(), TRUE, index(position), 0, isRightward ? 1 : -1, &moved,
+                                      &trailing);
+    if (moved < 0 || moved == G_MAXINT) return std::nullopt;
+    return advanced(moved, trailing);
+  }
+
+  std::vector<std::pair<double, double>> spans(std::size_t line, std::size_t start,
+                                               std::size_t end) const override {
+    line = std::min(line, lines_.size() - 1);
+    std::lock_guard lock(*mutex_);
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(pangoLine(line), index(start), index(end), &ranges, &count);
+    std::vector<std::pair<double, double>> result;
+    for (int i = 0; i < count; ++i) {
+      result.emplace_back(static_cast<double>(ranges[2 * i]) / PANGO_SCALE,
+                          static_cast<double>(ranges[2 * i + 1]) / PANGO_SCALE);
+    }
+    g_free(ranges);
+    return result;
+  }
+
+ private:
+  int index(std::size_t position) const { return static_cast<int>(std::min(position, text_.size())); }
+  static int units(double points) { return pangoUnits(std::clamp(points, -1e6, 1e6)); }
+  // Under the lock.
+  PangoLayoutLine* pangoLine(std::size_t line) const {
+    return pango_layout_get_line_readonly(layout_.get(), static_cast<int>(line));
+  }
+  // The position `characters` characters after a byte index.
+  std::size_t advanced(int found, int characters) const {
+    std::size_t position =
+        static_cast<std::size_t>(std::clamp<int>(found, 0, static_cast<int>(text_.size())));
+    for (; characters > 0 && position < text_.size(); --characters) {
+      do {
+        ++position;
+      } while (position < text_.size() && (static_cast<unsigned char>(text_[position]) & 0xC0) == 0x80);
+    }
+    return position;
+  }
+
+  std::shared_ptr<std::mutex> mutex_;
+  GPointer<PangoLayout> layout_;
+  std::string text_;
+  foundation::Size size_;
+  std::vector<appkit::TextLine> lines_;
+};
+
+}  // namespace
+
+std::shared_ptr<const appkit::LaidOutText> TextEngine::layOutForEditing(const std::string& text,
+                                                                        const TextSetting& setting) {
+  // Pango reads only well-formed text; the positions then refer to it.
+  std::string valid = foundation::sanitizedUtf8(text);
+  std::lock_guard lock(state_->mutex);
+  PangoLayout* layout = state_->layout(ui::AttributedString(valid), setting);
+  return std::make_shared<PangoLaidOutText>(state_->mutexHolder, layout, std::move(valid));
 }
 
 std::size_t TextEngine::cachedLayoutCount() const {

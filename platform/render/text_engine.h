@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/appkit/laid_out_text.h"
 #include "platform/foundation/geometry.h"
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/color.h"
@@ -71,6 +72,12 @@ class TextEngine {
   void draw(cairo_t* cr, const ui::AttributedString& text, const TextSetting& setting,
             foundation::Point origin, ui::ResolvedColor defaultColor,
             std::optional<ByteRange> selection = std::nullopt, ui::ResolvedColor selectionColor = {});
+
+  // The text laid out exactly as draw sets it, for editing: its lines, where the caret stands between its
+  // characters (the strong caret of text in both directions), the characters under a point and the order
+  // in which they are shown.
+  std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text,
+                                                              const TextSetting& setting);
 
   // Laid-out texts kept for reuse (for tests of the cache's bounds).
   std::size_t cachedLayoutCount() const;

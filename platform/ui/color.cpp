@@ -62,6 +62,9 @@ constexpr CatalogEntry systemCatalogTable[] = {
     {"windowBackgroundColor", {0.925, 0.925, 0.925, 1}, {0.196, 0.196, 0.196, 1}},
     {"controlColor", {1, 1, 1, 1}, {1, 1, 1, 0.25}},
     {"separatorColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
+    {"placeholderTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
+    {"selectedTextBackgroundColor", {0.7, 0.84, 1, 1}, {0.25, 0.39, 0.56, 1}},
+    {"unemphasizedSelectedTextBackgroundColor", {0.86, 0.86, 0.86, 1}, {0.27, 0.27, 0.27, 1}},
 };
 
 const SystemColorEntry& systemColorEntry(SystemColor color) {

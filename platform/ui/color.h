@@ -146,6 +146,14 @@ class Color {
   static Color textColor() { return named(systemColorCatalog, "textColor"); }
   static Color textBackgroundColor() { return named(systemColorCatalog, "textBackgroundColor"); }
   static Color windowBackgroundColor() { return named(systemColorCatalog, "windowBackgroundColor"); }
+  static Color placeholderTextColor() { return named(systemColorCatalog, "placeholderTextColor"); }
+  // The background of selected text in the view with the key window's focus, and in other views.
+  static Color selectedTextBackgroundColor() {
+    return named(systemColorCatalog, "selectedTextBackgroundColor");
+  }
+  static Color unemphasizedSelectedTextBackgroundColor() {
+    return named(systemColorCatalog, "unemphasizedSelectedTextBackgroundColor");
+  }
 
   // This colour with its opacity multiplied by `factor` (clamped to 0...1).
   Color opacity(double factor) const;

@@ -68,6 +68,12 @@ struct LineSpacingKey {
   using Value = double;
   static double defaultValue() { return 0; }
 };
+// The most lines a text shows (none: as many as it needs); the last one shown ends in "…" when more
+// would follow.
+struct LineLimitKey {
+  using Value = std::optional<int>;
+  static Value defaultValue() { return std::nullopt; }
+};
 struct OpenURLKey {
   using Value = OpenURLAction;
   static OpenURLAction defaultValue() { return OpenURLAction(); }

@@ -143,6 +143,15 @@ const detail::TextInputSpec* inputOf(const std::weak_ptr<const Node>& weak) {
   return attached<detail::TextInputSpec>(weak);
 }
 
+// How a text field or editor of the tree lays its text out: in the font it is shown in, with the measurer
+// the tree is laid out with.
+appkit::TextLayoutMaker layoutMakerFor(const Node& node, std::shared_ptr<const TextMeasurer> measurer) {
+  return [measurer = std::move(measurer), font = node.environment().font().value_or(Font::body())](
+             const std::string& text, std::optional<double> width) {
+    return measurer->layOutForEditing(text, font, width);
+  };
+}
+
 // A field bound through a formatter takes what was typed when the typing is committed, and shows what
 // the stored value reads as afterwards.
 void commitTyping(const std::weak_ptr<const Node>& weak, appkit::TextField& field) {
@@ -430,7 +439,8 @@ void HostingView::scrollToTargets() {
     // Scrolled to once for each place and size the target takes.
     const ShownTarget now{*target, *targetFrame};
     shown[node] = now;
-    if (auto before = shownTargets_.find(node); before != shownTargets_.end() && before->second == now) continue;
+    if (auto before = shownTargets_.find(node); before != shownTargets_.end() && before->second == now)
+      continue;
     // In the content's coordinates, where the unscrolled scroll view shows what lies at its own frame.
     const Rect visible = scroll->contentView()->bounds();
     const double top = targetFrame->minY() - scrollFrame->minY();
@@ -559,6 +569,7 @@ void HostingView::configure(Entry& entry, const Node& node) {
       const bool isTyping = input->commit && isFirstResponder(field);
       if (!isTyping && field.stringValue() != input->text.get()) field.setStringValue(input->text.get());
       field.setPlaceholderString(input->title);
+      field.editing().setLayoutMaker(layoutMakerFor(node, pass_.sharedMeasurer()));
       field.setEnabled(isEnabled);
       field.textDidChange = [weak](const std::string& text) {
         if (auto* current = inputOf(weak); current && !current->commit) current->text.set(text);
@@ -583,6 +594,7 @@ void HostingView::configure(Entry& entry, const Node& node) {
     case textEditor: {
       auto& textView = static_cast<appkit::TextView&>(*entry.container);
       auto* input = node.primitiveAs<detail::TextInputSpec>();
+      textView.editing().setLayoutMaker(layoutMakerFor(node, pass_.sharedMeasurer()));
       if (textView.string() != input->text.get()) textView.setString(input->text.get());
       textView.setEditable(isEnabled);
       if (!isEnabled) resignFocus(textView);
@@ -728,6 +740,7 @@ void HostingView::configure(Entry& entry, const Node& node) {
       auto& field = static_cast<appkit::SearchField&>(*entry.platformView);
       auto* searchable = node.modifierAs<SearchableModifier>();
       if (field.stringValue() != searchable->text.get()) field.setStringValue(searchable->text.get());
+      field.editing().setLayoutMaker(layoutMakerFor(node, pass_.sharedMeasurer()));
       field.setEnabled(isEnabled);
       field.textDidChange = [weak](const std::string& text) {
         auto node = weak.lock();
@@ -834,8 +847,7 @@ void HostingView::realise(const Node& node, Place& place) {
   if (!hasPlatformViews(node)) return;
   auto frame = pass_.frame(node);
   if (!frame) return;  // not shown (an option of a closed menu, a subview a layout left out)
-  if (auto* container = node.primitiveAs<detail::ContainerSpec>();
-      container && container->isRunOfForEach()) {
+  if (auto* container = node.primitiveAs<detail::ContainerSpec>(); container && container->isRunOfForEach()) {
     realiseRun(node, *frame, place);
     return;
   }

@@ -1,6 +1,7 @@
 // Draws the README's screenshots of the application on the headless desktop with the renderer the
 // application uses, in the fonts the drawing tests pin: the popover with a short conversation, the native
-// chat with a Markdown reply, the settings window, the API-key page and the empty native chat. Usage:
+// chat with a Markdown reply and a two-line draft in its input, the settings window, the API-key page and
+// the empty native chat. Usage:
 // quillo-screenshots [output folder, default docs/screenshots]
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "Quillo/popover/menu_container_view.h"
 #include "Quillo/settings_panes/general_settings_pane.h"
 #include "Quillo/settings_panes/settings_view.h"
+#include "platform/appkit/controls.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/render/pango_text_measurer.h"
@@ -67,6 +69,13 @@ void nativeChat(const std::filesystem::path& folder) {
       [conversation] { return *conversation; },
       [conversation](const Quillo::Conversation& changed) { *conversation = changed; });
   auto host = hosted(Quillo::MainChat(api, shown), {400, 650});
+  // A draft in the input, long enough for two lines, with one word selected.
+  const std::string draft = "Could the sort keep records of one date in the order they were saved in?";
+  host->typeText(draft);
+  if (auto editor = std::dynamic_pointer_cast<appkit::TextView>(host->firstResponder())) {
+    editor->setSelectedRange({draft.find("records"), std::string("records").size()});
+  }
+  host->settle();
   write(*host, folder / "native-chat.png");
 }
 

@@ -11,7 +11,7 @@ bool isText(const std::string& type) { return type == appkit::pasteboardTypeStri
 
 }  // namespace
 
-GtkPasteboard::GtkPasteboard() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {
+GtkPasteboard::GtkPasteboard(GdkAtom selection) : clipboard_(gtk_clipboard_get(selection)) {
   ownerChangeHandler_ =
       g_signal_connect(clipboard_, "owner-change", G_CALLBACK(&GtkPasteboard::ownerChanged), this);
 }

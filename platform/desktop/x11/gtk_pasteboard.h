@@ -1,4 +1,5 @@
-// The general pasteboard as the desktop's clipboard: text goes to and comes from the GTK clipboard, so
+// A pasteboard as one of the desktop's selections: the general pasteboard is the clipboard, the selection
+// pasteboard the primary selection. Text goes to and comes from GTK's clipboard of that selection, so
 // other programs paste what this one copies and the other way round.
 #pragma once
 
@@ -17,7 +18,8 @@ namespace desktop::x11 {
 // Safe to call from any thread: the clipboard itself is used on the main thread only.
 class GtkPasteboard final : public PasteboardService {
  public:
-  GtkPasteboard();
+  // The clipboard of `selection` (GDK_SELECTION_CLIPBOARD or GDK_SELECTION_PRIMARY).
+  explicit GtkPasteboard(GdkAtom selection = GDK_SELECTION_CLIPBOARD);
   ~GtkPasteboard() override;
 
   std::int64_t declareTypes(const std::vector<std::string>& types) override;

@@ -3,12 +3,17 @@
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/menu_window.h"
+#include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
+#include "platform/appkit/text_input_client.h"
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
 #include "platform/render/renderer.h"
@@ -73,6 +78,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   g_signal_connect(area_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::grabBroken), this);
   inputMethod_ = gtk_im_multicontext_new();
   g_signal_connect(inputMethod_, "commit", G_CALLBACK(&GtkWindowPresenter::committed), this);
+  g_signal_connect(inputMethod_, "preedit-changed", G_CALLBACK(&GtkWindowPresenter::preeditChanged), this);
   // XInput 2 focus events name no GDK window before GDK translates them, so only a filter of all events
   // sees them.
   gdk_window_add_filter(nullptr, &GtkWindowPresenter::filterGrabFocusChange, this);
@@ -274,7 +280,48 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   render::Renderer().draw(*self.window_, cr);
   self.updateShapes();
+  self.followTextInput();
   return FALSE;
+}
+
+std::shared_ptr<appkit::View> GtkWindowPresenter::textInputView() const {
+  auto focused = appkit::firstResponder(*window_);
+  return dynamic_cast<appkit::TextInputClient*>(focused.get()) != nullptr ? focused : nullptr;
+}
+
+void GtkWindowPresenter::followTextInput() {
+  const auto view = textInputView();
+  if (view != textInputView_.lock()) {
+    // A composition belongs to the view it was begun in.
+    gtk_im_context_reset(inputMethod_);
+    textInputView_ = view;
+    toldCaret_.reset();
+  }
+  if (!view) return;
+  const auto caret = dynamic_cast<appkit::TextInputClient&>(*view).caretRectInWindow();
+  if (!caret || caret == toldCaret_) return;
+  toldCaret_ = caret;
+  const GdkRectangle area{static_cast<int>(std::floor(caret->minX())),
+                          static_cast<int>(std::floor(caret->minY())),
+                          std::max(1, static_cast<int>(std::ceil(caret->width()))),
+                          std::max(1, static_cast<int>(std::ceil(caret->height())))};
+  gtk_im_context_set_cursor_location(inputMethod_, &area);
+}
+
+int GtkWindowPresenter::countClicks(const GdkEventButton& press) {
+  gint interval = 400, distance = 5;
+  g_object_get(gtk_widget_get_settings(area_), "gtk-double-click-time", &interval,
+               "gtk-double-click-distance", &distance, nullptr);
+  const foundation::Point place{press.x, press.y};
+  const bool isRepeat = press.button == lastPressButton_ &&
+                        press.time - lastPressTime_ <= static_cast<guint32>(std::max(0, interval)) &&
+                        std::abs(place.x - lastPressPlace_.x) <= distance &&
+                        std::abs(place.y - lastPressPlace_.y) <= distance;
+  clickCount_ = isRepeat ? clickCount_ + 1 : 1;
+  lastPressButton_ = press.button;
+  lastPressTime_ = press.time;
+  lastPressPlace_ = place;
+  return clickCount_;
 }
 
 void GtkWindowPresenter::deliver(const appkit::Event& event) {
@@ -292,16 +339,12 @@ gboolean GtkWindowPresenter::buttonEvent(GtkWidget*, GdkEventButton* event, gpoi
   // presses themselves were delivered already.
   if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
   const bool isPress = event->type == GDK_BUTTON_PRESS;
+  // A release ends the click its press counted.
+  const int clicks = isPress ? self.countClicks(*event) : self.clickCount_;
   if (isPress) {
-    gint interval = 400, distance = 5;
-    g_object_get(gtk_widget_get_settings(self.area_), "gtk-double-click-time", &interval,
-                 "gtk-double-click-distance", &distance, nullptr);
-    auto& last = self.lastPress_;
-    const bool continuesRow = last.clickCount > 0 && last.button == event->button &&
-                              event->time - last.time <= static_cast<guint32>(interval) &&
-                              std::abs(event->x - last.x) <= distance && std::abs(event->y - last.y) <= distance;
-    last = {event->button, event->time, event->x, event->y, continuesRow ? last.clickCount + 1 : 1};
     gtk_widget_grab_focus(self.area_);
+    // A click moves the caret: a composition in progress is given up, as in GTK's own fields.
+    gtk_im_context_reset(self.inputMethod_);
     if (self.pressObserver_)
       self.pressObserver_(foundation::Point{event->x_root, mainScreenBottom() - event->y_root});
   }
@@ -319,7 +362,7 @@ gboolean GtkWindowPresenter::buttonEvent(GtkWidget*, GdkEventButton* event, gpoi
   }
   self.deliver(appkit::Event::mouseEvent(type, locationOf(event->x, event->y),
                                          applicationModifiers(static_cast<GdkModifierType>(event->state)), 0,
-                                         self.lastPress_.clickCount));
+                                         clicks));
   return TRUE;
 }
 
@@ -362,8 +405,9 @@ gboolean GtkWindowPresenter::scrollEvent(GtkWidget*, GdkEventScroll* event, gpoi
   }
   // Shift turns the wheel sideways, as elsewhere on the desktop.
   if ((event->state & GDK_SHIFT_MASK) && dx == 0) std::swap(dx, dy);
-  self.deliver(appkit::Event::scrollWheelEvent(locationOf(event->x, event->y), dx, dy,
-                                               applicationModifiers(static_cast<GdkModifierType>(event->state))));
+  self.deliver(
+      appkit::Event::scrollWheelEvent(locationOf(event->x, event->y), dx, dy,
+                                      applicationModifiers(static_cast<GdkModifierType>(event->state))));
   return TRUE;
 }
 
@@ -438,6 +482,27 @@ void GtkWindowPresenter::committed(GtkIMContext*, gchar* text, gpointer data) {
     press.type = GDK_KEY_PRESS;
     self.deliverKey(press, text);
   }
+}
+
+void GtkWindowPresenter::preeditChanged(GtkIMContext* context, gpointer data) {
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  gchar* text = nullptr;
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+  const std::string composed = text != nullptr ? text : "";
+  g_free(text);
+  if (auto view = self.textInputView()) {
+    auto& client = dynamic_cast<appkit::TextInputClient&>(*view);
+    if (composed.empty()) {
+      client.unmarkText();
+    } else {
+      // GTK counts the composition's cursor in characters.
+      const gchar* at = g_utf8_offset_to_pointer(
+          composed.c_str(), std::clamp<glong>(cursor, 0, g_utf8_strlen(composed.c_str(), -1)));
+      client.setMarkedText(composed, static_cast<std::size_t>(at - composed.c_str()));
+    }
+  }
+  self.setNeedsDisplay();
 }
 
 // A keyboard grab (a global hot key held down, another program's menu) does not move the input focus, yet

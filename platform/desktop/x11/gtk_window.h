@@ -102,6 +102,7 @@ class GtkWindowPresenter {
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
   static void committed(GtkIMContext*, gchar* text, gpointer self);
+  static void preeditChanged(GtkIMContext* context, gpointer self);
 
   void deliver(const appkit::Event& event);
   // A pop-up takes the pointer and the keyboard of the whole display while it is shown, so that a press
@@ -109,6 +110,14 @@ class GtkWindowPresenter {
   // other windows still go to them.
   void grabInput();
   void releaseInput();
+  // The view with the window's focus when it takes text from the input method.
+  std::shared_ptr<appkit::View> textInputView() const;
+  // The input method starts afresh when the focus moves to another view, and is told where the caret is
+  // (its candidate window stands beside it).
+  void followTextInput();
+  // How many presses at one place in quick succession a press of `button` makes (GTK's double-click
+  // time and distance).
+  int countClicks(const GdkEventButton& press);
   void deliverKey(const GdkEventKey& event, std::string characters);
   // A window that lets clicks through where it draws nothing is there, for the eye and for the pointer,
   // only where its views draw: its shape and input shape are that region (no compositor is needed to see
@@ -131,15 +140,14 @@ class GtkWindowPresenter {
   // The key press the input method is working on, for the text it commits.
   GdkEventKey* pendingPress_ = nullptr;
   bool isCommitting_ = false;
-  // The last press of a pointer button, to count the clicks of a double (or triple) click: a press of the
-  // same button soon after, close by, is the next click of the row.
-  struct LastPress {
-    guint button = 0;
-    guint32 time = 0;
-    double x = 0, y = 0;
-    int clickCount = 0;
-  };
-  LastPress lastPress_;
+  // The view the input method last worked for, and the caret it was last told of.
+  std::weak_ptr<appkit::View> textInputView_;
+  std::optional<foundation::Rect> toldCaret_;
+  // The last press, for counting clicks: its button, time, place and count.
+  guint lastPressButton_ = 0;
+  guint32 lastPressTime_ = 0;
+  foundation::Point lastPressPlace_;
+  int clickCount_ = 1;
   // The shape last given to the X window: none while the window is whole.
   std::optional<std::vector<foundation::Rect>> appliedShape_;
   bool hasAppliedShape_ = false;

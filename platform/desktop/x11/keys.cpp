@@ -114,6 +114,9 @@ std::string charactersOfKey(guint keyval) {
     case GDK_KEY_Page_Down:
     case GDK_KEY_KP_Page_Down:
       return SpecialKey::pageDown.characters();
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+      return SpecialKey::insert.characters();
     case GDK_KEY_Help:
       return SpecialKey::help.characters();
     default:

@@ -19,6 +19,7 @@
 #include "platform/desktop/url_opener_service.h"
 #include "platform/desktop/x11/gtk_appearance.h"
 #include "platform/desktop/x11/gtk_dialogs.h"
+#include "platform/desktop/x11/gtk_input_settings.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
 #include "platform/desktop/x11/x11_status_bar.h"
@@ -48,6 +49,8 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
 
   WorkspaceService& workspace() override { return workspace_; }
   PasteboardService& pasteboard() override { return pasteboard_; }
+  PasteboardService& selectionPasteboard() override { return selectionPasteboard_; }
+  InputSettingsService& inputSettings() override { return inputSettings_; }
   AlertService& alerts() override { return alerts_; }
   FilePanelService& filePanels() override { return filePanels_; }
   URLOpenerService& urlOpener() override { return *this; }
@@ -88,6 +91,8 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   X11WindowServer windowServer_;
   X11StatusBar statusBar_;
   GtkPasteboard pasteboard_;
+  GtkPasteboard selectionPasteboard_{GDK_SELECTION_PRIMARY};
+  GtkInputSettings inputSettings_;
   GtkAlerts alerts_;
   GtkFilePanels filePanels_;
   GtkAppearance appearance_;

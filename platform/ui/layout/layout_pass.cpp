@@ -1221,7 +1221,13 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
     std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
     const double lineSpacing = node.environment().get<LineSpacingKey>();
     if (text->hasImages()) return measurer_->layout(runsOf(*text, node, *measurer_), width, lineSpacing).size;
-    return measurer_->measureAttributed(text->attributedString(), fontOf(node), width, lineSpacing);
+    const Font font = fontOf(node);
+    Size size = measurer_->measureAttributed(text->attributedString(), font, width, lineSpacing);
+    if (const auto limit = node.environment().get<LineLimitKey>(); limit && *limit >= 1) {
+      const double lines = *limit;
+      size.height = std::min(size.height, lines * measurer_->lineHeight(font) + (lines - 1) * lineSpacing);
+    }
+    return size;
   }
   if (auto* stack = node.primitiveAs<detail::StackSpec>()) {
     if (stack->axis == detail::StackSpec::Axis::depth) {

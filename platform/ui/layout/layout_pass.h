@@ -132,6 +132,7 @@ class LayoutPass {
   };
   const std::vector<RowSight>& lazyRowSights() const { return lazyRowSights_; }
   const TextMeasurer& measurer() const { return *measurer_; }
+  const std::shared_ptr<const TextMeasurer>& sharedMeasurer() const { return measurer_; }
   // How far the content of a scroll view (or list) has scrolled, for those that have (the scrolled
   // origin of its visible part); layouts that follow the part of the space that can be seen are told it
   // from this. Unscrolled when not set.

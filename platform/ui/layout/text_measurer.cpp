@@ -19,13 +19,18 @@ std::size_t characterCount(std::string_view text) {
       text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Greedy word wrapping of one paragraph, in characters. Spaces at a break are dropped; a word longer
-// than a line is cut into full lines. Returns the widths of the lines, in characters.
-std::vector<std::size_t> wrapParagraph(std::string_view paragraph, std::optional<std::size_t> limit) {
-  if (!limit) return {characterCount(paragraph)};
+// Greedy word wrapping of one paragraph at `limit` characters a line (none: one line). Spaces at a break
+// stay at the end of the line they follow but take no room; a word longer than a line is cut into full
+// lines. Returns where each line starts (bytes into the paragraph) and how many characters it shows.
+struct WrappedLine {
+  std::size_t start = 0;
+  std::size_t characters = 0;
+};
+std::vector<WrappedLine> wrapParagraph(std::string_view paragraph, std::optional<std::size_t> limit) {
+  if (!limit) return {{0, characterCount(paragraph)}};
   std::size_t perLine = std::max<std::size_t>(*limit, 1);
-  std::vector<std::size_t> lines;
-  std::size_t current = 0;  // characters on the open line, trailing spaces excluded
+  std::vector<WrappedLine> lines;
+  WrappedLine current;  // characters on the open line, trailing spaces excluded
   std::size_t pendingSpaces = 0;
   bool isLineOpen = false;
   std::size_t i = 0;
@@ -38,51 +43,79 @@ std::vector<std::size_t> wrapParagraph(std::string_view paragraph, std::optional
     std::size_t end = paragraph.find(' ', i);
     if (end == std::string_view::npos) end = paragraph.size();
     std::size_t word = characterCount(paragraph.substr(i, end - i));
-    i = end;
-    if (isLineOpen && current + pendingSpaces + word <= perLine) {
-      current += pendingSpaces + word;
+    if (isLineOpen && current.characters + pendingSpaces + word <= perLine) {
+      current.characters += pendingSpaces + word;
     } else {
       if (isLineOpen) lines.push_back(current);
+      // Full lines of the word's first characters, the rest opens the next line.
+      std::size_t at = i;
       while (word > perLine) {
-        lines.push_back(perLine);
+        std::size_t next = at, counted = 0;
+        for (; next < end; ++next) {
+          if ((static_cast<unsigned char>(paragraph[next]) & 0xC0) == 0x80) continue;
+          if (counted == perLine) break;
+          ++counted;
+        }
+        lines.push_back({at, perLine});
+        at = next;
         word -= perLine;
       }
-      current = word;
+      // The first line holds the spaces the paragraph starts with.
+      current = {lines.empty() ? 0 : at, word};
       isLineOpen = true;
     }
+    i = end;
     pendingSpaces = 0;
   }
+  if (!isLineOpen) current = {0, 0};
   lines.push_back(current);
+  return lines;
+}
+
+// The lines of a whole text: where each starts (bytes), and the most characters one shows.
+struct FixedLines {
+  std::vector<std::size_t> starts;
+  std::size_t widest = 0;
+};
+FixedLines fixedLines(std::string_view text, std::optional<std::size_t> limit) {
+  FixedLines lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('\n', start);
+    auto paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    for (const auto& line : wrapParagraph(paragraph, limit)) {
+      lines.widest = std::max(lines.widest, line.characters);
+      lines.starts.push_back(start + line.start);
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
   return lines;
 }
 
 }  // namespace
 
+std::optional<std::size_t> FixedMetricTextMeasurer::characterLimit(const Font& font,
+                                                                   std::optional<double> width) const {
+  const double advance = this->advance(font);
+  if (!width || advance <= 0) return std::nullopt;
+  // A hair of tolerance so that a width computed as a sum of advances fits its own text.
+  double characters = (*width + 1e-9) / advance;
+  return characters <= 0 ? std::size_t{0} : static_cast<std::size_t>(std::min(characters, 1e9));
+}
+
 foundation::Size FixedMetricTextMeasurer::measure(std::string_view text, const Font& font,
                                                   std::optional<double> width, double lineSpacing) const {
-  const double advance = this->advance(font);
-  std::optional<std::size_t> limit;
-  if (width && advance > 0) {
-    // A hair of tolerance so that a width computed as a sum of advances fits its own text.
-    double characters = (*width + 1e-9) / advance;
-    limit = characters <= 0 ? std::size_t{0} : static_cast<std::size_t>(std::min(characters, 1e9));
-  }
-  std::size_t widest = 0;
-  std::size_t lineCount = 0;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = text.find('\n', start);
-    auto paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    for (std::size_t line : wrapParagraph(paragraph, limit)) {
-      widest = std::max(widest, line);
-      ++lineCount;
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  double height =
-      static_cast<double>(lineCount) * lineHeight(font) + static_cast<double>(lineCount - 1) * lineSpacing;
-  return {static_cast<double>(widest) * advance, height};
+  const auto lines = fixedLines(text, characterLimit(font, width));
+  const auto lineCount = static_cast<double>(lines.starts.size());
+  double height = lineCount * lineHeight(font) + (lineCount - 1) * lineSpacing;
+  return {static_cast<double>(lines.widest) * advance(font), height};
+}
+
+std::shared_ptr<const appkit::LaidOutText> FixedMetricTextMeasurer::layOutForEditing(
+    const std::string& text, const Font& font, std::optional<double> width) const {
+  return appkit::LeftToRightText::evenlySpaced(text, fixedLines(text, characterLimit(font, width)).starts,
+                                               advance(font), lineHeight(font));
 }
 
 foundation::Size TextMeasurer::measureKeepingWords(const AttributedString& text, const Font& font,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appkit/laid_out_text.h"
 #include "platform/foundation/geometry.h"
 #include "platform/ui/attributed_string.h"
 #include "platform/ui/font.h"
@@ -80,6 +81,11 @@ class TextMeasurer {
   virtual double lineHeight(const Font& font) const = 0;
   // How far the baseline of a line of `font` lies below the line's top; the rest of the line is below it.
   virtual double ascent(const Font& font) const { return lineHeight(font) * 0.8; }
+  // The text laid out as `measure` sets it, for editing: its lines and where the caret stands between
+  // its characters (see appkit::LaidOutText).
+  virtual std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text,
+                                                                      const Font& font,
+                                                                      std::optional<double> width) const = 0;
 
   // Runs of characters and pictures set as one text, wrapped as `measure` wraps (a picture is never cut
   // and may start or end a line). A picture sits with its bottom edge on the baseline of its line, which
@@ -102,8 +108,13 @@ class FixedMetricTextMeasurer final : public TextMeasurer {
                            double lineSpacing = 0) const override;
   double lineHeight(const Font& font) const override { return font.size() * lineHeightFactor_; }
   double advance(const Font& font) const { return font.size() * advanceFactor_; }
+  std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const Font& font,
+                                                              std::optional<double> width) const override;
 
  private:
+  // How many characters a line of `width` holds (none without a width).
+  std::optional<std::size_t> characterLimit(const Font& font, std::optional<double> width) const;
+
   double advanceFactor_;
   double lineHeightFactor_;
 };

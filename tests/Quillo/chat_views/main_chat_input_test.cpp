@@ -16,6 +16,7 @@
 #include "platform/appkit/event_monitor.h"
 #include "platform/appkit/key_codes.h"
 #include "platform/appkit/responder.h"
+#include "platform/appkit/text_editing.h"
 #include "platform/ui/focus_state.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/state.h"
@@ -299,12 +300,65 @@ TEST_F(MainChatInputTest, AfterTheEditorDisappearsReturnNoLongerSends) {
   EXPECT_EQ(appkit::localMonitorCount(), monitors);
 }
 
-TEST_F(MainChatInputTest, TheEditorGrowsLineByLineUpToTenLines) {
-  const auto font = ui::Font::system(13);
-  const double line = ui::defaultTextMeasurer()->lineHeight(font);
-  EXPECT_EQ(Quillo::multilineEditorHeight("", font, 10), line);
-  EXPECT_EQ(Quillo::multilineEditorHeight("a\nb\nc", font, 10), 3 * line);
-  EXPECT_EQ(Quillo::multilineEditorHeight(std::string(20, '\n'), font, 10), 10 * line);
+TEST_F(MainChatInputTest, TheEditorTakesTheLinesOfItsWrappedTextUpToTenAndTheBarFollowsIt) {
+  const double line = 13 * 1.25;  // the fixed metric's line of the 13-point system font
+  const double advance = 13 * 0.5;
+  const auto editorFrame = [&] { return host.frame(field()); };
+  const double width = editorFrame().width();
+  // The text view's text stands clear of its edges by its inset on each side.
+  const auto perLine = static_cast<std::size_t>((width - 2 * appkit::TextEditing::kInset) / advance);
+  std::string thirtyLines;
+  for (int i = 1; i <= 30; ++i) thirtyLines += "line " + std::to_string(i) + (i < 30 ? "\n" : "");
+  struct Case {
+    std::string text;
+    int lines;
+  };
+  const Case cases[] = {
+      {"", 1},  // the placeholder's line
+      {"short", 1},
+      {"a\nb\nc", 3},
+      {std::string(perLine, 'x'), 1},
+      {std::string(perLine, 'x') + " tail", 2},
+      {std::string(perLine - 5, 'x') + " and then some more words", 2},
+      {std::string(20, '\n'), 10},
+      {thirtyLines, 10},
+  };
+  auto& state = harness();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    state.text_.set(c.text);
+    host.settle();
+    EXPECT_EQ(editorFrame().height(), c.lines * line);
+    // The bar holds the editor with its padding, and nothing more.
+    EXPECT_EQ(host.frame(ui::testing::type<Quillo::MainChatInput>()).height(),
+              c.lines * line + 2 * 8 + 2 * 6);
+  }
+}
+
+TEST_F(MainChatInputTest, ALongTextScrollsInsideTheEditorWithTheCaretInSight) {
+  // Shift-Return breaks the line; Return alone would send.
+  for (int i = 1; i <= 30; ++i) {
+    type("line " + std::to_string(i));
+    host.pressReturn(ModifierFlags::shift);
+  }
+  EXPECT_TRUE(owner->sent.empty());
+  auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(host.platformView(field()));
+  ASSERT_NE(scroll, nullptr);
+  auto textView = std::dynamic_pointer_cast<appkit::TextView>(scroll->documentView());
+  EXPECT_GT(textView->frame().height(), scroll->frame().height());
+  const auto visible = scroll->convertRectToView(scroll->bounds(), nullptr);
+  const auto caret = textView->caretRectInWindow();
+  ASSERT_TRUE(caret);
+  EXPECT_GE(caret->minY(), visible.minY());
+  EXPECT_LE(caret->maxY(), visible.maxY());
+}
+
+TEST_F(MainChatInputTest, ThePlaceholderShowsInThePlaceholderColour) {
+  auto placeholder = host.find(ui::testing::text("Send a message…"));
+  EXPECT_EQ(placeholder.foregroundStyle(), ui::Color::placeholderTextColor());
+  const auto shown = placeholder.resolvedForegroundColor();
+  EXPECT_GT(shown.opacity, 0);
+  EXPECT_EQ(shown, ui::Color::placeholderTextColor().resolved(ui::ColorScheme::light));
 }
 
 TEST_F(MainChatInputTest, TheBarIsLaidOutAsDesigned) {

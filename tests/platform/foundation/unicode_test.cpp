@@ -97,6 +97,39 @@ TEST(Unicode, GraphemeClustersOfInvalidUtf8UseReplacementCharacters) {
             (Clusters{"a", "\uFFFD", "é"}));
 }
 
+TEST(Unicode, GraphemeBoundariesAreWhereCharactersBegin) {
+  EXPECT_EQ(graphemeBoundaries(""), (std::vector<std::size_t>{0}));
+  EXPECT_EQ(graphemeBoundaries("ab\r\n"), (std::vector<std::size_t>{0, 1, 2, 4}));
+  // "e" with a combining acute, then a thumbs-up with a skin tone.
+  EXPECT_EQ(graphemeBoundaries("e\xcc\x81\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"), (std::vector<std::size_t>{0, 3, 11}));
+}
+
+TEST(Unicode, WordSegmentsTellWordsFromWhatLiesBetweenThem) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;  // the segments that are words, in order
+  };
+  const Case cases[] = {
+      {"Hello, world!", {"Hello", "world"}},
+      {"don't stop 42", {"don't", "stop", "42"}},
+      {"привет  мир", {"привет", "мир"}},
+      {"東京へ行く", {"東京", "へ", "行く"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> words;
+    std::size_t covered = 0;
+    for (const auto& segment : wordSegments(c.text)) {
+      EXPECT_EQ(segment.start, covered);  // no gaps
+      covered = segment.end;
+      if (segment.isWord) words.push_back(c.text.substr(segment.start, segment.end - segment.start));
+    }
+    EXPECT_EQ(covered, c.text.size());
+    EXPECT_EQ(words, c.words);
+  }
+}
+
 TEST(Unicode, GeneralCategories) {
   struct Case {
     char32_t scalar;

@@ -62,6 +62,9 @@ class LiveDesktopTest : public ::testing::Test {
     QUILLO_REQUIRE_LIVE_SESSION();
     live = desktop::x11::X11Desktop::open(desktop::processEnvironment());
     scope = std::make_unique<desktop::Desktop::Scope>(*live);
+    // The person has the caret's blinking switched off: a picture of the screen compared with the
+    // renderer's own never catches the caret between its two phases.
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
   }
   void TearDown() override {
     scope.reset();

@@ -2,7 +2,9 @@
 // a click there opening the popover, a prompt typed and sent with Return to the scripted chat service,
 // the streamed reply drawn on the screen as the renderer draws it, and Ctrl-Q quitting; a setting chosen
 // from a picker's menu and a message deleted through its context menu, both read back from the settings
-// file; and the program as built, started beside a tray and quit, saying nothing of GTK's warnings.
+// file; the program as built, started beside a tray and quit, saying nothing of GTK's warnings; and
+// editing text in its fields and its chat input, with the caret moved, the desktop's clipboard shared with
+// another program, a dead key composing an accented letter and a long sentence wrapping onto a second line.
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -22,14 +24,19 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
 #include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
+#include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
+#include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -78,6 +85,28 @@ foundation::Point displayPoint(const desktop::x11::GtkWindowPresenter& shown, co
   const auto frame = view.convertRectToView(view.bounds(), nullptr);
   const auto origin = testsupport::live::contentOrigin(shown);
   return {origin.x + frame.midX(), origin.y + frame.midY()};
+}
+
+// Serves the display and the main queue once.
+void serveOnce() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  foundation::RunLoop::main().runUntilIdle();
+}
+
+std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title) {
+  for (const auto& window : appkit::Application::shared().windows())
+    if (window->title() == title) return window;
+  return nullptr;
+}
+
+// Whether the chat service was asked to answer a conversation holding the message `message`.
+bool chatServiceReceived(const std::string& message) {
+  for (const auto& request : apptest::remoteServices().requests()) {
+    if (request.path == "/v1/chat/completions" &&
+        request.body.find("\"content\":\"" + message + "\"") != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 class LiveApplication : public LiveDesktopTest {
@@ -361,6 +390,174 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
     return text && text->find("Keep this one") != std::string::npos &&
            text->find("Remove this reply") == std::string::npos;
   }));
+// The application's main window on the screen, its chat input focused as it is when the window opens.
+class LiveTextEditing : public LiveApplication {
+ protected:
+  void openMainWindow() {
+    launched = std::make_unique<apptest::LaunchedApplication>();
+    ASSERT_TRUE(serveUntil([&] { return (window = applicationWindowTitled("Quillo")) != nullptr; }));
+    ASSERT_TRUE(serveUntil([&] {
+      shown = live->windowServer().presenter(window->windowNumber());
+      return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
+    }));
+    ASSERT_TRUE(serveUntil([&] {
+      editor = std::dynamic_pointer_cast<appkit::TextView>(firstEditableView(window->contentView()));
+      return editor && appkit::firstResponder(*window) == editor;
+    }));
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  }
+  // Types ASCII text key by key as a person does, each key once its character has arrived in `text`.
+  bool typeInto(const std::string& typed, const std::function<std::string()>& text) {
+    return live_inline_test::typeAsPerson(typed, [&](const std::string& soFar) {
+      serveOnce();
+      return text().find(soFar) != std::string::npos;
+    });
+  }
+  // Clicks at a point of a window's content.
+  void clickIn(desktop::x11::GtkWindowPresenter& presenter, foundation::Point point) {
+    const auto origin = testsupport::live::contentOrigin(presenter);
+    testsupport::live::clickAt(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> launched;
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<appkit::TextView> editor;
+};
+
+TEST_F(LiveTextEditing, WordsTypedAroundAMovedCaretAreSentWithReturn) {
+  apptest::replyWith({"Hi"});
+  openMainWindow();
+  ASSERT_TRUE(typeInto("world", [&] { return editor->string(); }));
+  pressKey(XK_Home);
+  ASSERT_TRUE(typeInto("hello ", [&] { return editor->string(); }));
+  EXPECT_EQ(editor->string(), "hello world");
+  pressKey(XK_Return);
+  EXPECT_TRUE(serveUntil([] { return chatServiceReceived("hello world"); }));
+  EXPECT_TRUE(serveUntil([&] { return editor->string().empty(); }));
+}
+
+TEST_F(LiveTextEditing, TextCopiedByAnotherProgramPastesAndASelectionCopiedOutReachesIt) {
+  openMainWindow();
+  FixtureProgram copier({QUILLO_FIXTURE_CLIPBOARD_TOOL, "set", "from another program"});
+  ASSERT_TRUE(copier.waitForOutput("ready")) << copier.output();
+  pressKey(XK_v, HeldKey::control);
+  ASSERT_TRUE(serveUntil([&] { return editor->string() == "from another program"; })) << editor->string();
+
+  // Two words selected with Ctrl-Shift-Left, copied with Ctrl-C; another program pastes them, and finds
+  // them as the primary selection too.
+  pressKey(XK_End);
+  live_inline_test::pressCombination({"Control_L", "Shift_L"}, "Left");
+  live_inline_test::pressCombination({"Control_L", "Shift_L"}, "Left");
+  ASSERT_TRUE(serveUntil([&] { return editor->editing().text().selectedText() == "another program"; }));
+  pressKey(XK_c, HeldKey::control);
+  serveOnce();
+  FixtureProgram reader({QUILLO_FIXTURE_CLIPBOARD_TOOL, "get"});
+  EXPECT_TRUE(serveUntil([&] { return reader.output().find("text:another program\n") != std::string::npos; }))
+      << reader.output();
+  FixtureProgram primaryReader({QUILLO_FIXTURE_CLIPBOARD_TOOL, "get-primary"});
+  EXPECT_TRUE(serveUntil([&] {
+    return primaryReader.output().find("text:another program\n") != std::string::npos;
+  })) << primaryReader.output();
+}
+
+TEST_F(LiveTextEditing, ADeadKeyAndALetterComposeAnAccentedLetter) {
+  openMainWindow();
+  // The person's keyboard has a dead acute accent on a key of its own.
+  testsupport::live::XPerson person;
+  ASSERT_TRUE(person.isConnected());
+  Display* display = person.display();
+  int lowest = 0, highest = 0;
+  XDisplayKeycodes(display, &lowest, &highest);
+  int perCode = 0;
+  KeySym* mapping =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
+  KeyCode spare = 0;
+  for (int code = highest; code >= lowest && spare == 0; --code) {
+    bool isUnused = true;
+    for (int i = 0; i < perCode; ++i)
+      isUnused = isUnused && mapping[(code - lowest) * perCode + i] == NoSymbol;
+    if (isUnused) spare = static_cast<KeyCode>(code);
+  }
+  XFree(mapping);
+  ASSERT_NE(spare, 0);
+  KeySym deadAcute = XK_dead_acute;
+  XChangeKeyboardMapping(display, spare, 1, &deadAcute, 1);
+  XSync(display, False);
+  ASSERT_TRUE(serveUntil([&] {
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    const bool isKnown = gdk_keymap_get_entries_for_keyval(
+        gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_dead_acute, &keys, &count);
+    g_free(keys);
+    return isKnown && count > 0;
+  }));
+
+  XTestFakeKeyEvent(display, spare, True, CurrentTime);
+  XTestFakeKeyEvent(display, spare, False, CurrentTime);
+  XSync(display, False);
+  // The accent waits, shown at the caret, for the letter it goes on.
+  EXPECT_TRUE(serveUntil([&] { return editor->hasMarkedText(); }));
+  EXPECT_EQ(editor->string(), "");
+  pressKey(XK_e);
+  EXPECT_TRUE(serveUntil([&] { return editor->string() == "\xc3\xa9"; })) << editor->string();
+  EXPECT_FALSE(editor->hasMarkedText());
+
+  KeySym nothing = NoSymbol;
+  XChangeKeyboardMapping(display, spare, 1, &nothing, 1);
+  XSync(display, False);
+}
+
+TEST_F(LiveTextEditing, ALongSentenceWrapsOntoASecondLineThatTheInputShows) {
+  openMainWindow();
+  const std::string sentence =
+      "A sentence long enough to reach the end of the input, so that its last words go on onto a second line "
+      "below the first.";
+  ASSERT_TRUE(typeInto(sentence, [&] { return editor->string(); }));
+  ASSERT_TRUE(serveUntil([&] { return editor->editing().layout()->lines().size() == 2; }));
+  // The input is as high as its two lines: both show, nothing is cut off or scrolled away.
+  auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(editor->superview()->superview());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->frame().height(), editor->editing().layout()->size().height);
+  EXPECT_EQ(scroll->contentView()->bounds().minY(), 0);
+  serveOnce();
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
+}
+
+TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
+  openMainWindow();
+  pressKey(XK_comma, HeldKey::control);
+  std::shared_ptr<appkit::StyledWindow> settings;
+  desktop::x11::GtkWindowPresenter* settingsShown = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    settings = applicationWindowTitled("Quillo Settings");
+    settingsShown = settings ? live->windowServer().presenter(settings->windowNumber()) : nullptr;
+    return settingsShown && gtk_widget_get_mapped(settingsShown->widget()) && settings->isKeyWindow();
+  }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*settingsShown));
+  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
+  ASSERT_NE(hosting, nullptr);
+  ui::testing::Inspector panes(hosting->graph());
+  auto frameOf = [&](const ui::testing::ViewQuery& query) {
+    return hosting->convertRectToView(*hosting->frame(panes.find(query).node()), nullptr);
+  };
+  const auto tab = frameOf(q::text("Advanced"));
+  clickIn(*settingsShown, {tab.midX(), tab.midY()});
+  ASSERT_TRUE(serveUntil([&] {
+    panes.settle();
+    return panes.exists(q::textField("Custom Azure Endpoint:"));
+  }));
+  const auto field = frameOf(q::textField("Custom Azure Endpoint:"));
+  clickIn(*settingsShown, {field.midX(), field.midY()});
+  ASSERT_TRUE(serveUntil(
+      [&] { return dynamic_cast<appkit::TextField*>(appkit::firstResponder(*settings).get()) != nullptr; }));
+  auto endpoint = std::static_pointer_cast<appkit::TextField>(appkit::firstResponder(*settings));
+  pressKey(XK_a, HeldKey::control);
+  ASSERT_TRUE(
+      serveUntil([&] { return endpoint->editing().text().selectedText() == endpoint->stringValue(); }));
+  ASSERT_TRUE(typeInto("https://example.test/new", [&] { return endpoint->stringValue(); }));
+  EXPECT_EQ(Defaults::get(Quillo::Keys::azureKey()), "https://example.test/new");
 }
 
 }  // namespace
