@@ -112,11 +112,11 @@ struct Popover {
   // The view of type V that the popover shows now.
   template <class V>
   const V& shown() {
-    ui::testing::Inspector inspector(scene.hosting->graph());
+    ui::testing::Inspector inspector(scene.hosting);
     return *static_cast<const V*>(inspector.find(ui::testing::type<V>()).node().instance());
   }
   bool isWriting() {
-    ui::testing::Inspector inspector(scene.hosting->graph());
+    ui::testing::Inspector inspector(scene.hosting);
     return !inspector.exists(ui::testing::button("Send"));
   }
   std::string lastMessage() const {

@@ -189,7 +189,7 @@ std::size_t firstCharacterLength(std::string_view text) {
   thread_local ReusedText reused;
   UErrorCode status = U_ZERO_ERROR;
   utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
-  UBreakIterator* breaks = characterBreakIterator();
+  UBreakIterator* breaks = breakIterator(UBRK_CHARACTER);
   if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
   return breaks && U_SUCCESS(status) ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
 }
@@ -206,7 +206,7 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset) {
   thread_local ReusedText reused;
   UErrorCode status = U_ZERO_ERROR;
   utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
-  UBreakIterator* breaks = characterBreakIterator();
+  UBreakIterator* breaks = breakIterator(UBRK_CHARACTER);
   if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
   if (!breaks || U_FAILURE(status)) return true;  // no iterator: every scalar stands alone
   return ubrk_isBoundary(breaks, static_cast<int32_t>(offset)) != 0;
@@ -264,7 +264,7 @@ struct CharacterWalk::Iterator {
   explicit Iterator(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
-    UBreakIterator* prototype = characterBreakIterator();
+    UBreakIterator* prototype = breakIterator(UBRK_CHARACTER);
     if (!prototype || U_FAILURE(status)) return;
     breaks.reset(ubrk_clone(prototype, &status));
     if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks.get(), &utext, &status);

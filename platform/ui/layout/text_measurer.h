@@ -134,6 +134,10 @@ class WordKeepingTextMeasurer final : public TextMeasurer {
   }
   double lineHeight(const Font& font) const override { return measurer_->lineHeight(font); }
   double ascent(const Font& font) const override { return measurer_->ascent(font); }
+  std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const Font& font,
+                                                              std::optional<double> width) const override {
+    return measurer_->layOutForEditing(text, font, width);
+  }
 
  private:
   std::shared_ptr<const TextMeasurer> measurer_;

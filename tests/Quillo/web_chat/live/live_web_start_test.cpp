@@ -148,14 +148,14 @@ class LiveWebStart : public LiveDesktopTest {
   // Whether the main window shows a text (or a button of that title).
   static bool mainWindowShows(const q::ViewQuery& query) {
     auto hosting = hostingOf(mainWindow());
-    return hosting && q::Inspector(hosting->graph()).exists(query);
+    return hosting && q::Inspector(hosting).exists(query);
   }
   // Clicks a view of the main window where it is drawn on the screen, as a person does.
   void clickInMainWindow(const q::ViewQuery& query) {
     auto window = mainWindow();
     auto hosting = hostingOf(window);
     ASSERT_TRUE(hosting);
-    q::Inspector views(hosting->graph());
+    q::Inspector views(hosting);
     const auto frame = hosting->layout().frame(views.find(query).node());
     ASSERT_TRUE(frame);
     auto* shown = live->windowServer().presenter(window->windowNumber());

@@ -343,7 +343,7 @@ TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReache
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
   ASSERT_NE(hosting, nullptr);
-  ui::testing::Inspector content(hosting->graph());
+  ui::testing::Inspector content(hosting);
   auto picker = hosting->platformView(content.find(q::picker("Text Size")).node());
   ASSERT_NE(picker, nullptr);
 
@@ -374,7 +374,7 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(main->contentView());
   ASSERT_NE(hosting, nullptr);
-  ui::testing::Inspector content(hosting->graph());
+  ui::testing::Inspector content(hosting);
   // The row of the reply: the view giving it its context menu.
   std::shared_ptr<appkit::View> row;
   for (auto node = content.find(q::text("Remove this reply")).parent(); node && !row; node = node->parent())
@@ -538,7 +538,7 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
   ASSERT_TRUE(testsupport::live::drawAgainAndWait(*settingsShown));
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
   ASSERT_NE(hosting, nullptr);
-  ui::testing::Inspector panes(hosting->graph());
+  ui::testing::Inspector panes(hosting);
   auto frameOf = [&](const ui::testing::ViewQuery& query) {
     return hosting->convertRectToView(*hosting->frame(panes.find(query).node()), nullptr);
   };

@@ -109,7 +109,7 @@ class LiveHotKeys : public LiveDesktopTest {
   std::optional<Drawn> drawn(const std::shared_ptr<appkit::StyledWindow>& window, const q::ViewQuery& query) {
     auto hosting = window ? std::dynamic_pointer_cast<ui::HostingView>(window->contentView()) : nullptr;
     if (!hosting) return std::nullopt;
-    q::Inspector views(hosting->graph());
+    q::Inspector views(hosting);
     std::optional<Drawn> found;
     serveUntil([&] {
       if (!views.exists(query)) return false;
