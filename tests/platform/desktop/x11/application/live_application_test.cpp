@@ -390,6 +390,8 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
     return text && text->find("Keep this one") != std::string::npos &&
            text->find("Remove this reply") == std::string::npos;
   }));
+}
+
 // The application's main window on the screen, its chat input focused as it is when the window opens.
 class LiveTextEditing : public LiveApplication {
  protected:
