@@ -278,7 +278,6 @@ foundation::Point MenuWindow::localPoint(foundation::Point global) const {
 
 void MenuWindow::closeChoosing(std::optional<std::size_t> chosen) {
   if (isClosing_ || isClosed()) return;
-  fprintf(stderr, "DEBUG close menu chosen %d\n", chosen ? (int)*chosen : -1);
   isClosing_ = true;
   // The application's list may hold the last reference.
   auto self = std::static_pointer_cast<MenuWindow>(weak_from_this().lock());
