@@ -52,7 +52,10 @@ Workspace::ActivationAnnouncer::ActivationAnnouncer(desktop::WorkspaceService& w
         foundation::RunLoop::main().async([application = fromDesktop(activated)] {
           if (lastAnnouncedProcess != application.processIdentifier()) announceActivation(application);
         });
-      })) {}
+      })) {
+  // What a desktop announced before this one has nothing to do with the activations this one reports.
+  lastAnnouncedProcess = 0;
+}
 
 Workspace::ActivationAnnouncer::~ActivationAnnouncer() { workspace_.removeActivationObserver(token_); }
 

@@ -40,6 +40,11 @@ ViewQuery symbol(std::string name) {
 // A Global window made directly and shown, with its views.
 class GlobalView : public GlobalTest {
  protected:
+  // A window a test left open would lie over the next test's window at the same place.
+  void TearDown() override {
+    if (controller_) close();
+    GlobalTest::TearDown();
+  }
   void open() {
     controller_ = std::make_unique<SpotlightWindowController>();
     controller_->panel()->center();
