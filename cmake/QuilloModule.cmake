@@ -83,11 +83,18 @@ function(quillo_test name)
   # The test sources are compiled in batches (cmake/QuilloBatches.cmake), once the folder has added all of
   # the program's sources and their properties.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL quillo_batch_sources test_${name} TESTS)")
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-                       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${live_properties}
-                       # Nothing a test does may touch the user's own settings.
-                       ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
+  # Nothing a test does may touch the user's own settings.
+  set(environment "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
+  if(ARG_LIVE)
+    # Each live case runs in a session of its own (tests/support/live_session.sh), so each is a test.
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+                         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${live_properties}
+                         ENVIRONMENT "${environment}")
+  else()
+    quillo_add_suite_tests(test_${name} WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+                           PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # quillo_live_test(<name> LABEL <label> [LINK <libs>...])

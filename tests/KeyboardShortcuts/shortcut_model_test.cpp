@@ -17,7 +17,7 @@ using KeyboardShortcuts::Shortcut;
 
 constexpr std::int64_t kControl = 0x1000, kOption = 0x800, kShift = 0x200, kCommand = 0x100;
 
-TEST(Key, NamedKeysCarryTheirVirtualKeyCodes) {
+TEST(ShortcutKey, NamedKeysCarryTheirVirtualKeyCodes) {
   struct Case {
     Key key;
     std::int64_t code;

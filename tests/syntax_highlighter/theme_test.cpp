@@ -106,7 +106,7 @@ const PresetCase presetCases[] = {
 
 ui::Color color(const RGB& rgb) { return ui::Color(rgb.red, rgb.green, rgb.blue, 1.0); }
 
-TEST(Theme, PresetsHoldTheirFixedColours) {
+TEST(HighlighterTheme, PresetsHoldTheirFixedColours) {
   for (const auto& c : presetCases) {
     SCOPED_TRACE(c.name);
     const Theme theme = c.preset(Font(Font::System{}, 16));
@@ -121,7 +121,7 @@ TEST(Theme, PresetsHoldTheirFixedColours) {
   }
 }
 
-TEST(Theme, PresetsKeepTheFontTheyAreGiven) {
+TEST(HighlighterTheme, PresetsKeepTheFontTheyAreGiven) {
   const Font fonts[] = {Font(Font::System{}, 16), Font(Font::Path{"/fonts/a.ttf"}, 9.5),
                         Font(Font::Preloaded{ui::Font::custom("Menlo", 12)}, 12)};
   for (const auto& c : presetCases) {
@@ -129,7 +129,7 @@ TEST(Theme, PresetsKeepTheFontTheyAreGiven) {
   }
 }
 
-TEST(Font, PathsExpandTheTilde) {
+TEST(HighlighterFont, PathsExpandTheTilde) {
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(std::get<Font::Path>(Font("~/fonts/a.ttf", 12).resource).path,
@@ -141,7 +141,7 @@ TEST(Font, PathsExpandTheTilde) {
   EXPECT_DOUBLE_EQ(Font("a.ttf", 13.5).size, 13.5);
 }
 
-TEST(Font, LoadingFailsQuietlyForMissingAndNonFontFiles) {
+TEST(HighlighterFont, LoadingFailsQuietlyForMissingAndNonFontFiles) {
   EXPECT_FALSE(Font::loadFont("/no/such/font.ttf", 12));
   EXPECT_FALSE(Font::loadFont(QUILLO_TEST_DIR "/fixtures/not-a-font.ttf", 12));
   EXPECT_FALSE(Font::loadFont(QUILLO_TEST_DIR "/fixtures", 12));
@@ -149,7 +149,7 @@ TEST(Font, LoadingFailsQuietlyForMissingAndNonFontFiles) {
   EXPECT_FALSE(Font::loadFont("/dev/zero", 12));  // never read: not a regular file
 }
 
-TEST(Font, LoadsAnInstalledFontFile) {
+TEST(HighlighterFont, LoadsAnInstalledFontFile) {
   const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no DejaVu font installed";
   const auto font = Font::loadFont(path, 15);
