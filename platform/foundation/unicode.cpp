@@ -177,11 +177,12 @@ std::size_t scalarEnd(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-std::size_t firstCharacterLength(std::string_view text) {
-  if (text.empty()) return 0;
-  if (auto end = asciiCharacterEnd(text, 0)) return *end;
-  // One text object per thread, opened again on each text: opening it anew would allocate its buffers
-  // for every character asked about.
+namespace {
+
+// The thread's character break iterator set on `text`; null when ICU gives none. The text object is one
+// per thread, opened again on each text: opening it anew would allocate its buffers for every character
+// asked about.
+UBreakIterator* characterBreaksOver(std::string_view text) {
   struct ReusedText {
     UText utext = UTEXT_INITIALIZER;
     ~ReusedText() { utext_close(&utext); }
@@ -191,7 +192,16 @@ std::size_t firstCharacterLength(std::string_view text) {
   utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
   UBreakIterator* breaks = breakIterator(UBRK_CHARACTER);
   if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
-  return breaks && U_SUCCESS(status) ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
+  return breaks && U_SUCCESS(status) ? breaks : nullptr;
+}
+
+}  // namespace
+
+std::size_t firstCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (auto end = asciiCharacterEnd(text, 0)) return *end;
+  UBreakIterator* breaks = characterBreaksOver(text);
+  return breaks ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
 }
 
 bool isCharacterBoundary(std::string_view text, std::size_t offset) {
@@ -199,16 +209,8 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset) {
   if ((static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) return false;  // inside a scalar
   const char before = text[offset - 1], after = text[offset];
   if (isASCIIByte(before) && isASCIIByte(after)) return !(before == '\r' && after == '\n');
-  struct ReusedText {
-    UText utext = UTEXT_INITIALIZER;
-    ~ReusedText() { utext_close(&utext); }
-  };
-  thread_local ReusedText reused;
-  UErrorCode status = U_ZERO_ERROR;
-  utext_openUTF8(&reused.utext, text.data(), static_cast<int64_t>(text.size()), &status);
-  UBreakIterator* breaks = breakIterator(UBRK_CHARACTER);
-  if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks, &reused.utext, &status);
-  if (!breaks || U_FAILURE(status)) return true;  // no iterator: every scalar stands alone
+  UBreakIterator* breaks = characterBreaksOver(text);
+  if (!breaks) return true;  // no iterator: every scalar stands alone
   return ubrk_isBoundary(breaks, static_cast<int32_t>(offset)) != 0;
 }
 
