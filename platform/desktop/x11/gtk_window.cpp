@@ -43,7 +43,9 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
-  chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
+  // Only a menu: other untitled windows above the pop-up menu level (the sidebar's overlay, floating
+  // panels) are ordinary windows that must leave the pointer to the windows below them.
+  chrome.isPopUp = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
   return chrome;
 }
 
