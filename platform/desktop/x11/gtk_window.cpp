@@ -43,9 +43,8 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
-  // Only a menu: other untitled windows above the pop-up menu level (the sidebar's overlay, floating
-  // panels) are ordinary windows that must leave the pointer to the windows below them.
-  chrome.isPopUp = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
+  chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
+  chrome.grabsInput = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
   return chrome;
 }
 
@@ -193,7 +192,7 @@ void GtkWindowPresenter::show(bool makeKey) {
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
   }
-  if (WindowChrome::of(*window_).isPopUp) grabInput();
+  if (WindowChrome::of(*window_).grabsInput) grabInput();
 }
 
 void GtkWindowPresenter::grabInput() {
