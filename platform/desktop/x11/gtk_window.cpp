@@ -44,6 +44,7 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
   chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
+  chrome.grabsInput = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
   return chrome;
 }
 
@@ -191,7 +192,7 @@ void GtkWindowPresenter::show(bool makeKey) {
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
   }
-  if (WindowChrome::of(*window_).isPopUp) grabInput();
+  if (WindowChrome::of(*window_).grabsInput) grabInput();
 }
 
 void GtkWindowPresenter::grabInput() {

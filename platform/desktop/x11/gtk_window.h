@@ -30,9 +30,13 @@ struct WindowChrome {
   bool ignoresMouseEvents = false;
   // Left out of the task bar and pager (panels, popovers).
   bool skipsTaskbar = false;
-  // A menu open on the screen: a window the window manager leaves alone (placed exactly where its frame
-  // says, on whichever monitor that is), which has the pointer and the keyboard while it is shown.
+  // A window the window manager leaves alone (placed exactly where its frame says, on whichever monitor
+  // that is, and never given the focus by it): an untitled window at the pop-up menu level or above.
   bool isPopUp = false;
+  // An open menu: it has the pointer and the keyboard while it is shown. Other pop-up windows (the
+  // sidebar's transparent overlay over the whole screen) leave clicks outside what they draw to the
+  // windows below them.
+  bool grabsInput = false;
 
   // The chrome a window's style asks for (a plain window is titled and resizable).
   static WindowChrome of(const appkit::Window& window);

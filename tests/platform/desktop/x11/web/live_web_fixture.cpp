@@ -1,5 +1,8 @@
 #include "tests/platform/desktop/x11/web/live_web_fixture.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <optional>
 
 // Fontconfig keeps the patterns of the fonts it matched for as long as the process runs, without a way to
@@ -16,6 +19,21 @@ extern "C" const char* __lsan_default_suppressions() {
          // libdbus keeps its connection to the session bus (the accessibility bridge's) for good.
          "leak:libdbus-1.so\n";
 }
+
+// Mesa's GLX library keeps what it learnt of the display (GDK asks for GLX as it opens the display, and the
+// display stays open to the end) for as long as it is loaded. At exit libglvnd's destructor unloads it; with
+// the web engine module loaded beside the WebKitGTK this program links, the order of the libraries'
+// destructors has Mesa's run before libglvnd's, so the library is really gone when the leak checker runs
+// after them, and all it allocated looks leaked. Registered as the program starts, this runs at exit before
+// any library's destructor and keeps the library loaded to the end.
+namespace {
+const bool isGlxVendorKeptLoaded = [] {
+  std::atexit([] {
+    if (void* mesa = ::dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(mesa);
+  });
+  return true;
+}();
+}  // namespace
 
 // See the file for why.
 extern "C" const char* __ubsan_default_options() {
