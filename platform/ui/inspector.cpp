@@ -52,7 +52,8 @@ bool isMenu(const Node& node) {
 bool isControl(const Node& node) {
   return node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::ToggleSpec>() ||
          node.primitiveAs<detail::LinkSpec>() || node.primitiveAs<detail::TextInputSpec>() ||
-         node.primitiveAs<detail::PickerSpec>() || node.primitiveAs<detail::ColorPickerSpec>() || isMenu(node);
+         node.primitiveAs<detail::PickerSpec>() || node.primitiveAs<detail::ColorPickerSpec>() ||
+         isMenu(node);
 }
 
 // Where a tap aimed at `node` goes: the view itself when it is (or lies inside) a control, as a person
@@ -630,7 +631,8 @@ void Inspector::select(const ViewRef& picker, const std::string& option) {
   if (auto segments = std::dynamic_pointer_cast<appkit::SegmentedControl>(control)) {
     // The segment's centre, where the segments are drawn.
     const Rect drawn = segments->convertRectToView(segments->bounds(), nullptr);
-    const double width = drawn.width() / static_cast<double>(std::max<std::size_t>(1, segments->segmentCount()));
+    const double width =
+        drawn.width() / static_cast<double>(std::max<std::size_t>(1, segments->segmentCount()));
     click(Point{drawn.minX() + width * (static_cast<double>(index) + 0.5), centre.y});
     return;
   }
