@@ -98,6 +98,10 @@ void TextField::mouseDragged(const Event& event) {
 
 void TextField::mouseUp(const Event& event) { editing_.mouseUp(event); }
 
+void TextField::otherMouseDown(const Event& event) {
+  if (isEnabled()) editing_.otherMouseDown(event);
+}
+
 void TextField::setMarkedText(const std::string& text, std::size_t caret) {
   if (isEnabled()) editing_.setMarkedText(text, caret);
 }
@@ -197,6 +201,10 @@ void TextView::mouseDragged(const Event& event) {
 }
 
 void TextView::mouseUp(const Event& event) { editing_.mouseUp(event); }
+
+void TextView::otherMouseDown(const Event& event) {
+  if (isEditable_) editing_.otherMouseDown(event);
+}
 
 void TextView::setMarkedText(const std::string& text, std::size_t caret) {
   if (isEditable_) editing_.setMarkedText(text, caret);

@@ -78,6 +78,7 @@ class TextField : public Control, public TextInputClient {
   void mouseDown(const Event& event) override;
   void mouseDragged(const Event& event) override;
   void mouseUp(const Event& event) override;
+  void otherMouseDown(const Event& event) override;
 
   void setMarkedText(const std::string& text, std::size_t caret) override;
   void unmarkText() override;
@@ -142,6 +143,7 @@ class TextView : public View, public Responder, public TextInputClient {
   void mouseDown(const Event& event) override;
   void mouseDragged(const Event& event) override;
   void mouseUp(const Event& event) override;
+  void otherMouseDown(const Event& event) override;
 
   void setMarkedText(const std::string& text, std::size_t caret) override;
   void unmarkText() override;

@@ -456,19 +456,18 @@ void TextEditing::insertTyped(const std::string& typed) {
   didEdit(changed);
 }
 
+void TextEditing::otherMouseDown(const Event& event) {
+  text_.unmarkText();
+  const auto pasted = Pasteboard::selectionPasteboard().stringForType(pasteboardTypeString);
+  if (!pasted) return;
+  const auto at = positionAt(view_.convertPointFromView(event.locationInWindow(), nullptr));
+  text_.select(at, at);
+  insertPasted(*pasted);
+}
+
 void TextEditing::mouseDown(const Event& event) {
   text_.unmarkText();
   const auto local = view_.convertPointFromView(event.locationInWindow(), nullptr);
-  if (event.type() == EventType::otherMouseDown) {
-    // The middle button pastes the primary selection where it is pressed.
-    const auto pasted = Pasteboard::selectionPasteboard().stringForType(pasteboardTypeString);
-    if (!pasted) return;
-    const auto at = positionAt(local);
-    text_.select(at, at);
-    insertPasted(*pasted);
-    return;
-  }
-  if (event.type() != EventType::leftMouseDown) return;
   const int clicks = event.clickCount();
   const bool isShift = event.modifierFlags().contains(ModifierFlags::shift);
   using Granularity = EditableText::Granularity;

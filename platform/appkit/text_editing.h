@@ -98,6 +98,8 @@ class TextEditing {
   void mouseDown(const Event& event);
   void mouseDragged(const Event& event);
   void mouseUp(const Event& event);
+  // The middle button pastes the primary selection where it is pressed.
+  void otherMouseDown(const Event& event);
   // The view gained (lost) its window's focus; gaining it from something other than a click selects the
   // whole text of a single line, as fields do.
   void focusDidChange(bool isFocused, bool selectsAll);

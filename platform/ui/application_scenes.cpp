@@ -174,6 +174,11 @@ std::shared_ptr<appkit::StyledWindow> ApplicationScenes::openWindow(const Scene&
       Rect({0, 0}, size), mask, appkit::StyledWindow::BackingStoreType::buffered, false);
   window->setTitle(title);
   window->setContentViewController(controller);
+  // The toolbar strip is the window's, above the content: the window grows by it, so the content keeps
+  // the size it was opened with.
+  if (const auto strip = controller->hostingView().toolbarArea()) {
+    window->setFrame(Rect(window->frame().origin, {size.width, size.height + strip->height()}));
+  }
   window->center();
   window->makeKeyAndOrderFront();
   return window;

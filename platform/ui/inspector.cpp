@@ -8,6 +8,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/key_codes.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/utf16.h"
@@ -43,10 +44,16 @@ bool subtreeShowsText(const Node& node, const std::string& text) {
 }
 
 // What a person taps to use it: a button, toggle, link, text field or editor, picker or colour well.
+bool isMenu(const Node& node) {
+  auto* container = node.primitiveAs<detail::ContainerSpec>();
+  return container && container->typeName() == "Menu";
+}
+
 bool isControl(const Node& node) {
   return node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::ToggleSpec>() ||
          node.primitiveAs<detail::LinkSpec>() || node.primitiveAs<detail::TextInputSpec>() ||
-         node.primitiveAs<detail::PickerSpec>() || node.primitiveAs<detail::ColorPickerSpec>();
+         node.primitiveAs<detail::PickerSpec>() || node.primitiveAs<detail::ColorPickerSpec>() ||
+         isMenu(node);
 }
 
 // Where a tap aimed at `node` goes: the view itself when it is (or lies inside) a control, as a person
@@ -620,34 +627,61 @@ void Inspector::select(const ViewRef& picker, const std::string& option) {
   if (it == spec->optionTitles.end()) throw InspectionError("no option \"" + option + "\" in:\n" + dump());
   const auto index = static_cast<std::size_t>(it - spec->optionTitles.begin());
   const Point centre = reachablePoint(picker.node(), "choose from");
-  auto segments = std::dynamic_pointer_cast<appkit::SegmentedControl>(hosting_->platformView(picker.node()));
-  if (segments) {
+  const auto control = hosting_->platformView(picker.node());
+  if (auto segments = std::dynamic_pointer_cast<appkit::SegmentedControl>(control)) {
     // The segment's centre, where the segments are drawn.
-    const Rect control = segments->convertRectToView(segments->bounds(), nullptr);
-    const double width = control.width() / static_cast<double>(std::max<std::size_t>(1, segments->segmentCount()));
-    click(Point{control.minX() + width * (static_cast<double>(index) + 0.5), centre.y});
+    const Rect drawn = segments->convertRectToView(segments->bounds(), nullptr);
+    const double width =
+        drawn.width() / static_cast<double>(std::max<std::size_t>(1, segments->segmentCount()));
+    click(Point{drawn.minX() + width * (static_cast<double>(index) + 0.5), centre.y});
     return;
   }
-  if (!picker.isEnabled()) return;
-  spec->select(index);
-  settle();
+  if (!control) throw InspectionError("the picker has no control to click: " + describe(picker.node()));
+  // The pop-up button is drawn after the title: a click at its centre opens the menu.
+  const Rect drawn = control->convertRectToView(control->bounds(), nullptr);
+  click(Point{drawn.midX(), drawn.midY()});
+  if (!appkit::MenuWindow::current()) {
+    if (!picker.isEnabled()) return;  // a disabled picker opens no menu
+    throw InspectionError("no menu opened at " + describe(picker.node()) + " in:\n" + dump());
+  }
+  chooseInOpenMenu(option);
 }
 
 void Inspector::choose(const ViewRef& menu, const std::string& item) {
-  auto* spec = menu.primitive<detail::ContainerSpec>();
-  if (!spec || spec->typeName() != "Menu" || menu.node().children().empty()) {
+  if (!isMenu(menu.node()) || menu.node().children().empty()) {
     throw InspectionError("not a menu: " + menu.typeName() + " in:\n" + dump());
   }
-  const auto& children = menu.node().children();
-  reachablePoint(*children.front(), "open");
-  for (std::size_t i = 1; i < children.size(); ++i) {
-    const auto* button = children[i]->primitiveAs<detail::ButtonSpec>();
-    if (!button || detail::controlTitle(*children[i]) != item) continue;
-    if (children[i]->environment().isEnabled() && button->action) button->action();
-    settle();
-    return;
+  click(reachablePoint(menu.node(), "open"));
+  if (!appkit::MenuWindow::current()) {
+    if (!menu.isEnabled()) return;  // a disabled menu does not open
+    throw InspectionError("no menu opened at " + describe(menu.node()) + " in:\n" + dump());
   }
-  throw InspectionError("no item \"" + item + "\" in the menu in:\n" + dump());
+  chooseInOpenMenu(item);
+}
+
+void Inspector::chooseInOpenMenu(const std::string& item) {
+  auto menu = appkit::MenuWindow::current();
+  const auto& items = menu->menu()->items();
+  const auto found = std::find_if(items.begin(), items.end(), [&](const auto& candidate) {
+    return !candidate->isSeparatorItem() && candidate->title() == item;
+  });
+  if (found == items.end()) {
+    menu->close();
+    settle();
+    throw InspectionError("no item \"" + item + "\" in the menu in:\n" + dump());
+  }
+  // Pressed and released over the item's row, where the open menu draws it.
+  const auto row = menu->menuView().rectOfItem(static_cast<std::size_t>(found - items.begin()));
+  const Point point = menu->menuView().convertPointToView({row.midX(), row.midY()}, nullptr);
+  using appkit::Event;
+  appkit::dispatchEvent(Event::mouseEvent(appkit::EventType::leftMouseDown, point), menu);
+  appkit::dispatchEvent(Event::mouseEvent(appkit::EventType::leftMouseUp, point), menu);
+  settle();
+  // A disabled item leaves the menu open; a person closes it with Escape.
+  if (appkit::MenuWindow::current() == menu) {
+    appkit::dispatchEvent(keyPress("escape", appkit::ModifierFlags{}));
+    settle();
+  }
 }
 
 void Inspector::focus(const ViewRef& field) {

@@ -216,12 +216,11 @@ class Inspector {
   // URL.
   void tapLink(const ViewRef& text, const std::string& linkText);
   // Chooses the option titled `option` of a picker: segments are clicked where the option's segment is
-  // drawn; a pop-up menu's option is chosen once the picker can be reached.
+  // drawn; a pop-up button is clicked where it is drawn, and the option clicked in the menu it opens.
   void select(const ViewRef& picker, const std::string& option);
 
-  // Chooses the item titled `item` of a menu (a Menu view). The menu's label must be reachable where it is
-  // drawn; its item's action runs then (the menu itself does not open yet). Fails when the menu has no
-  // such item; a disabled item does nothing.
+  // Chooses the item titled `item` of a menu (a Menu view): clicks its label where it is drawn, then the
+  // item in the menu that opens. Fails when the menu has no such item; a disabled item does nothing.
   void choose(const ViewRef& menu, const std::string& item);
 
   // Presses a key with modifiers, as the keyboard reports it to the application's key window: the
@@ -274,6 +273,8 @@ class Inspector {
   std::shared_ptr<appkit::Window> eventWindow() const;
   // Sends a pointer event to the window and settles.
   void sendPointerEvent(const appkit::Event& event);
+  // Clicks the item titled `item` of the menu open now; fails (closing the menu) when it has no such item.
+  void chooseInOpenMenu(const std::string& item);
 
   std::shared_ptr<HostingView> hosting_;
 };

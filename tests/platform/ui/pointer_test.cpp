@@ -74,9 +74,10 @@ TEST(Pointer, AControlThatIsNotDrawnWhereItIsLaidOutCannotBeTapped) {
 
 TEST(Pointer, AClickAtAPointReachesOnlyTheViewDrawnOnTopThere) {
   std::vector<std::string> pressed;
-  // The second button lies over the first; a clear colour and an empty spacer take no clicks.
-  Host host{ZStack(Button("Under", [&] { pressed.push_back("under"); }).frame(200, 100),
-                   Button("Over", [&] { pressed.push_back("over"); }).frame(100, 50),
+  // The second button lies over the first (each as large as its label's frame: a frame around a button
+  // leaves the button its own size); a clear colour and an empty spacer take no clicks.
+  Host host{ZStack(Button([&] { pressed.push_back("under"); }, Text::verbatim("Under").frame(200, 100)),
+                   Button([&] { pressed.push_back("over"); }, Text::verbatim("Over").frame(100, 50)),
                    HStack(Spacer(), Color::clear()).frame(300, 200))};
   const auto under = host.frame(q::button("Under"));
   host.click(Point{under.midX(), under.midY()});

@@ -45,14 +45,35 @@ TEST(GeometryReader, SeesTheSizeOfTheFrameItIsIn) {
   EXPECT_EQ(host.frame(text("200 x 100")), Rect(300, 250, 9 * 8, 20));
 }
 
+// Whether a text below `node` reads `shown`.
+bool showsText(const detail::Node& node, const std::string& shown) {
+  if (node.primitiveAs<detail::TextSpec>() &&
+      testing::ViewRef(std::const_pointer_cast<detail::Node>(node.shared_from_this())).text() == shown) {
+    return true;
+  }
+  for (const auto& child : node.children()) {
+    if (showsText(*child, shown)) return true;
+  }
+  return false;
+}
+
 TEST(GeometryReader, StaysAtZeroWithoutLayout) {
-  testing::Host host(sizeReader().frame(200, 100));
-  EXPECT_TRUE(host.exists(text("0 x 0")));
+  // A tree evaluated without a hosting view is never laid out: its reader reads zero.
+  const testing::Host host(Text::verbatim("beside"));
+  detail::ViewGraph graph{sizeReader().frame(200, 100)};
+  EXPECT_TRUE(showsText(*graph.root(), "0 x 0"));
   // Layout alone reports to nobody: only a hosted tree follows its geometry.
-  LaidOut laidOut(sizeReader().frame(200, 100), {800, 600});
-  EXPECT_EQ(laidOut.frame(type("GeometryReader")), Rect(300, 250, 200, 100));
-  EXPECT_TRUE(laidOut.host().exists(text("0 x 0")));
-  EXPECT_FALSE(laidOut.host().graph().needsUpdate());
+  LayoutPass pass(std::make_shared<FixedMetricTextMeasurer>());
+  pass.layout(*graph.root(), {800, 600});
+  const detail::Node* reader = graph.root().get();
+  while (reader && !reader->primitiveAs<detail::GeometryReaderSpec>()) {
+    reader = reader->children().empty() ? nullptr : reader->children().front().get();
+  }
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(pass.frame(*reader), Rect(300, 250, 200, 100));
+  graph.update();
+  EXPECT_TRUE(showsText(*graph.root(), "0 x 0"));
+  EXPECT_FALSE(graph.needsUpdate());
 }
 
 TEST(GeometryReader, TakesTheSpaceLeftInAStack) {

@@ -18,9 +18,11 @@ inline void PrintTo(const Rect& r, std::ostream* out) {
 }
 inline void PrintTo(const Size& s, std::ostream* out) { *out << "(" << s.width << " x " << s.height << ")"; }
 
+// The host shows the view in a window of the space's size, so the host's own layout (which comes first)
+// offers the view what the fixture's pass offers it.
 class LaidOut {
  public:
-  LaidOut(AnyView view, Size space) : host_(view.font(Font::system(16))) {
+  LaidOut(AnyView view, Size space) : host_(view.font(Font::system(16)), space) {
     pass_.layout(*host_.graph().root(), space);
   }
   Rect frame(const testing::ViewQuery& query, std::size_t index = 0) {
