@@ -22,6 +22,7 @@
 #include "platform/ui/hosting.h"
 #include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/layout.h"
+#include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
 #include "platform/ui/progress_view.h"
@@ -947,7 +948,9 @@ class Painter {
     if (hasKeyboardFocus(button)) drawFocusRing(cr, control, 5, scheme);
     drawBezel(cr, control, 5, palette.control, palette.border);
     constexpr double indicatorWidth = 15;
-    const double textRoom = control.width() - appkit::PopUpButton::kTitleInset - indicatorWidth - 6;
+    // Layout makes the button as wide as its widest title and this chrome (the inset before the title, the
+    // indicator and the room around it): the title of that width is shown whole.
+    const double textRoom = control.width() - ui::popUpChrome;
     drawLine(cr, button.titleOfSelectedItem(), setting,
              {control.minX() + appkit::PopUpButton::kTitleInset, control.midY() - lineHeight / 2}, textRoom,
              palette.text);
