@@ -1359,13 +1359,9 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
       return;
     }
     if (auto* m = node.modifierAs<FixedSizeModifier>()) {
-      // Sized at its ideal size along the fixed axes, the content is then placed being offered that size,
-      // so that views in it which take what they are offered (a frame with an infinite maximum) fill it: a
-      // row of fixed height gives every view in it the height of the tallest.
-      const Size ideal = sizeThatFits(content, fixedSizeProposal(*m, p));
-      const ProposedViewSize placed(m->horizontal ? std::optional<double>(ideal.width) : p.width,
-                                    m->vertical ? std::optional<double>(ideal.height) : p.height);
-      place(content, aligned(frame, ideal, Alignment::center()), placed);
+      auto childProposal = fixedSizeProposal(*m, p);
+      place(content, aligned(frame, sizeThatFits(content, childProposal), Alignment::center()),
+            childProposal);
       return;
     }
     if (auto* m = node.modifierAs<OffsetModifier>()) {

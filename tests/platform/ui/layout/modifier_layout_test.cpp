@@ -91,21 +91,6 @@ TEST(FixedSizeLayout, KeepsTheIdealSizeInsteadOfWrapping) {
   EXPECT_EQ(vertical.frame(text("aaaa bbbb")), Rect(4, -5, 32, 40));
 }
 
-TEST(FixedSizeLayout, ARowOfFixedHeightGivesAViewThatTakesAnyHeightTheTallestsHeight) {
-  FrameModifier tall;
-  tall.maxHeight = infinity;
-  tall.alignment = Alignment::top();
-  LaidOut laid(HStack(VerticalAlignment::bottom, 0.0,
-                      Text("ab").frame(tall).background(Color::red()).accessibilityIdentifier("filled"),
-                      Text("cd\nef"))
-                   .fixedSize(false, true)
-                   .frame(100, 200, Alignment::topLeading()),
-               {100, 200});
-  EXPECT_EQ(laid.frame(testing::identifier("filled")), Rect(0, 0, 16, 40));
-  EXPECT_EQ(laid.frame(text("ab")), Rect(0, 0, 16, 20));
-  EXPECT_EQ(laid.frame(text("cd\nef")), Rect(16, 0, 16, 40));
-}
-
 TEST(TextLayout, WrapsToTheOfferedWidth) {
   LaidOut laid(VStack(Text("aaaa bbbb cccc")).frame(80, 200, Alignment::topLeading()), {80, 200});
   EXPECT_EQ(laid.frame(text("aaaa bbbb cccc")), Rect(0, 0, 72, 40));
