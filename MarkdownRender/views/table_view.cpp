@@ -402,6 +402,9 @@ class TableGrid final : public ui::Layout {
                      const ui::LayoutSubviews& subviews) const override {
     const Arrangement arrangement = arrange(subviews, bounds.width());
     const std::size_t columnCount = columnAlignments_.size();
+    // Cells are recorded where they lie in the grid with its border around it, the space the drawing
+    // layers draw in: a table that is later moved whole (its layout kept) keeps the frames it recorded.
+    const ui::Point gridOrigin{bounds.minX() - spacing_, bounds.minY() - spacing_};
     double y = bounds.minY();
     for (std::size_t r = 0; r < arrangement.rowHeights.size(); ++r) {
       double x = bounds.minX();
@@ -416,9 +419,11 @@ class TableGrid final : public ui::Layout {
           const ui::ProposedViewSize proposal(size);
           cell->place(origin, ui::UnitPoint{0, 0}, proposal);
           const ui::Size placed = cell->sizeThatFits(proposal);
-          placement_->record(r, c, ui::Rect(origin.x, origin.y, placed.width, placed.height));
+          placement_->record(
+              r, c, ui::Rect(origin.x - gridOrigin.x, origin.y - gridOrigin.y, placed.width, placed.height));
         } else {
-          placement_->record(r, c, ui::Rect(origin.x, origin.y, size.width, size.height));
+          placement_->record(r, c,
+                             ui::Rect(origin.x - gridOrigin.x, origin.y - gridOrigin.y, size.width, size.height));
         }
         x += width + spacing_;
       }
@@ -584,12 +589,11 @@ class TableLayerView final : public ui::View {
   ui::AnyView body() const override {
     placement_->observe(static_cast<int>(layer_), [revision = revision_] { revision.set(*revision + 1); });
     return ui::GeometryReader([layer = layer_, placement = placement_, rows = rows_](const ui::GeometryProxy& geometry) {
-      // The cells' frames are in the coordinates of the whole laid-out space; the layer draws in those of
-      // the padded grid it covers.
-      const auto frame = geometry.frame(ui::GeometryProxy::Space::global);
+      // The cells' frames are recorded in the coordinates of the grid with its border around it, which
+      // the layer covers: they are the layer's own.
+      const auto frame = geometry.frame(ui::GeometryProxy::Space::local);
       placement->layerDrew(static_cast<int>(layer), geometry.size() != foundation::Size{});
-      const auto bounds =
-          placement->bounds(frame.origin, geometry.frame(ui::GeometryProxy::Space::local), rows.first, rows.end);
+      const auto bounds = placement->bounds(frame.origin, frame, rows.first, rows.end);
       if (layer == TableLayer::background) return ui::AnyView(TableBackgroundView(bounds));
       return ui::AnyView(TableBorderView(bounds));
     });

@@ -33,7 +33,8 @@ class TablePlacement {
   void resize(std::size_t rowCount, std::size_t columnCount);
   std::size_t rowCount() const { return rowCount_; }
   std::size_t columnCount() const { return columnCount_; }
-  // Called by the layout with the frame a cell was given.
+  // Called by the layout with the frame a cell was given, in the coordinates of the grid with its border
+  // around it.
   void record(std::size_t row, std::size_t column, const foundation::Rect& frame);
   // The frames of the cells placed so far, moved by `offset` (subtracted).
   std::map<TableCellIndex, foundation::Rect> cells(foundation::Point offset) const;

@@ -22,6 +22,7 @@
 #include "platform/ui/hosting.h"
 #include "platform/ui/image_modifiers.h"
 #include "platform/ui/layout/layout.h"
+#include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
 #include "platform/ui/progress_view.h"
@@ -109,6 +110,7 @@ struct Walk {
   Rect visible;                        // what the clip lets through, in the hosting view's coordinates
   std::optional<ui::Color> linkColor;  // inside a link: the colour of its label's text
   ReachTable* reaches = nullptr;       // of the hosting view's tree, as laid out
+  bool isInToolbar = false;            // drawing the window toolbar's items
 };
 
 class Painter {
@@ -166,6 +168,7 @@ class Painter {
     inner.visible = clipExtents(cr);
     // Items are no part of the tree the reach table follows: each is judged by its frame.
     inner.reaches = nullptr;
+    inner.isInToolbar = true;
     for (const Node* item : hosting.toolbarItems()) drawNode(*item, inner);
     cairo_restore(cr);
   }
@@ -725,8 +728,9 @@ class Painter {
         }
         return;
       }
+      // A toolbar's buttons have no bezel of their own unless they ask for one: the strip is their ground.
       const auto style = node.environment().get<ui::ButtonStyleKey>();
-      if (style == ui::ButtonStyle::automatic || style == ui::ButtonStyle::bordered) {
+      if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
         drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
       }
       return;
@@ -754,7 +758,7 @@ class Painter {
       // A pull-down menu's label is a view of its own, drawn over the button's bezel.
       const auto style = node.environment().get<ui::ButtonStyleKey>();
       if (hasKeyboardFocus(*pullDown)) drawFocusRing(cr, outset(frame, 7, 3), 5, scheme);
-      if (style == ui::ButtonStyle::automatic || style == ui::ButtonStyle::bordered) {
+      if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
         drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
       }
       return;
@@ -947,7 +951,9 @@ class Painter {
     if (hasKeyboardFocus(button)) drawFocusRing(cr, control, 5, scheme);
     drawBezel(cr, control, 5, palette.control, palette.border);
     constexpr double indicatorWidth = 15;
-    const double textRoom = control.width() - appkit::PopUpButton::kTitleInset - indicatorWidth - 6;
+    // Layout makes the button as wide as its widest title and this chrome (the inset before the title, the
+    // indicator and the room around it): the title of that width is shown whole.
+    const double textRoom = control.width() - ui::popUpChrome;
     drawLine(cr, button.titleOfSelectedItem(), setting,
              {control.minX() + appkit::PopUpButton::kTitleInset, control.midY() - lineHeight / 2}, textRoom,
              palette.text);

@@ -49,9 +49,12 @@ try save(records.prefix(10), to: url)
 | `sorted()` | no | a copy |
 )";
 
-std::unique_ptr<ui::testing::WindowHost> hosted(ui::AnyView view, ui::Size size) {
+// In a titled window, whose toolbar shows the view's toolbar items; or in a plain one, which has none.
+std::unique_ptr<ui::testing::WindowHost> hosted(ui::AnyView view, ui::Size size,
+                                                ui::testing::HostWindow window = ui::testing::HostWindow::titled) {
   return std::make_unique<ui::testing::WindowHost>(std::move(view), size,
-                                                   std::make_shared<render::PangoTextMeasurer>());
+                                                   std::make_shared<render::PangoTextMeasurer>(),
+                                                   ui::ColorScheme::light, window);
 }
 
 void write(ui::testing::WindowHost& host, const std::filesystem::path& file) {
@@ -114,7 +117,9 @@ void popover(const std::filesystem::path& folder) {
   auto view = Quillo::MenuContainerView(Quillo::ConfigManager::make("not a URL"),
                                         std::make_shared<updater::StandardUpdaterController>(
                                             false, *foundation::URL::parse("https://quillo.app/download")));
-  auto host = hosted(ui::AnyView(view).environmentObject(appState), {500, Quillo::kPopoverHeight});
+  // The popover's window has no toolbar: its header holds the chat's items.
+  auto host = hosted(ui::AnyView(view).environmentObject(appState), {500, Quillo::kPopoverHeight},
+                     ui::testing::HostWindow::plain);
   host->settle();
   write(*host, folder / "popover.png");
 }

@@ -17,6 +17,8 @@
 #include "platform/appkit/event_dispatch.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/layout/layout.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 
 namespace MarkdownRender {
@@ -243,6 +245,21 @@ TEST(TableView, BorderLinesFillTheGapsBetweenTheCellsAndAroundThem) {
       EXPECT_EQ(spec->lineWidth, c.width);
     }
   }
+}
+
+// A window whose toolbar holds items lays its content out again below the toolbar: the table moves down
+// whole, and its lines go with it.
+TEST(TableView, BorderLinesStayOnTheCellsWhenTheTableIsMovedWhole) {
+  StrokeStyle stroke;
+  auto table = tableBorderStyle(theme(Markdown(threeByThree), Theme()),
+                                TableBorderStyle{TableBorderSelector::everyLine(), ui::Color::red(), stroke});
+  ui::testing::WindowHost host(
+      ui::toolbar(testing::inCorner(table, {600, 300}), std::vector<ui::AnyView>{ui::Button("Item", [] {})}),
+      {600, 400});
+  ASSERT_GE(host.frame(ui::testing::type<TableView>()).minY(), ui::toolbarHeight);
+  EXPECT_EQ(borderPieces(host, 1),
+            (std::vector<Rect>{Rect(0, 17.25, 23.5, 1), Rect(0, 34.5, 23.5, 1), Rect(7.5, 0, 1, 52.75),
+                               Rect(15, 0, 1, 52.75), Rect(0, 0, 23.5, 52.75)}));
 }
 
 TEST(TableView, EachThemeRulesItsTableWithItsOwnLines) {

@@ -81,6 +81,14 @@ ui::AnyView withFixturePictures(ui::AnyView view) {
                 MarkdownRender::AssetImageProvider(MarkdownRender::defaultAssetName, bundle)));
 }
 
+// Waits until the reply's picture (decoded off the main thread) is shown, and lets layout settle around it.
+::testing::AssertionResult showsTheChart(WindowHost& host) {
+  if (!host.runUntil([&] { return host.dump().find("Image(\"chart.png\")") != std::string::npos; }))
+    return ::testing::AssertionFailure() << "the chart was never shown:\n" << host.dump();
+  host.settle();
+  return ::testing::AssertionSuccess();
+}
+
 class AppSnapshots : public ::testing::Test {
  protected:
   void SetUp() override { Defaults::removeAllStoredValues(*foundation::UserDefaults::standard()); }
@@ -103,6 +111,7 @@ TEST_F(AppSnapshots, AnAssistantBubbleWithMarkdownInLightAndDark) {
     SCOPED_TRACE(isDark ? "dark" : "light");
     auto view = withFixturePictures(bubble(Message(Role::assistant, fixture("reply.md"))));
     auto host = atTop(view, {400, 560}, scheme);
+    ASSERT_TRUE(showsTheChart(*host));
     EXPECT_TRUE(
         rendertest::matchesSnapshot(drawn(*host), isDark ? "bubble-markdown-dark" : "bubble-markdown-light"));
   }
@@ -117,6 +126,7 @@ TEST_F(AppSnapshots, AMarkdownReplyWithTheApplicationsCodeColoursInLightAndDark)
         std::make_shared<Quillo::GlintCodeSyntaxHighlighter>(
             Quillo::GlintCodeSyntaxHighlighter::forColorScheme(scheme)));
     auto host = atTop(withFixturePictures(ui::AnyView(reply).padding(12)), {400, 480}, scheme);
+    ASSERT_TRUE(showsTheChart(*host));
     EXPECT_TRUE(
         rendertest::matchesSnapshot(drawn(*host), isDark ? "markdown-reply-dark" : "markdown-reply-light"));
   }

@@ -26,6 +26,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/asset_colors.h"
 #include "platform/ui/gradient.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 #include "settings_store/key.h"
@@ -160,8 +161,10 @@ TEST(Artwork, TheEmptyChatLiesOnItsColourInLightAndDark) {
     ASSERT_TRUE(expected);
     const auto color = scheme == ui::ColorScheme::dark ? expected->dark : expected->light;
     const auto canvas = drawn(Quillo::MainChat(api, conversation), {400, 650}, scheme);
-    // Near the top-left and bottom-right corners of the chat area, clear of the picture and the text.
-    for (auto [x, y] : {std::pair{10, 10}, std::pair{390, 500}}) {
+    // Near the top-left and bottom-right corners of the chat area (below the window's toolbar, which holds
+    // the chat's items), clear of the picture and the text.
+    const int top = static_cast<int>(ui::toolbarHeight);
+    for (auto [x, y] : {std::pair{10, top + 10}, std::pair{390, 500}}) {
       const auto pixel = rgbaOf(canvas.pixel(x, y));
       EXPECT_NEAR(pixel.red, color.red * 255, 2) << x << "," << y;
       EXPECT_NEAR(pixel.green, color.green * 255, 2) << x << "," << y;

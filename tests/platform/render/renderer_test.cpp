@@ -13,6 +13,7 @@
 #include "platform/ui/material.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/scale_effect.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 #include "tests/platform/render/snapshot.h"
@@ -50,6 +51,28 @@ render::Canvas drawn(AnyView view, Size size, ColorScheme scheme = ColorScheme::
 TEST(Renderer, TheWindowBackgroundFollowsTheColourScheme) {
   expectNear(rgbaOf(drawn(EmptyView(), {10, 10}).pixel(5, 5)), {236, 236, 236, 255});
   expectNear(rgbaOf(drawn(EmptyView(), {10, 10}, ColorScheme::dark).pixel(5, 5)), {50, 50, 50, 255});
+}
+
+// A button in the content stands on its bezel; the same button among the window toolbar's items stands on
+// the toolbar's strip, as toolbar buttons do, so that items side by side never cover each other.
+TEST(Renderer, ButtonsInTheWindowsToolbarHaveNoBezel) {
+  for (const bool isInToolbar : {false, true}) {
+    SCOPED_TRACE(isInToolbar ? "toolbar" : "content");
+    AnyView button = Button("Clear", [] {});
+    AnyView view = isInToolbar ? toolbar(AnyView(Color::clear()), std::vector<AnyView>{button})
+                               : AnyView(VStack(button)).frame(200, 100);
+    WindowHost host(view, {200, 100}, std::make_shared<render::PangoTextMeasurer>());
+    const auto frame = host.frame(host.find(ui::testing::button("Clear")));
+    ASSERT_GT(frame.width(), 0);
+    const auto canvas = render::Renderer().draw(host.window());
+    // Beside the title, where a bezel reaches past the label.
+    const auto pixel = rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
+    if (isInToolbar) {
+      expectNear(pixel, {236, 236, 236, 255});
+    } else {
+      EXPECT_GT(pixel.red, 245);
+    }
+  }
 }
 
 TEST(Renderer, ColoursFillTheirFramesWithTheirOpacityAndTheSchemesDynamicColour) {
