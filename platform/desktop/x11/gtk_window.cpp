@@ -43,7 +43,10 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
-  chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
+  // Only an open menu: other windows at the menu level or above (panels, popovers, a screen-wide overlay)
+  // are placed by the window manager and take the focus from it, and leave the pointer to the windows
+  // beneath them.
+  chrome.isPopUp = dynamic_cast<const appkit::MenuWindow*>(styled) != nullptr;
   return chrome;
 }
 

@@ -189,6 +189,11 @@ TEST(LiveWindowChrome, FollowsTheWindowsStyleLevelAndCollectionBehaviour) {
   EXPECT_TRUE(chrome.ignoresMouseEvents);
   EXPECT_TRUE(chrome.skipsTaskbar);
   EXPECT_FALSE(chrome.acceptsFocus);  // borderless windows take no keyboard focus
+  EXPECT_FALSE(chrome.isPopUp);
+
+  // A borderless panel above the menus is no menu: the window manager places it and it keeps no grab.
+  panel->setLevel(StyledWindow::Level::screenSaver);
+  EXPECT_FALSE(WindowChrome::of(*panel).isPopUp);
 
   appkit::Window plain;
   EXPECT_EQ(WindowChrome::of(plain), WindowChrome{});
