@@ -1,6 +1,6 @@
 // What the libraries a whole live application loads keep for the life of the process, told to the leak
-// checker. Defines the checker's hook: include this in exactly one source of a test program that starts the
-// whole application.
+// checker, and how the checker is to look at the threads they start. Defines the sanitizers' hooks: include
+// this in exactly one source of a test program that starts the whole application.
 #pragma once
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -11,4 +11,13 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
          "leak:libjavascriptcoregtk-4.1.so\n";
+}
+
+extern "C" const char* __asan_default_options() {
+  // The web engine is a module the application loads with dlopen, so the thread-local variables of the web
+  // engine's libraries live in dynamically allocated TLS. The address sanitizer's record of that TLS for the
+  // engine's own threads goes out of date with this C library, and the leak checker, following the record
+  // at exit, crashes before it reports anything. Without the record the checker still scans every thread's
+  // stack and static TLS, and a block only dynamic TLS points to would be reported, never hidden.
+  return "intercept_tls_get_addr=0";
 }
