@@ -43,10 +43,10 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
-  // Only an open menu: other windows at the menu level or above (panels, popovers, a screen-wide overlay)
-  // are placed by the window manager and take the focus from it, and leave the pointer to the windows
-  // beneath them.
-  chrome.isPopUp = dynamic_cast<const appkit::MenuWindow*>(styled) != nullptr;
+  // Only an open menu holds the pointer and the keyboard: other windows high above the rest (a popover, a
+  // floating panel, the sidebar over the whole screen) are the window manager's to place and focus, and
+  // leave a click elsewhere (on the tray's icon, in another program) to the window it lands on.
+  chrome.isPopUp = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
   return chrome;
 }
 

@@ -144,6 +144,13 @@ class LiveHotKeys : public LiveDesktopTest {
   // shown), and clicks the tab's recorder, which records from then on.
   std::shared_ptr<KeyboardShortcuts::RecorderCocoa> startRecordingInTab(const std::string& tab) {
     if (!windowTitled("Quillo Settings")) {
+      // The windows the application shows at launch take the focus one after the other, the sidebar
+      // last: the person clicks once that is over.
+      EXPECT_TRUE(serveUntil([&] {
+        const auto sidebar = windowTitled("Quillo Sidebar");
+        auto* shown = sidebar ? live->windowServer().presenter(sidebar->windowNumber()) : nullptr;
+        return shown != nullptr && gtk_window_is_active(GTK_WINDOW(shown->widget()));
+      }));
       auto main = shownWindow("Quillo");
       EXPECT_TRUE(main && click(main, apptest::symbol("gearshape.fill")));
     }
@@ -278,8 +285,11 @@ TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsRefusedAndOneNamesCombinati
             "This keyboard shortcut cannot be used as it's already a system-wide keyboard shortcut.");
   EXPECT_FALSE(alert->secondaryText.empty());
   EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), std::nullopt);
-  // The alert answered, the recorder records again and takes the next combination.
-  ASSERT_TRUE(serveUntil([&] { return recorder->isRecording(); }));
+  // The alert answered, the recorder records again, in the settings window that has the keyboard again,
+  // and takes the next combination.
+  const auto settings = windowTitled("Quillo Settings");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return recorder->isRecording() && settings->isKeyWindow(); }));
   person.pressCombination({"Control_L", "Alt_L"}, "g");
   ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
   EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), kControlOptionG);
