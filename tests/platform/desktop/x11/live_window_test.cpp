@@ -189,6 +189,13 @@ TEST(LiveWindowChrome, FollowsTheWindowsStyleLevelAndCollectionBehaviour) {
   EXPECT_TRUE(chrome.ignoresMouseEvents);
   EXPECT_TRUE(chrome.skipsTaskbar);
   EXPECT_FALSE(chrome.acceptsFocus);  // borderless windows take no keyboard focus
+  EXPECT_FALSE(chrome.isPopUp);
+
+  // A borderless panel above the menus is kept from the window manager like a menu, but it is no menu:
+  // it takes no grab of the pointer and the keyboard.
+  panel->setLevel(StyledWindow::Level::screenSaver);
+  EXPECT_TRUE(WindowChrome::of(*panel).isPopUp);
+  EXPECT_FALSE(WindowChrome::of(*panel).grabsInput);
 
   appkit::Window plain;
   EXPECT_EQ(WindowChrome::of(plain), WindowChrome{});

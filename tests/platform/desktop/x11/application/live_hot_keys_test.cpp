@@ -101,23 +101,30 @@ class LiveHotKeys : public LiveDesktopTest {
   }
 
   // The place where the window draws the first view the query finds, in its hosting view's coordinates,
-  // once it is drawn; and the view's platform view, when it has one.
+  // and the view's platform view, when it has one; nothing when the window draws no such view now.
   struct Drawn {
     foundation::Rect frame;
     std::shared_ptr<appkit::View> platformView;
   };
-  std::optional<Drawn> drawn(const std::shared_ptr<appkit::StyledWindow>& window, const q::ViewQuery& query) {
+  std::optional<Drawn> drawnNow(const std::shared_ptr<appkit::StyledWindow>& window,
+                                const q::ViewQuery& query) {
     auto hosting = window ? std::dynamic_pointer_cast<ui::HostingView>(window->contentView()) : nullptr;
     if (!hosting) return std::nullopt;
     q::Inspector views(hosting);
+    if (!views.exists(query)) return std::nullopt;
+    const auto node = views.find(query);
+    const auto frame = hosting->frame(node.node());
+    if (!frame) return std::nullopt;
+    return Drawn{hosting->convertRectToView(*frame, nullptr), hosting->platformView(node.node())};
+  }
+  // The same, once the window draws the view; with `replacing`, once the view's platform view is another
+  // one (the window shows other views after a click that has yet to arrive).
+  std::optional<Drawn> drawn(const std::shared_ptr<appkit::StyledWindow>& window, const q::ViewQuery& query,
+                             const std::shared_ptr<appkit::View>& replacing = nullptr) {
     std::optional<Drawn> found;
     serveUntil([&] {
-      if (!views.exists(query)) return false;
-      const auto node = views.find(query);
-      const auto frame = hosting->frame(node.node());
-      if (!frame) return false;
-      found = Drawn{hosting->convertRectToView(*frame, nullptr), hosting->platformView(node.node())};
-      return true;
+      found = drawnNow(window, query);
+      return found && (!replacing || (found->platformView && found->platformView != replacing));
     });
     return found;
   }
@@ -133,17 +140,27 @@ class LiveHotKeys : public LiveDesktopTest {
     return true;
   }
 
-  // Opens the settings with the gear of the main window's toolbar, then the tab, and clicks the tab's
-  // recorder, which records from then on.
+  // Opens the settings with the gear of the main window's toolbar, then the tab (another than the one
+  // shown), and clicks the tab's recorder, which records from then on.
   std::shared_ptr<KeyboardShortcuts::RecorderCocoa> startRecordingInTab(const std::string& tab) {
     if (!windowTitled("Quillo Settings")) {
+      // The main window shown at launch takes the focus (the sidebar's overlay never does): the person
+      // clicks once it has it.
+      EXPECT_TRUE(serveUntil([&] {
+        const auto main = windowTitled("Quillo");
+        auto* shown = main ? live->windowServer().presenter(main->windowNumber()) : nullptr;
+        return shown != nullptr && gtk_window_is_active(GTK_WINDOW(shown->widget()));
+      }));
       auto main = shownWindow("Quillo");
       EXPECT_TRUE(main && click(main, apptest::symbol("gearshape.fill")));
     }
     auto settings = shownWindow("Quillo Settings");
     if (!settings) return nullptr;
+    // The tab's pane takes the place of the pane shown, whose recorder (if it has one) goes with it.
+    const auto shownBefore = drawnNow(settings, q::type("RecorderRepresentable"));
     EXPECT_TRUE(click(settings, q::text(tab)));
-    const auto recorder = drawn(settings, q::type("RecorderRepresentable"));
+    const auto recorder = drawn(settings, q::type("RecorderRepresentable"),
+                                shownBefore ? shownBefore->platformView : nullptr);
     auto control = std::dynamic_pointer_cast<KeyboardShortcuts::RecorderCocoa>(
         recorder ? recorder->platformView : nullptr);
     if (!control) return nullptr;
@@ -268,8 +285,11 @@ TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsRefusedAndOneNamesCombinati
             "This keyboard shortcut cannot be used as it's already a system-wide keyboard shortcut.");
   EXPECT_FALSE(alert->secondaryText.empty());
   EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), std::nullopt);
-  // The alert answered, the recorder records again and takes the next combination.
-  ASSERT_TRUE(serveUntil([&] { return recorder->isRecording(); }));
+  // The alert answered, the recorder records again, in the settings window that has the keyboard again,
+  // and takes the next combination.
+  const auto settings = windowTitled("Quillo Settings");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return recorder->isRecording() && settings->isKeyWindow(); }));
   person.pressCombination({"Control_L", "Alt_L"}, "g");
   ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
   EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), kControlOptionG);
