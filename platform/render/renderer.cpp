@@ -1098,6 +1098,41 @@ Canvas Renderer::draw(const appkit::Window& window, double scale) const {
 }
 
 void Renderer::draw(const appkit::Window& window, cairo_t* cr) const {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    drawInto(window, cr);
+    return;
+  }
+  // Cairo sets text in a display's surface as the display's font settings say (an X server without
+  // them hints every outline fully), not as the fonts' own configuration does: the part to be drawn is
+  // drawn into a picture in memory first and shown from there, so a window on the screen looks exactly as
+  // its offscreen picture.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  left = std::floor(left);
+  top = std::floor(top);
+  right = std::ceil(right);
+  bottom = std::ceil(bottom);
+  if (right <= left || bottom <= top) return;
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                        static_cast<int>(std::ceil((right - left) * scaleX)),
+                                                        static_cast<int>(std::ceil((bottom - top) * scaleY)));
+  cairo_surface_set_device_scale(picture, scaleX, scaleY);
+  cairo_t* pictureCr = cairo_create(picture);
+  cairo_translate(pictureCr, -left, -top);
+  drawInto(window, pictureCr);
+  cairo_destroy(pictureCr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, picture, left, top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(picture);
+}
+
+void Renderer::drawInto(const appkit::Window& window, cairo_t* cr) const {
   const auto& content = window.contentView();
   // An open menu shows the appearance of the window it opened from.
   const appkit::Window* shownLike = &window;

@@ -34,6 +34,9 @@ class Renderer {
   void draw(const appkit::View& view, cairo_t* cr) const;
 
  private:
+  // draw(window, cr) into an image surface.
+  void drawInto(const appkit::Window& window, cairo_t* cr) const;
+
   TextEngine& textEngine_;
   ImageLibrary& images_;
 };
