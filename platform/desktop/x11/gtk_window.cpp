@@ -184,8 +184,12 @@ void GtkWindowPresenter::show(bool makeKey) {
       gtk_widget_set_app_paintable(gtkWindow_, TRUE);
     }
   }
-  gtk_widget_show_all(gtkWindow_);
+  // The shapes are the window's before it is mapped: a window that is clear but for a part of it (the
+  // sidebar's overlay over the whole screen) never catches, not even for a moment after it appears, the
+  // clicks meant for the windows below, and a window manager framing such a window finds its shape at once.
+  gtk_widget_realize(gtkWindow_);
   updateChrome();  // the input shape needs the realised window
+  gtk_widget_show_all(gtkWindow_);
   gtk_im_context_set_client_window(inputMethod_, gtk_widget_get_window(area_));
   if (makeKey && WindowChrome::of(*window_).acceptsFocus) {
     gtk_window_present(GTK_WINDOW(gtkWindow_));
