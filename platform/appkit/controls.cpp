@@ -332,6 +332,11 @@ void Button::mouseUp(const Event& event) {
   const bool wasPressed = std::exchange(isPressed_, false);
   // A press dragged off the button before its release cancels the click.
   if (!wasPressed || !isEnabled() || !bounds().contains(localPoint(*this, event))) return;
+  performClick();
+}
+
+void Button::performClick() {
+  if (!isEnabled()) return;
   if (kind_ == Kind::checkbox) state_ = !state_;
   sendAction();
 }

@@ -269,6 +269,10 @@ class Button : public Control {
   bool state() const { return state_; }
   void setState(bool state) { state_ = state; }
 
+  // A click made for the person without the pointer (the keyboard, assistive technology): a check box
+  // turns over and the action runs, while the button is enabled.
+  void performClick();
+
   void mouseDown(const Event& event) override;
   void mouseUp(const Event& event) override;
 

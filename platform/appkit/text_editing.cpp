@@ -456,6 +456,14 @@ void TextEditing::insertTyped(const std::string& typed) {
   didEdit(changed);
 }
 
+void TextEditing::replaceText(const std::string& text) {
+  text_.unmarkText();
+  text_.selectAll();
+  const bool changed = text_.replaceSelection(kind_ == Kind::multiLine ? text : withLineBreaks(text, " "),
+                                              EditableText::EditKind::other);
+  didEdit(changed);
+}
+
 void TextEditing::mouseDown(const Event& event) {
   text_.unmarkText();
   const auto local = view_.convertPointFromView(event.locationInWindow(), nullptr);
