@@ -17,8 +17,8 @@
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/text_scale.h"
 #include "platform/ui/hosting.h"
+#include "platform/ui/text_scale.h"
 
 namespace desktop::x11 {
 
@@ -50,8 +50,10 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
 GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) : window_(std::move(window)) {
   gtkWindow_ = gtk_window_new(WindowChrome::of(*window_).isPopUp ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(gtkWindow_);
-  area_ = gtk_drawing_area_new();
+  area_ = WindowAccessibility::makeCanvas();
   gtk_widget_set_can_focus(area_, TRUE);
+  accessibility_ = std::make_unique<WindowAccessibility>(area_, window_);
+  accessibility_->setViewsChangedObserver([this] { setNeedsDisplay(); });
   gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
                                    GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_SCROLL_MASK |
@@ -95,6 +97,7 @@ GtkWindowPresenter::~GtkWindowPresenter() {
   if (pendingPress_ != nullptr) gdk_event_free(reinterpret_cast<GdkEvent*>(pendingPress_));
   g_signal_handlers_disconnect_by_data(gtkWindow_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
+  accessibility_.reset();
   GList* lent = gtk_container_get_children(GTK_CONTAINER(childLayer_));
   for (GList* item = lent; item != nullptr; item = item->next)
     gtk_container_remove(GTK_CONTAINER(childLayer_), GTK_WIDGET(item->data));
@@ -202,8 +205,8 @@ void GtkWindowPresenter::grabInput() {
   // The window is mapped already (no window manager stands between a pop-up and the server), so the grab
   // can be taken at once; without it (another program holds a grab) the menu still works, and closes when
   // the application loses the keyboard.
-  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr) ==
-             GDK_GRAB_SUCCESS;
+  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr,
+                           nullptr) == GDK_GRAB_SUCCESS;
 }
 
 void GtkWindowPresenter::releaseInput() {
@@ -281,6 +284,7 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   render::Renderer().draw(*self.window_, cr);
   self.updateShapes();
   self.followTextInput();
+  self.accessibility_->update();
   return FALSE;
 }
 
