@@ -17,8 +17,8 @@
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/hosting.h"
 #include "platform/ui/text_scale.h"
+#include "platform/ui/hosting.h"
 
 namespace desktop::x11 {
 
@@ -205,8 +205,8 @@ void GtkWindowPresenter::grabInput() {
   // The window is mapped already (no window manager stands between a pop-up and the server), so the grab
   // can be taken at once; without it (another program holds a grab) the menu still works, and closes when
   // the application loses the keyboard.
-  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr,
-                           nullptr) == GDK_GRAB_SUCCESS;
+  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr) ==
+             GDK_GRAB_SUCCESS;
 }
 
 void GtkWindowPresenter::releaseInput() {
