@@ -236,4 +236,80 @@ TEST_F(LiveWindowAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows)
   EXPECT_FALSE(reader.element(::getpid(), 0).has_value());
 }
 
+// A reply whose text grows piece by piece, as a streamed reply does.
+class GrowingReply final : public View {
+ public:
+  AnyView body() const override {
+    auto reply = reply_;
+    auto pieces = pieces_;
+    return VStack(Text::verbatim(*reply_), Button("Next piece",
+                                                  [reply, pieces] {
+                                                    const char* const next[] = {", how", " can I help?"};
+                                                    reply.set(*reply + next[*pieces % 2]);
+                                                    pieces.set(*pieces + 1);
+                                                  }))
+        .padding(12);
+  }
+  State<std::string> reply_{"Hello"};
+  State<int> pieces_{0};
+};
+
+// The first object below `object` (itself included) with the role and name, as the bridge serves it.
+AtkObject* findAccessible(AtkObject* object, AtkRole role, const std::string& name) {
+  const char* objectName = atk_object_get_name(object);
+  if (atk_object_get_role(object) == role && objectName && name == objectName) return object;
+  for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    if (!child) continue;
+    AtkObject* found = findAccessible(child, role, name);
+    g_object_unref(child);
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+struct Inserted {
+  int position = 0;
+  std::string text;
+};
+
+void noteInsertion(AtkObject*, gint position, gint, gchar* text, gpointer data) {
+  static_cast<std::vector<Inserted>*>(data)->push_back({position, text ? text : ""});
+}
+
+TEST_F(LiveWindowAccessibility, AGrowingTextIsAnnouncedAsWhatWasAddedToTheSameObject) {
+  WindowHost replyHost(GrowingReply(), foundation::Size{300, 120},
+                       std::make_shared<render::PangoTextMeasurer>());
+  replyHost.window().setTitle("Reply");
+  replyHost.window().setFrame(foundation::Rect(foundation::Point{500, 300}, foundation::Size{300, 120}));
+  GtkWindowPresenter replyShown(replyHost.windowPointer());
+  replyShown.show();
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(replyShown.widget()); }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(replyShown));
+
+  AtkObject* root = gtk_widget_get_accessible(replyShown.widget());
+  AtkObject* label = findAccessible(root, ATK_ROLE_LABEL, "Hello");
+  ASSERT_NE(label, nullptr);
+  g_object_ref(label);
+  std::vector<Inserted> inserted;
+  const auto handler = g_signal_connect(label, "text-insert", G_CALLBACK(noteInsertion), &inserted);
+
+  for (int piece = 0; piece < 2; ++piece) {
+    replyHost.tap(ui::testing::button("Next piece"));
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(replyShown));
+  }
+  ASSERT_EQ(inserted.size(), 2u);
+  EXPECT_EQ(inserted[0].position, 5);
+  EXPECT_EQ(inserted[0].text, ", how");
+  EXPECT_EQ(inserted[1].position, 10);
+  EXPECT_EQ(inserted[1].text, " can I help?");
+  // The same object reads the whole text.
+  gchar* text = atk_text_get_text(ATK_TEXT(label), 0, -1);
+  EXPECT_STREQ(text, "Hello, how can I help?");
+  g_free(text);
+  EXPECT_STREQ(atk_object_get_name(label), "Hello, how can I help?");
+  g_signal_handler_disconnect(label, handler);
+  g_object_unref(label);
+}
+
 }  // namespace
