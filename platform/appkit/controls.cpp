@@ -340,6 +340,11 @@ void Button::mouseUp(const Event& event) {
   const bool wasPressed = std::exchange(isPressed_, false);
   // A press dragged off the button before its release cancels the click.
   if (!wasPressed || !isEnabled() || !bounds().contains(localPoint(*this, event))) return;
+  performClick();
+}
+
+void Button::performClick() {
+  if (!isEnabled()) return;
   if (kind_ == Kind::checkbox) state_ = !state_;
   sendAction();
 }
@@ -410,6 +415,31 @@ bool PopUpButton::keyDown(const Event& event) {
 }
 
 void PopUpButton::mouseDown(const Event&) { openMenu(); }
+
+bool Button::keyDown(const Event& event) {
+  if (!isEnabled() || !event.heldModifiers().isEmpty()) return false;
+  const bool clicks = event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
+                      event.keyCode() == KeyCode::keypadEnter;
+  if (!clicks) return false;
+  performClick();
+  return true;
+}
+
+bool SegmentedControl::keyDown(const Event& event) {
+  const auto count = static_cast<int>(segmentCount());
+  if (!isEnabled() || !event.heldModifiers().isEmpty() || count == 0) return false;
+  int step = 0;
+  if (event.keyCode() == KeyCode::leftArrow || event.specialKey() == SpecialKey::leftArrow) step = -1;
+  if (event.keyCode() == KeyCode::rightArrow || event.specialKey() == SpecialKey::rightArrow) step = 1;
+  if (step == 0) return false;
+  const int next =
+      selectedSegment_ < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(selectedSegment_ + step, 0, count - 1);
+  if (next != selectedSegment_) {
+    selectedSegment_ = next;
+    sendAction();
+  }
+  return true;
+}
 
 void SegmentedControl::mouseDown(const Event& event) {
   const auto count = segmentCount();

@@ -271,6 +271,14 @@ class Button : public Control {
   bool state() const { return state_; }
   void setState(bool state) { state_ = state; }
 
+  // A click made for the person without the pointer (the keyboard, assistive technology): a check box
+  // turns over and the action runs, while the button is enabled.
+  void performClick();
+
+  // In the key-view loop while enabled, where Space and Return click it; a click does not focus it.
+  bool acceptsFirstResponder() const override { return isEnabled(); }
+  bool takesFocusOnClick() const override { return false; }
+  bool keyDown(const Event& event) override;
   void mouseDown(const Event& event) override;
   void mouseUp(const Event& event) override;
 
@@ -380,6 +388,11 @@ class SegmentedControl : public Control {
   int selectedSegment() const { return selectedSegment_; }
   void setSelectedSegment(int segment) { selectedSegment_ = segment; }
 
+  // In the key-view loop while enabled, where the left and right arrows choose the segment before or
+  // after the selected one; a click does not focus it.
+  bool acceptsFirstResponder() const override { return isEnabled(); }
+  bool takesFocusOnClick() const override { return false; }
+  bool keyDown(const Event& event) override;
   void mouseDown(const Event& event) override;
 
  private:

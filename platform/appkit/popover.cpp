@@ -19,6 +19,13 @@ void PopoverWindow::mouseDownOnScreen(bool isInside, foundation::Point location)
   }
 }
 
+bool PopoverWindow::cancelOperation() {
+  auto popover = popover_.lock();
+  if (!popover || !popover->isShown() || popover->behavior() == Popover::Behavior::applicationDefined) return false;
+  popover->performClose();
+  return true;
+}
+
 std::shared_ptr<Popover> Popover::make() { return std::make_shared<Popover>(Token{}); }
 
 void Popover::setContentViewController(std::shared_ptr<ViewController> controller) {

@@ -22,6 +22,8 @@ class PopoverWindow final : public StyledWindow {
  public:
   explicit PopoverWindow(std::weak_ptr<Popover> popover);
   bool canBecomeKeyWindow() const override { return true; }
+  // Escape closes a popover that closes at a click outside it, as that click would.
+  bool cancelOperation() override;
 
  protected:
   void mouseDownOnScreen(bool isInside, foundation::Point location) override;

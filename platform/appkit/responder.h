@@ -20,6 +20,9 @@ class Responder {
   virtual bool acceptsFirstResponder() const { return false; }
   // Whether the view takes part in the window's key-view loop (Tab, Shift-Tab).
   virtual bool canBecomeKeyView() const { return acceptsFirstResponder(); }
+  // Whether a click on the view gives it focus; buttons and segmented controls take it from the keyboard
+  // only, so that a click on one leaves the focus where it was.
+  virtual bool takesFocusOnClick() const { return true; }
   // Asked before the view becomes first responder; false refuses.
   virtual bool becomeFirstResponder() { return true; }
   // Asked before the view stops being first responder; false refuses.

@@ -465,6 +465,14 @@ void TextEditing::otherMouseDown(const Event& event) {
   insertPasted(*pasted);
 }
 
+void TextEditing::replaceText(const std::string& text) {
+  text_.unmarkText();
+  text_.selectAll();
+  const bool changed = text_.replaceSelection(kind_ == Kind::multiLine ? text : withLineBreaks(text, " "),
+                                              EditableText::EditKind::other);
+  didEdit(changed);
+}
+
 void TextEditing::mouseDown(const Event& event) {
   text_.unmarkText();
   const auto local = view_.convertPointFromView(event.locationInWindow(), nullptr);

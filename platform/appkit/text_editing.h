@@ -95,6 +95,9 @@ class TextEditing {
   bool keyDown(const Event& event);
   // Text typed or committed by an input method, as one keystroke.
   void insertTyped(const std::string& typed);
+  // The whole text replaced for the person by assistive technology: reported as their edit and undone as
+  // one.
+  void replaceText(const std::string& text);
   void mouseDown(const Event& event);
   void mouseDragged(const Event& event);
   void mouseUp(const Event& event);

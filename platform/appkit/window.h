@@ -83,6 +83,9 @@ class Window : public std::enable_shared_from_this<Window> {
   // wheel scrolls the innermost scroll view under the pointer that can move that way. While a menu is
   // open, the events of every other window are the menu's (see MenuWindow::takeEvent).
   bool sendEvent(const Event& event);
+  // Escape that no view of the window took: returns whether the window did something with it (a popover
+  // closes). Nothing by default.
+  virtual bool cancelOperation() { return false; }
   // Offers a key press to the content view's controls as a key equivalent; returns whether one performed it.
   bool performKeyEquivalent(const Event& event);
   // Moves focus to the next (previous) view of the key-view loop: the views in the window that can

@@ -103,6 +103,7 @@ bool Window::sendEvent(const Event& event) {
                                                                         : selectNextKeyView();
         }
       }
+      if (event.keyCode() == KeyCode::escape && modifiers.isEmpty()) return cancelOperation();
       return false;
     }
     case EventType::leftMouseDown:
@@ -115,7 +116,8 @@ bool Window::sendEvent(const Event& event) {
       auto target = nearestResponder(contentView_->hitTest(event.locationInWindow()));
       if (!target) return false;
       // A click into the view being edited goes to its editor: focus stays as it is.
-      if (target != firstResponder(*this) && dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
+      if (auto* responder = dynamic_cast<Responder*>(target.get());
+          target != firstResponder(*this) && responder->acceptsFirstResponder() && responder->takesFocusOnClick()) {
         makeFirstResponder(*this, target);
       }
       mouseTarget_ = target;
@@ -161,7 +163,8 @@ bool Window::sendEvent(const Event& event) {
       auto owner = nearestWithMenu(hit);
       if (!owner) return false;
       if (auto target = nearestResponder(hit); target && target != firstResponder(*this) &&
-                                               dynamic_cast<Responder*>(target.get())->acceptsFirstResponder()) {
+                                               dynamic_cast<Responder*>(target.get())->acceptsFirstResponder() &&
+                                               dynamic_cast<Responder*>(target.get())->takesFocusOnClick()) {
         makeFirstResponder(*this, target);
       }
       return owner->menu()->popUpContextMenu(event, *owner);

@@ -715,6 +715,7 @@ class Painter {
       if (button->kind() == appkit::Button::Kind::checkbox) {
         // The box starts the toggle's frame; its label follows it.
         Rect box(frame.minX(), frame.midY() - ui::checkboxSide / 2, ui::checkboxSide, ui::checkboxSide);
+        if (hasKeyboardFocus(*button)) drawFocusRing(cr, box, 3.5, scheme);
         if (button->state()) {
           drawBezel(cr, box, 3.5, palette.accent, palette.accent);
           cairo_set_source_rgb(cr, 1, 1, 1);
@@ -730,6 +731,7 @@ class Painter {
       }
       // A toolbar's buttons have no bezel of their own unless they ask for one: the strip is their ground.
       const auto style = node.environment().get<ui::ButtonStyleKey>();
+      if (hasKeyboardFocus(*button)) drawFocusRing(cr, outset(frame, 7, 3), 5, scheme);
       if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
         drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
       }
@@ -748,6 +750,7 @@ class Painter {
       const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
       drawPickerTitle(*picker, node, frame, control, cr);
       if (auto* segments = dynamic_cast<const appkit::SegmentedControl*>(&view)) {
+        if (hasKeyboardFocus(*segments)) drawFocusRing(cr, control, 5, scheme);
         drawSegments(*segments, control, scheme, cr);
       } else if (auto* button = dynamic_cast<const appkit::PopUpButton*>(&view)) {
         drawPopUpButton(*button, node, control, cr);

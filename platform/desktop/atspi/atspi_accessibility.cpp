@@ -2,6 +2,7 @@
 
 #include <atspi/atspi-constants.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -176,7 +177,9 @@ AtspiAccessibility::Wanted AtspiAccessibility::everything() {
 }
 
 std::optional<ObjectRef> AtspiAccessibility::findApplication(int processIdentifier) const {
-  if (!bus_ || !isProcessRunning(processIdentifier)) {
+  // This program's own windows are there for the person's screen reader, never for this program to read:
+  // a read would also wait on the very main loop that answers it.
+  if (!bus_ || processIdentifier == ::getpid() || !isProcessRunning(processIdentifier)) {
     forgetProcess(processIdentifier);
     return std::nullopt;
   }

@@ -351,6 +351,11 @@ bool AtspiBus::setTextContents(const ObjectRef& object, const std::string& text)
                            g_variant_new("(s)", text.c_str()), "(b)"));
 }
 
+bool AtspiBus::doAction(const ObjectRef& object, int index) {
+  return booleanReply(call(object.busName, object.path, "org.a11y.atspi.Action", "DoAction",
+                           g_variant_new("(i)", index), "(b)"));
+}
+
 std::optional<std::vector<std::string>> AtspiBus::actionNames(const ObjectRef& object) {
   constexpr const char* kAction = "org.a11y.atspi.Action";
   // Objects with more actions than this are rare; the rest are left out.

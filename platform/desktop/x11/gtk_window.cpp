@@ -51,8 +51,10 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
 GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) : window_(std::move(window)) {
   gtkWindow_ = gtk_window_new(WindowChrome::of(*window_).isPopUp ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(gtkWindow_);
-  area_ = gtk_drawing_area_new();
+  area_ = WindowAccessibility::makeCanvas();
   gtk_widget_set_can_focus(area_, TRUE);
+  accessibility_ = std::make_unique<WindowAccessibility>(area_, window_);
+  accessibility_->setViewsChangedObserver([this] { setNeedsDisplay(); });
   gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
                                    GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_SCROLL_MASK |
@@ -96,6 +98,7 @@ GtkWindowPresenter::~GtkWindowPresenter() {
   if (pendingPress_ != nullptr) gdk_event_free(reinterpret_cast<GdkEvent*>(pendingPress_));
   g_signal_handlers_disconnect_by_data(gtkWindow_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
+  accessibility_.reset();
   GList* lent = gtk_container_get_children(GTK_CONTAINER(childLayer_));
   for (GList* item = lent; item != nullptr; item = item->next)
     gtk_container_remove(GTK_CONTAINER(childLayer_), GTK_WIDGET(item->data));
@@ -286,6 +289,7 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   render::Renderer().draw(*self.window_, cr);
   self.updateShapes();
   self.followTextInput();
+  self.accessibility_->update();
   return FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/appkit/window.h"
+#include "platform/desktop/x11/gtk_accessibility.h"
 #include "platform/ui/color_scheme.h"
 
 namespace desktop::x11 {
@@ -141,6 +142,8 @@ class GtkWindowPresenter {
   GtkWidget* area_ = nullptr;
   GtkWidget* childLayer_ = nullptr;
   GtkIMContext* inputMethod_ = nullptr;
+  // The window's views on the accessibility bus, brought up to date after each drawing.
+  std::unique_ptr<WindowAccessibility> accessibility_;
   // The key press the input method is working on, for the text it commits.
   GdkEventKey* pendingPress_ = nullptr;
   bool isCommitting_ = false;

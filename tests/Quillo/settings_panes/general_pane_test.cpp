@@ -11,6 +11,7 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/color_panel.h"
 #include "platform/appkit/controls.h"
+#include "platform/ui/accessibility_tree.h"
 #include "platform/ui/app_storage.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/views.h"
@@ -248,6 +249,50 @@ TEST_F(GeneralPane, TheBubbleColourIsChosenInTheColourPanelThroughItsWell) {
 TEST(TextSizeLabel, CapitalisesTheRawValue) {
   EXPECT_EQ(Quillo::textSizeLabel(Quillo::FontSize::small), "Small");
   EXPECT_EQ(Quillo::textSizeLabel(Quillo::FontSize::xLarge), "Xlarge");
+}
+
+TEST_F(GeneralPane, AssistiveTechnologyReadsAndUsesItsControls) {
+  using Role = ui::AccessibilityRole;
+  WindowHost host{Quillo::GeneralSettings()};
+  waitForKeyProbes(host);
+  auto& content = *host.window().contentView();
+  auto tree = ui::accessibilityTree(content, "General");
+  for (const char* name : {"Show Tokens per message", "Play sound when reply arrives in background",
+                           "Show Markdown & Code Syntax", "Always On Top"}) {
+    SCOPED_TRACE(name);
+    auto* toggle = tree.find(Role::checkBox, name);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->states.isChecked);
+    EXPECT_TRUE(toggle->states.isEnabled);
+  }
+  ASSERT_NE(tree.find(Role::checkBox, "Show Full App & Dock Icon"), nullptr);
+  EXPECT_TRUE(tree.find(Role::checkBox, "Show Full App & Dock Icon")->states.isChecked);
+  auto* textSize = tree.find(Role::comboBox, "Text Size");
+  ASSERT_NE(textSize, nullptr);
+  EXPECT_EQ(textSize->text, "Small");
+  EXPECT_EQ(textSize->actions, std::vector<ui::AccessibilityAction>{ui::AccessibilityAction::open});
+  auto* key = tree.find(Role::textField, "OpenAI API Key:");
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->states.isEditable);
+  auto* test = tree.find(Role::pushButton, "Test API Key");
+  ASSERT_NE(test, nullptr);
+  EXPECT_EQ(test->description, "Test your API key");
+  EXPECT_NE(tree.find(Role::colorChooser, "Your Bubble Color:"), nullptr);
+  EXPECT_NE(tree.find(Role::pushButton, "Reset color"), nullptr);
+
+  // The key typed through the editable text is stored, and pressing the test button probes with it.
+  ASSERT_TRUE(ui::setAccessibleText(content, key->identity, "sk-read-aloud"));
+  host.advance(1);
+  waitForKeyProbes(host);
+  EXPECT_EQ(Defaults::get(Quillo::Keys::apiKey()), "sk-read-aloud");
+  const auto before = receivedKeysAndModels().size();
+  tree = ui::accessibilityTree(content, "General");
+  ASSERT_TRUE(ui::performAccessibilityAction(content, tree.find(Role::pushButton, "Test API Key")->identity,
+                                             ui::AccessibilityAction::press));
+  waitForKeyProbes(host);
+  const auto received = receivedKeysAndModels();
+  ASSERT_EQ(received.size(), before + 2);
+  EXPECT_EQ(received.back().first, "sk-read-aloud");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/appkit/image.h"
+#include "platform/appkit/key_codes.h"
 #include "platform/appkit/popover.h"
 #include "platform/appkit/status_bar.h"
 #include "tests/platform/appkit/desktop_fixture.h"
@@ -134,6 +135,31 @@ TEST_F(Popovers, ATransientPopoverClosesAtAClickOutsideItOnly) {
     popover->show(item->button()->bounds(), *item->button(), appkit::RectEdge::minY);
     const Rect frame = popover->window()->frame();
     desktop.click(c.isInside ? foundation::Point{frame.midX(), frame.midY()} : foundation::Point{10, 10});
+    EXPECT_EQ(popover->isShown(), c.staysShown);
+    popover->close();
+  }
+}
+
+TEST_F(Popovers, EscapeClosesAPopoverThatClosesAtAClickOutsideIt) {
+  struct Case {
+    appkit::Popover::Behavior behavior;
+    bool staysShown;
+  };
+  const Case cases[] = {
+      {appkit::Popover::Behavior::transient, false},
+      {appkit::Popover::Behavior::semitransient, false},
+      {appkit::Popover::Behavior::applicationDefined, true},
+  };
+  auto item = appkit::StatusBar::system().statusItem(appkit::StatusItem::variableLength);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.behavior));
+    auto popover = appkit::Popover::make();
+    popover->setBehavior(c.behavior);
+    popover->setContentViewController(std::make_shared<SizedController>(Size{300, 200}));
+    popover->show(item->button()->bounds(), *item->button(), appkit::RectEdge::minY);
+    EXPECT_EQ(popover->window()->sendEvent(
+                  appkit::Event::keyEvent(appkit::EventType::keyDown, appkit::KeyCode::escape, {})),
+              !c.staysShown);
     EXPECT_EQ(popover->isShown(), c.staysShown);
     popover->close();
   }

@@ -57,6 +57,18 @@ TEST(Controls, ClicksRunButtonsAndTurnCheckBoxesOverUnlessDisabled) {
   EXPECT_EQ(host.firstResponder(), nullptr);  // neither takes focus, enabled or not
 }
 
+TEST(Controls, TheKeyboardReachesButtonsAndCheckBoxesAndSpaceUsesThem) {
+  WindowHost host{Controls(), {300, 300}};
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(button("Count")));
+  host.pressKey("space");
+  EXPECT_TRUE(host.exists(text("1 off")));
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(toggle("Option")));
+  host.pressKey("space");
+  EXPECT_TRUE(host.exists(text("1 on")));
+}
+
 // Three tabs whose contents say when they appear and disappear.
 class Tabs final : public View {
  public:
@@ -165,6 +177,17 @@ class Segments final : public View {
   State<std::string> choice_{"first"};
   State<bool> isOff_{false};
 };
+
+TEST(SegmentedPickers, TheArrowsChooseTheSegmentBesideTheChosenOne) {
+  WindowHost host{Segments(), {400, 200}};
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(ui::testing::picker("Icon:")));
+  host.pressKey("right");
+  EXPECT_TRUE(host.exists(text("chosen second")));
+  host.pressKey("left");
+  host.pressKey("left");  // the first segment stays
+  EXPECT_TRUE(host.exists(text("chosen first")));
+}
 
 TEST(SegmentedPickers, SegmentsShareTheControlAndAClickChoosesOne) {
   WindowHost host{Segments(), {400, 200}};

@@ -78,18 +78,37 @@ TEST(KeyboardFocus, AClickGivesAFieldFocusAndItsFocusStateFollows) {
   EXPECT_TRUE(host.exists(ui::testing::text("focus: note")));
 }
 
-TEST(KeyboardFocus, TabAndShiftTabWalkTheFieldsInOrderAndSkipADisabledOne) {
+TEST(KeyboardFocus, TabAndShiftTabWalkEveryControlInReadingOrderAndSkipADisabledOne) {
   WindowHost host{Fields(), {300, 400}};
-  const char* const forward[] = {"Name", "Mail", "Note", "Name"};
-  for (const char* title : forward) {
-    SCOPED_TRACE(title);
+  const ui::testing::ViewQuery forward[] = {textField("Name"), textField("Mail"), textField("Note"),
+                                            ui::testing::button("Write a note"), ui::testing::button("Done"),
+                                            textField("Name")};
+  for (const auto& control : forward) {
+    SCOPED_TRACE(control.description());
     host.pressTab();
-    EXPECT_TRUE(host.hasFocus(textField(title)));
+    EXPECT_TRUE(host.hasFocus(control));
   }
+  host.pressShiftTab();
+  EXPECT_TRUE(host.hasFocus(ui::testing::button("Done")));
+  host.pressShiftTab();
   host.pressShiftTab();
   EXPECT_TRUE(host.hasFocus(textField("Note")));
   EXPECT_TRUE(host.exists(ui::testing::text("focus: note")));
   EXPECT_FALSE(host.hasFocus(textField("Locked")));
+}
+
+TEST(KeyboardFocus, SpaceAndReturnPressTheFocusedButton) {
+  WindowHost host{Fields(), {300, 400}};
+  for (int i = 0; i < 4; ++i) host.pressTab();
+  ASSERT_TRUE(host.hasFocus(ui::testing::button("Write a note")));
+  host.pressKey("space");
+  EXPECT_TRUE(host.exists(ui::testing::text("focus: note")));
+  EXPECT_TRUE(host.hasFocus(textField("Note")));
+  host.pressTab();
+  host.pressTab();
+  ASSERT_TRUE(host.hasFocus(ui::testing::button("Done")));
+  host.pressKey("return");
+  EXPECT_TRUE(host.exists(ui::testing::text("focus: none")));
 }
 
 TEST(KeyboardFocus, TheFocusStateMovesAndTakesTheWindowsFocus) {

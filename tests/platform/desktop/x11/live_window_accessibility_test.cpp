@@ -1,0 +1,315 @@
+// A window's views as a screen reader finds them on the session's accessibility bus: controls of a
+// settings form by role and name with their states, a button pressed through its action, a field typed
+// into through its editable text, and the texts that change as the views do. The program's own Inline
+// reader never reads these windows.
+#include <atspi/atspi-constants.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/atspi/atspi_accessibility.h"
+#include "platform/desktop/atspi/atspi_bus.h"
+#include "platform/desktop/x11/gtk_window.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/ui/state.h"
+#include "platform/ui/views.h"
+#include "platform/ui/window_host.h"
+#include "tests/platform/desktop/x11/live_desktop_fixture.h"
+
+namespace {
+
+using namespace ui;
+using desktop::atspi::AtspiBus;
+using desktop::atspi::ObjectRef;
+using desktop::x11::GtkWindowPresenter;
+using testsupport::live::LiveDesktopTest;
+using testsupport::live::serveUntil;
+using ui::testing::WindowHost;
+
+// An object of the tree as read from the bus.
+struct Read {
+  ObjectRef object;
+  std::uint32_t role = 0;
+  std::string name;
+  std::uint64_t states = 0;
+  bool has(AtspiStateType state) const { return (states >> state) & 1; }
+};
+
+// Runs `read` on a thread of its own while this thread serves the display and the main queue: the
+// program answers the bus from its main loop. The connection is made here, on the main thread, once.
+std::unique_ptr<AtspiBus>& busConnection() {
+  static std::unique_ptr<AtspiBus> bus;
+  return bus;
+}
+
+template <class Result>
+std::optional<Result> fromBus(const std::function<Result(AtspiBus&)>& read) {
+  auto& bus = busConnection();
+  if (!bus) return std::nullopt;
+  std::optional<Result> result;
+  std::atomic<bool> isDone{false};
+  std::thread reader([&] {
+    result = read(*bus);
+    isDone = true;
+  });
+  serveUntil([&] { return isDone.load(); }, std::chrono::seconds(30));
+  reader.join();
+  return result;
+}
+
+// This program's application on the bus.
+std::optional<ObjectRef> ownApplication(AtspiBus& bus) {
+  const auto applications = bus.applications();
+  if (!applications) return std::nullopt;
+  for (const auto& application : *applications) {
+    if (bus.processOf(application.busName) == ::getpid()) return application;
+  }
+  return std::nullopt;
+}
+
+void collect(AtspiBus& bus, const ObjectRef& object, int depth, std::vector<Read>& out) {
+  Read read;
+  read.object = object;
+  read.role = bus.role(object).value_or(0);
+  read.name = bus.name(object).value_or("");
+  read.states = bus.states(object).value_or(0);
+  out.push_back(read);
+  if (depth > 40) return;
+  for (const auto& child : bus.children(object).value_or(std::vector<ObjectRef>{})) {
+    if (!child.isNull()) collect(bus, child, depth + 1, out);
+  }
+}
+
+// Everything inside this program's window of the given title, as a screen reader walks it.
+std::vector<Read> windowTree(AtspiBus& bus, const std::string& title) {
+  std::vector<Read> tree;
+  const auto application = ownApplication(bus);
+  if (!application) return tree;
+  for (const auto& window : bus.children(*application).value_or(std::vector<ObjectRef>{})) {
+    if (bus.name(window) == title) collect(bus, window, 0, tree);
+  }
+  return tree;
+}
+
+const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name) {
+  for (const auto& read : tree) {
+    if (read.role == std::uint32_t(role) && read.name == name) return &read;
+  }
+  return nullptr;
+}
+
+std::string describe(const std::vector<Read>& tree) {
+  std::string text;
+  for (const auto& read : tree) text += std::to_string(read.role) + " \"" + read.name + "\"\n";
+  return text;
+}
+
+// A settings form of two tabs: a switch, the key field, a button testing the key and what it says.
+class SettingsForm final : public View {
+ public:
+  AnyView body() const override {
+    auto tests = tests_;
+    auto key = key_;
+    auto general =
+        VStack(HorizontalAlignment::leading, 8, Toggle("Show Tokens per message", showTokens_.binding()),
+               TextField("OpenAI API Key:", key_.binding()),
+               Button("Test API Key", [tests] { tests.set(*tests + 1); }).help("Test your API key"),
+               Text::verbatim("tested " + std::to_string(*tests_) + " times with " + *key_));
+    return TabView({Tab{Text::verbatim("General"), general.padding(12)},
+                    Tab{Text::verbatim("About"), Text::verbatim("Version 1")}});
+  }
+  State<bool> showTokens_{false};
+  State<std::string> key_{""};
+  State<int> tests_{0};
+};
+
+class LiveWindowAccessibility : public LiveDesktopTest {
+ protected:
+  void SetUp() override {
+    LiveDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    host = std::make_unique<WindowHost>(SettingsForm(), foundation::Size{420, 300},
+                                        std::make_shared<render::PangoTextMeasurer>());
+    host->window().setTitle("Settings");
+    host->window().setFrame(foundation::Rect(foundation::Point{100, 300}, foundation::Size{420, 300}));
+    presenter = std::make_unique<GtkWindowPresenter>(host->windowPointer());
+    presenter->show();
+    ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(presenter->widget()); }));
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(*presenter));
+    if (!busConnection()) busConnection() = AtspiBus::connect();
+    ASSERT_NE(busConnection(), nullptr);
+  }
+  void TearDown() override {
+    presenter.reset();
+    host.reset();
+    LiveDesktopTest::TearDown();
+  }
+  std::vector<Read> readTree() {
+    return fromBus<std::vector<Read>>([](AtspiBus& bus) { return windowTree(bus, "Settings"); })
+        .value_or(std::vector<Read>{});
+  }
+
+  std::unique_ptr<WindowHost> host;
+  std::unique_ptr<GtkWindowPresenter> presenter;
+};
+
+TEST_F(LiveWindowAccessibility, ControlsAreFoundByRoleAndNameAndUsedThroughTheBus) {
+  auto tree = readTree();
+  auto all = describe(tree);
+  const Read* general = find(tree, ATSPI_ROLE_PAGE_TAB, "General");
+  ASSERT_NE(general, nullptr) << all;
+  EXPECT_TRUE(general->has(ATSPI_STATE_SELECTED));
+  const Read* about = find(tree, ATSPI_ROLE_PAGE_TAB, "About");
+  ASSERT_NE(about, nullptr) << all;
+  EXPECT_FALSE(about->has(ATSPI_STATE_SELECTED));
+  const Read* toggle = find(tree, ATSPI_ROLE_CHECK_BOX, "Show Tokens per message");
+  ASSERT_NE(toggle, nullptr) << all;
+  EXPECT_TRUE(toggle->has(ATSPI_STATE_ENABLED));
+  EXPECT_TRUE(toggle->has(ATSPI_STATE_SHOWING));
+  EXPECT_FALSE(toggle->has(ATSPI_STATE_CHECKED));
+  const Read* key = find(tree, ATSPI_ROLE_ENTRY, "OpenAI API Key:");
+  ASSERT_NE(key, nullptr) << all;
+  EXPECT_TRUE(key->has(ATSPI_STATE_EDITABLE));
+  EXPECT_TRUE(key->has(ATSPI_STATE_FOCUSABLE));
+  const Read* test = find(tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key");
+  ASSERT_NE(test, nullptr) << all;
+  ASSERT_NE(find(tree, ATSPI_ROLE_LABEL, "tested 0 times with "), nullptr) << all;
+
+  // Typed through the editable text: the bound setting takes it.
+  const auto keyObject = key->object;
+  auto wasSet = fromBus<bool>([&](AtspiBus& bus) { return bus.setTextContents(keyObject, "sk-by-bus"); });
+  ASSERT_TRUE(wasSet && *wasSet);
+  EXPECT_TRUE(serveUntil([&] {
+    return host->find(ui::testing::textField("OpenAI API Key:"))
+               .primitive<detail::TextInputSpec>()
+               ->text.get() == "sk-by-bus";
+  }));
+
+  // Pressed through its action, as a click would.
+  const auto testObject = test->object;
+  auto actions = fromBus<std::vector<std::string>>(
+      [&](AtspiBus& bus) { return bus.actionNames(testObject).value_or(std::vector<std::string>{}); });
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(*actions, std::vector<std::string>{"click"});
+  auto wasPressed = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(testObject, 0); });
+  ASSERT_TRUE(wasPressed && *wasPressed);
+  EXPECT_TRUE(serveUntil([&] { return host->exists(ui::testing::text("tested 1 times with sk-by-bus")); }));
+
+  // The text that changed is read where it was, the switch toggled through its action reads checked.
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*presenter));
+  tree = readTree();
+  all = describe(tree);
+  const Read* label = find(tree, ATSPI_ROLE_LABEL, "tested 1 times with sk-by-bus");
+  ASSERT_NE(label, nullptr) << all;
+  const auto labelObject = label->object;
+  auto shown = fromBus<std::string>([&](AtspiBus& bus) { return bus.text(labelObject).value_or(""); });
+  EXPECT_EQ(shown, std::optional<std::string>("tested 1 times with sk-by-bus"));
+  const auto toggleObject = find(tree, ATSPI_ROLE_CHECK_BOX, "Show Tokens per message")->object;
+  auto wasToggled = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(toggleObject, 0); });
+  ASSERT_TRUE(wasToggled && *wasToggled);
+  ASSERT_TRUE(serveUntil([&] {
+    return host->find(ui::testing::toggle("Show Tokens per message"))
+        .primitive<detail::ToggleSpec>()
+        ->isOn.get();
+  }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*presenter));
+  auto states = fromBus<std::uint64_t>([&](AtspiBus& bus) { return bus.states(toggleObject).value_or(0); });
+  ASSERT_TRUE(states);
+  EXPECT_TRUE((*states >> ATSPI_STATE_CHECKED) & 1);
+}
+
+TEST_F(LiveWindowAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {
+  // The window's elements are on the bus for screen readers...
+  const auto tree = readTree();
+  ASSERT_NE(find(tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key"), nullptr) << describe(tree);
+  // ...and the reader Inline uses reaches none of them, focused or not.
+  desktop::atspi::AtspiAccessibility reader;
+  ASSERT_TRUE(reader.isTrusted());
+  EXPECT_FALSE(reader.focusedElementId(::getpid()).has_value());
+  EXPECT_FALSE(reader.element(::getpid(), 0).has_value());
+}
+
+// A reply whose text grows piece by piece, as a streamed reply does.
+class GrowingReply final : public View {
+ public:
+  AnyView body() const override {
+    auto reply = reply_;
+    auto pieces = pieces_;
+    return VStack(Text::verbatim(*reply_), Button("Next piece",
+                                                  [reply, pieces] {
+                                                    const char* const next[] = {", how", " can I help?"};
+                                                    reply.set(*reply + next[*pieces % 2]);
+                                                    pieces.set(*pieces + 1);
+                                                  }))
+        .padding(12);
+  }
+  State<std::string> reply_{"Hello"};
+  State<int> pieces_{0};
+};
+
+// The first object below `object` (itself included) with the role and name, as the bridge serves it.
+AtkObject* findAccessible(AtkObject* object, AtkRole role, const std::string& name) {
+  const char* objectName = atk_object_get_name(object);
+  if (atk_object_get_role(object) == role && objectName && name == objectName) return object;
+  for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+    AtkObject* child = atk_object_ref_accessible_child(object, i);
+    if (!child) continue;
+    AtkObject* found = findAccessible(child, role, name);
+    g_object_unref(child);
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+struct Inserted {
+  int position = 0;
+  std::string text;
+};
+
+void noteInsertion(AtkObject*, gint position, gint, gchar* text, gpointer data) {
+  static_cast<std::vector<Inserted>*>(data)->push_back({position, text ? text : ""});
+}
+
+TEST_F(LiveWindowAccessibility, AGrowingTextIsAnnouncedAsWhatWasAddedToTheSameObject) {
+  WindowHost replyHost(GrowingReply(), foundation::Size{300, 120},
+                       std::make_shared<render::PangoTextMeasurer>());
+  replyHost.window().setTitle("Reply");
+  replyHost.window().setFrame(foundation::Rect(foundation::Point{500, 300}, foundation::Size{300, 120}));
+  GtkWindowPresenter replyShown(replyHost.windowPointer());
+  replyShown.show();
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(replyShown.widget()); }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(replyShown));
+
+  AtkObject* root = gtk_widget_get_accessible(replyShown.widget());
+  AtkObject* label = findAccessible(root, ATK_ROLE_LABEL, "Hello");
+  ASSERT_NE(label, nullptr);
+  g_object_ref(label);
+  std::vector<Inserted> inserted;
+  const auto handler = g_signal_connect(label, "text-insert", G_CALLBACK(noteInsertion), &inserted);
+
+  for (int piece = 0; piece < 2; ++piece) {
+    replyHost.tap(ui::testing::button("Next piece"));
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(replyShown));
+  }
+  ASSERT_EQ(inserted.size(), 2u);
+  EXPECT_EQ(inserted[0].position, 5);
+  EXPECT_EQ(inserted[0].text, ", how");
+  EXPECT_EQ(inserted[1].position, 10);
+  EXPECT_EQ(inserted[1].text, " can I help?");
+  // The same object reads the whole text.
+  gchar* text = atk_text_get_text(ATK_TEXT(label), 0, -1);
+  EXPECT_STREQ(text, "Hello, how can I help?");
+  g_free(text);
+  EXPECT_STREQ(atk_object_get_name(label), "Hello, how can I help?");
+  g_signal_handler_disconnect(label, handler);
+  g_object_unref(label);
+}
+
+}  // namespace
