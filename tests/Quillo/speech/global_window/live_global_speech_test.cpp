@@ -103,9 +103,8 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
   std::string openGlobalWindow() {
     application = std::make_unique<apptest::LaunchedApplication>();
     const auto delegate = application->delegate();
-    // The windows the application shows at launch take the focus one after the other, the sidebar last:
-    // the person presses the hot key once that is over.
-    if (!serveUntil([&] { return isActive("Quillo Sidebar"); })) return "the sidebar never had the focus";
+    // The person presses the hot key once the main window the application shows at launch has the focus.
+    if (!serveUntil([&] { return isActive("Quillo"); })) return "the main window never had the focus";
     person.pressCombination({"Control_L", "Alt_L", "Super_L"}, "g");
     if (!serveUntil([&] { return delegate->spotlightWindowController != nullptr; }))
       return "the hot key opened no Global window";
