@@ -86,6 +86,8 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
     ASSERT_TRUE(person.isConnected());
     render::installPangoTextMeasurer();
     apptest::freshApplicationPointedAtServices();
+    // The native chat in the main window: the chat service's web page is no part of this.
+    Defaults::set(Quillo::Keys::showNative(), true);
     Defaults::set(Quillo::Keys::speakGlobalOutLoud(), true);
     // Control-Option-Command-G: the X server knows them as Control, Alt and Super.
     KeyboardShortcuts::storeShortcut(KeyboardShortcuts::Shortcut(5, 0x1000 | 0x800 | 0x100),
