@@ -9,6 +9,7 @@
 
 #include "Quillo/app/corvane.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/single_instance.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/headless_desktop.h"
 #include "platform/desktop/x11/x11_desktop.h"
@@ -50,6 +51,14 @@ std::vector<desktop::DesktopKind> liveDesktopKinds() { return {desktop::x11::X11
 
 int main() {
   foundation::RunLoop::main();  // this thread is the main thread
+  // One copy per user session: a later start asks the running one to reopen (its main window comes back)
+  // and ends.
+  auto instance = appkit::SingleInstance::claim(appkit::SingleInstance::sessionDirectory(), "quillo",
+                                                [] { appkit::Application::shared().reopen(); });
+  if (instance.isHandedOver) {
+    foundation::log("Quillo is already running: its main window is shown.");
+    return 0;
+  }
   quitOnInterruption();
   // Layout measures text in the fonts the renderer draws it with.
   render::installPangoTextMeasurer();

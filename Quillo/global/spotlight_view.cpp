@@ -9,6 +9,7 @@
 #include "Quillo/chat_model/clearer_error.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/common/debounced_change.h"
+#include "platform/appkit/image.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/concurrency/main_actor.h"
 #include "platform/foundation/log.h"
@@ -71,6 +72,14 @@ void streamAnswer(const std::shared_ptr<ChatGPTAPI>& api, const std::string& que
       if (isCurrent()) target.fail(text);
     });
   }
+}
+
+// The application's icon, measured as its picture is drawn, so that scaled to fit the bar it keeps its
+// proportions.
+ui::Image applicationIcon() {
+  ui::Image icon("abouticon");
+  if (auto picture = appkit::Image::named("abouticon")) return icon.withSize(picture->size());
+  return icon;
 }
 
 }  // namespace
@@ -223,7 +232,7 @@ ui::AnyView SpotlightView::queryBar() const {
                        .onSubmit([self] { self.submitQuery(); })
                        .focused(self.isInputFocused_.binding());
            field = onExitCommand(field, [self] { self.closeGlobalWindow(); });
-           auto settings = SettingsLink(scaledToFit(Image("abouticon").resizable()));
+           auto settings = SettingsLink(scaledToFit(applicationIcon().resizable()));
            std::vector<AnyView> items;
            if (showsMicrophone) items.push_back(self.microphoneButton());
            items.push_back(field);

@@ -1,6 +1,9 @@
 #include "Quillo/global/spotlight_window_controller.h"
 
+#include <optional>
+
 #include "Quillo/global/spotlight_view.h"
+#include "platform/appkit/screen.h"
 
 namespace Quillo {
 namespace {
@@ -10,6 +13,17 @@ std::shared_ptr<FloatingPanel> makePanel() {
   panel->setCanBecomeKeyWindow(true);
   panel->setTitleVisibility(appkit::StyledWindow::TitleVisibility::hidden);
   return panel;
+}
+
+// The panel may stand anywhere (FloatingPanel leaves its frame alone), but a frame that has grown past
+// its screen's bottom edge is moved up until the whole panel can be seen, its top edge at most at the
+// screen's top.
+foundation::Rect keptOnScreen(foundation::Rect frame, const std::optional<appkit::Screen>& screen) {
+  if (!screen) return frame;
+  const foundation::Rect visible = screen->visibleFrame();
+  if (frame.minY() < visible.minY()) frame.origin.y = visible.minY();
+  if (frame.maxY() > visible.maxY()) frame.origin.y = visible.maxY() - frame.height();
+  return frame;
 }
 
 }  // namespace
@@ -25,7 +39,7 @@ SpotlightWindowController::SpotlightWindowController() : appkit::WindowControlle
 
   // The backdrop is always exactly the size of the hosted view, and the panel's content is the backdrop:
   // when the view asks for another size (the answer appears or grows), the panel follows, keeping its
-  // top edge where it is.
+  // top edge where it is unless that would take it past the bottom of its screen.
   std::weak_ptr<appkit::StyledWindow> weakPanel = window();
   std::weak_ptr<NSHostingViewSuppressingSafeArea> weakHosting = hostingView;
   hostingView->intrinsicContentSizeDidChange = [weakPanel, weakHosting](foundation::Size size) {
@@ -33,7 +47,7 @@ SpotlightWindowController::SpotlightWindowController() : appkit::WindowControlle
     auto hosting = weakHosting.lock();
     if (!panel || !hosting) return;
     const foundation::Rect frame = panel->frame();
-    panel->setFrame({{frame.minX(), frame.maxY() - size.height}, size});
+    panel->setFrame(keptOnScreen({{frame.minX(), frame.maxY() - size.height}, size}, panel->screen()));
     hosting->setFrame({{0, 0}, size});
   };
 

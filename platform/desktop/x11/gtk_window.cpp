@@ -11,14 +11,16 @@
 
 #include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/menu_window.h"
+#include "platform/appkit/popover.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/appkit/text_input_client.h"
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/render/renderer.h"
-#include "platform/ui/text_scale.h"
 #include "platform/ui/hosting.h"
+#include "platform/ui/text_scale.h"
 
 namespace desktop::x11 {
 
@@ -29,6 +31,9 @@ using appkit::StyledWindow;
 
 foundation::Point locationOf(double x, double y) { return foundation::Point{x, y}; }
 
+// The presenter of a GTK window, kept on the window.
+constexpr const char* kPresenterKey = "quillo-window-presenter";
+
 }  // namespace
 
 WindowChrome WindowChrome::of(const appkit::Window& window) {
@@ -37,20 +42,33 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   const auto* styled = dynamic_cast<const StyledWindow*>(&window);
   if (styled == nullptr) return chrome;
   const auto mask = styled->styleMask();
-  chrome.isTitled = (mask & StyledWindow::StyleMask::titled) != 0;
+  // A titled window whose content fills its transparent title bar, the title hidden, draws that bar
+  // itself: nothing of the window manager's belongs there.
+  const bool drawsOwnTitlebar = (mask & StyledWindow::StyleMask::fullSizeContentView) != 0 &&
+                                styled->titlebarAppearsTransparent() &&
+                                styled->titleVisibility() == StyledWindow::TitleVisibility::hidden;
+  chrome.isTitled = (mask & StyledWindow::StyleMask::titled) != 0 && !drawsOwnTitlebar;
   chrome.isResizable = (mask & StyledWindow::StyleMask::resizable) != 0;
   chrome.keepsAbove = styled->level() >= StyledWindow::Level::floating;
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
-  chrome.skipsTaskbar = !chrome.isTitled || (mask & StyledWindow::StyleMask::utilityWindow) != 0;
-  chrome.isPopUp = !chrome.isTitled && styled->level() >= StyledWindow::Level::popUpMenu;
-  chrome.grabsInput = dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr;
+  // Panels stand beside the application's windows; they are not windows of their own to switch to.
+  chrome.skipsTaskbar =
+      !chrome.isTitled ||
+      (mask & (StyledWindow::StyleMask::utilityWindow | StyledWindow::StyleMask::nonactivatingPanel)) != 0;
+  // Only what closes at a press anywhere else (menus, popovers) holds the pointer and the keyboard; a
+  // window that merely stands high (the sidebar, a floating panel) leaves them to the person.
+  chrome.isPopUp = (mask & StyledWindow::StyleMask::titled) == 0 &&
+                   styled->level() >= StyledWindow::Level::popUpMenu &&
+                   (dynamic_cast<const appkit::MenuWindow*>(&window) != nullptr ||
+                    dynamic_cast<const appkit::PopoverWindow*>(&window) != nullptr);
   return chrome;
 }
 
 GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) : window_(std::move(window)) {
   gtkWindow_ = gtk_window_new(WindowChrome::of(*window_).isPopUp ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(gtkWindow_);
+  g_object_set_data(G_OBJECT(gtkWindow_), kPresenterKey, this);
   area_ = WindowAccessibility::makeCanvas();
   gtk_widget_set_can_focus(area_, TRUE);
   accessibility_ = std::make_unique<WindowAccessibility>(area_, window_);
@@ -96,6 +114,7 @@ GtkWindowPresenter::~GtkWindowPresenter() {
   gtk_im_context_set_client_window(inputMethod_, nullptr);
   g_object_unref(inputMethod_);
   if (pendingPress_ != nullptr) gdk_event_free(reinterpret_cast<GdkEvent*>(pendingPress_));
+  g_object_set_data(G_OBJECT(gtkWindow_), kPresenterKey, nullptr);
   g_signal_handlers_disconnect_by_data(gtkWindow_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
   accessibility_.reset();
@@ -187,19 +206,60 @@ void GtkWindowPresenter::show(bool makeKey) {
       gtk_widget_set_app_paintable(gtkWindow_, TRUE);
     }
   }
+  // A window that lets clicks through where it draws nothing (the sidebar over the whole screen) takes
+  // the focus only when the person clicks into what it draws, never by being shown.
+  const auto chrome = WindowChrome::of(*window_);
+  const bool takesFocus =
+      makeKey && chrome.acceptsFocus && (chrome.isPopUp || styled == nullptr || !styled->letsClicksThrough());
+  gtk_window_set_focus_on_map(GTK_WINDOW(gtkWindow_), takesFocus);
   // The shapes are the window's before it is mapped: a window that is clear but for a part of it (the
   // sidebar's overlay over the whole screen) never catches, not even for a moment after it appears, the
   // clicks meant for the windows below, and a window manager framing such a window finds its shape at once.
+  const bool isMapped = gtk_widget_get_mapped(gtkWindow_);
   gtk_widget_realize(gtkWindow_);
+  // The window manager gives a window the focus as it maps it only when its user time is newer than that
+  // of the window with the focus.
+  if (takesFocus && !isMapped)
+    gdk_x11_window_set_user_time(gtk_widget_get_window(gtkWindow_), focusRequestTime());
   updateChrome();  // the input shape needs the realised window
   gtk_widget_show_all(gtkWindow_);
   gtk_im_context_set_client_window(inputMethod_, gtk_widget_get_window(area_));
-  if (makeKey && WindowChrome::of(*window_).acceptsFocus) {
-    gtk_window_present(GTK_WINDOW(gtkWindow_));
+  if (takesFocus) {
+    gtk_window_present_with_time(GTK_WINDOW(gtkWindow_), focusRequestTime());
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
+  } else if (makeKey) {
+    // The application makes the window key once it is shown; the keyboard stays where it is, and so does
+    // key status: with the window that has the focus, or none of ours.
+    foundation::RunLoop::main().async([weak = std::weak_ptr<appkit::Window>(window_)] {
+      auto window = weak.lock();
+      if (!window || !window->isKeyWindow()) return;
+      std::shared_ptr<appkit::Window> focused;
+      GList* toplevels = gtk_window_list_toplevels();
+      for (GList* item = toplevels; item != nullptr; item = item->next) {
+        auto* shown =
+            static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey));
+        if (shown != nullptr && shown->window_ != window && gtk_window_is_active(GTK_WINDOW(item->data)))
+          focused = shown->window_;
+      }
+      g_list_free(toplevels);
+      if (focused)
+        focused->makeKeyWindow();
+      else
+        window->resignKeyWindow();
+    });
   }
-  if (WindowChrome::of(*window_).grabsInput) grabInput();
+  if (chrome.isPopUp) grabInput();
+}
+
+guint32 GtkWindowPresenter::focusRequestTime() const {
+  // Shown by the program's own doing (a global hot key, a timer) there is no event of this window to
+  // date the request with; the window manager would take an undated request for one the person did not
+  // make and leave the focus where it is. The X server's time now is the time of that doing.
+  const guint32 time = gtk_get_current_event_time();
+  if (time != GDK_CURRENT_TIME) return time;
+  GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+  return surface != nullptr ? gdk_x11_get_server_time(surface) : GDK_CURRENT_TIME;
 }
 
 void GtkWindowPresenter::grabInput() {
@@ -210,8 +270,8 @@ void GtkWindowPresenter::grabInput() {
   // The window is mapped already (no window manager stands between a pop-up and the server), so the grab
   // can be taken at once; without it (another program holds a grab) the menu still works, and closes when
   // the application loses the keyboard.
-  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr) ==
-             GDK_GRAB_SUCCESS;
+  hasGrab_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr,
+                           nullptr) == GDK_GRAB_SUCCESS;
 }
 
 void GtkWindowPresenter::releaseInput() {

@@ -18,7 +18,8 @@ namespace desktop::x11 {
 
 // How the window manager is asked to treat a window.
 struct WindowChrome {
-  // A title bar and border from the window manager; none for borderless windows and popovers.
+  // A title bar and border from the window manager; none for borderless windows, popovers and windows
+  // that draw their own title bar.
   bool isTitled = true;
   bool isResizable = true;
   // Above the normal windows (floating levels and higher).
@@ -31,13 +32,9 @@ struct WindowChrome {
   bool ignoresMouseEvents = false;
   // Left out of the task bar and pager (panels, popovers).
   bool skipsTaskbar = false;
-  // A window the window manager leaves alone (placed exactly where its frame says, on whichever monitor
-  // that is, and never given the focus by it): an untitled window at the pop-up menu level or above.
+  // A menu or popover open on the screen: a window the window manager leaves alone (placed exactly where its
+  // frame says, on whichever monitor that is), which has the pointer and the keyboard while it is shown.
   bool isPopUp = false;
-  // An open menu: it has the pointer and the keyboard while it is shown. Other pop-up windows (the
-  // sidebar's transparent overlay over the whole screen) leave clicks outside what they draw to the
-  // windows below them.
-  bool grabsInput = false;
 
   // The chrome a window's style asks for (a plain window is titled and resizable).
   static WindowChrome of(const appkit::Window& window);
@@ -114,6 +111,9 @@ class GtkWindowPresenter {
   // anywhere else reaches it (and closes it) and keys reach the application; events over the program's
   // other windows still go to them.
   void grabInput();
+  // The time to ask the window manager for the focus with: the event being handled, else the X server's
+  // time now.
+  guint32 focusRequestTime() const;
   void releaseInput();
   // The view with the window's focus when it takes text from the input method.
   std::shared_ptr<appkit::View> textInputView() const;

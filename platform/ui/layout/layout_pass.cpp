@@ -1354,7 +1354,13 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
       return;
     }
     if (auto* m = node.modifierAs<FrameModifier>()) {
-      auto sizes = frameSizes(*this, *m, content, p);
+      // Offered nothing in particular, a frame with bounds in a dimension has taken its length there from
+      // its content's ideal one, kept within the bounds: that length is what the content is offered now,
+      // so a scroll view as tall as its content but at most so tall takes just the frame.
+      ProposedViewSize placing = p;
+      if (!placing.width && (m->minWidth || m->maxWidth)) placing.width = frame.width();
+      if (!placing.height && (m->minHeight || m->maxHeight)) placing.height = frame.height();
+      auto sizes = frameSizes(*this, *m, content, placing);
       place(content, aligned(frame, sizes.childSize, m->alignment), sizes.childProposal);
       return;
     }

@@ -76,8 +76,12 @@ class GlobalView : public GlobalTest {
   std::string answer() const { return hasAnswerArea() ? views_->find(type("ScrollView")).text() : ""; }
   // The spinner over the microphone (conversation mode only) shows while a reply is awaited.
   bool isLoading() const { return views_->find(type("ProgressView")).opacity() == 1; }
+  // Until the answer is there, and then until the answer area is drawn, as a person waits to see it.
   bool waitForAnswer(const std::string& expected) {
-    return runUntil([&] { return answer() == expected; });
+    return runUntil([&] { return answer() == expected; }) && runUntil([&] {
+             return !hasAnswerArea() ||
+                    controller_->hostingView()->drawnFrame(views_->find(type("ScrollView")).node());
+           });
   }
   bool waitUntilDone() {
     return runUntil([&] { return !isLoading(); });
@@ -267,6 +271,93 @@ TEST_F(GlobalView, CopyPutsTheAnswerOnThePasteboardAndSaysCopiedForTwoSeconds) {
   EXPECT_TRUE(views().exists(button("Copy")));
   views().unhover();
   EXPECT_EQ(views().find(button("Copy")).opacity(), 0);
+}
+
+// An answer of 40 lines, far taller than the answer area.
+std::string longAnswer() {
+  std::string answer;
+  for (int line = 1; line <= 40; ++line) answer += "Line " + std::to_string(line) + " of the answer.\n";
+  return answer + "The last line.";
+}
+
+TEST_F(GlobalView, ALongAnswerStandsBelowTheBarInAScrollingAreaOfAtMost500Points) {
+  replyWith({longAnswer()});
+  open();
+  const auto& hosting = *controller_->hostingView();
+  auto drawn = [&](const ViewQuery& query) { return *hosting.drawnFrame(views().find(query).node()); };
+  const auto bar = drawn(type("TextField"));
+  EXPECT_GE(bar.minY(), 0);
+  EXPECT_LE(bar.maxY(), 60);
+
+  ask("Tell me a lot");
+  ASSERT_TRUE(waitForAnswer(longAnswer()));
+  settle();
+  // The bar, then the answer area: 500 points tall, 5 in from the sides and the bottom.
+  EXPECT_EQ(windowSize(), foundation::Size(650, 60 + 500 + 5));
+  EXPECT_EQ(drawn(type("ScrollView")), foundation::Rect(5, 60, 640, 500));
+  EXPECT_EQ(drawn(type("TextField")), bar);
+  // The answer's text begins below the bar (inside its 2- and 12-point margins) and is cut off at the
+  // area's bottom edge: nothing of it is drawn over the bar.
+  const auto text = views().find(ui::testing::text(longAnswer()));
+  EXPECT_EQ(hosting.drawnFrame(text.node())->minY(), 60 + 2 + 12);
+  const auto seen = *hosting.visibleFrame(text.node());
+  EXPECT_EQ(seen.minY(), 60 + 2 + 12);
+  EXPECT_EQ(seen.maxY(), 560);
+
+  // The wheel turned over the answer brings its last line into the area, and it stays there as the
+  // pointer resting on the answer brings out the copy control.
+  views().scroll(views().find(type("ScrollView")), 0, -5000);
+  views().hover(views().find(type("ScrollView")));
+  settle();
+  const auto scrolled = *hosting.drawnFrame(text.node());
+  EXPECT_EQ(scrolled.maxY(), 560 - 2 - 12);
+  EXPECT_EQ(drawn(type("TextField")), bar);
+}
+
+TEST_F(GlobalView, TheBarsIconKeepsItsProportions) {
+  open();
+  const auto icon = views().find(ViewQuery("the application's icon", [](const ui::detail::Node& node) {
+    auto* image = node.primitiveAs<ui::detail::ImageSpec>();
+    return image && image->source == ui::detail::ImageSpec::Source::named && image->name == "abouticon";
+  }));
+  const auto drawn = *controller_->hostingView()->drawnFrame(icon.node());
+  EXPECT_GT(drawn.width(), 0);
+  EXPECT_EQ(drawn.width(), drawn.height());  // the picture is square
+  EXPECT_LE(drawn.height(), 60);
+  EXPECT_LE(drawn.maxX(), 650);
+}
+
+TEST_F(GlobalView, TheCopyControlStandsOverTheAnswersTopRightCornerAndScrollsAwayWithIt) {
+  replyWith({longAnswer()});
+  open();
+  ask("Tell me a lot");
+  ASSERT_TRUE(waitForAnswer(longAnswer()));
+  settle();
+  const auto& hosting = *controller_->hostingView();
+  views().hover(views().find(type("ScrollView")));
+  // 12 points in from the corner, around the button 5 points (7 at the sides) of its rounded backdrop.
+  const auto copy = *hosting.drawnFrame(views().find(button("Copy")).node());
+  EXPECT_EQ(copy.maxX(), 645 - 12 - 7);
+  EXPECT_EQ(copy.minY(), 60 + 12 + 5);
+
+  views().scroll(views().find(type("ScrollView")), 0, -5000);
+  settle();
+  EXPECT_THROW(views().tap(views().find(button("Copy"))), ui::testing::InspectionError);
+}
+
+TEST_F(GlobalView, AWindowGrowingPastTheScreensBottomMovesUpToStayOnIt) {
+  replyWith({longAnswer()});
+  open();
+  const auto screen = *controller_->panel()->screen();
+  const auto visible = screen.visibleFrame();
+  controller_->panel()->setFrameTopLeftPoint({visible.minX() + 100, visible.minY() + 200});
+  ask("Tell me a lot");
+  ASSERT_TRUE(waitForAnswer(longAnswer()));
+  settle();
+  const auto frame = controller_->panel()->frame();
+  EXPECT_EQ(frame.size, foundation::Size(650, 565));
+  EXPECT_EQ(frame.minY(), visible.minY());
+  EXPECT_EQ(frame.minX(), visible.minX() + 100);
 }
 
 TEST_F(GlobalView, ReturnWhileAReplyStreamsShowsOnlyTheSecondReply) {

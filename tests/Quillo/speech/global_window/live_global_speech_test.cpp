@@ -86,6 +86,8 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
     ASSERT_TRUE(person.isConnected());
     render::installPangoTextMeasurer();
     apptest::freshApplicationPointedAtServices();
+    // The native chat in the main window: the chat service's web page is no part of this.
+    Defaults::set(Quillo::Keys::showNative(), true);
     Defaults::set(Quillo::Keys::speakGlobalOutLoud(), true);
     // Control-Option-Command-G: the X server knows them as Control, Alt and Super.
     KeyboardShortcuts::storeShortcut(KeyboardShortcuts::Shortcut(5, 0x1000 | 0x800 | 0x100),
@@ -103,8 +105,7 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
   std::string openGlobalWindow() {
     application = std::make_unique<apptest::LaunchedApplication>();
     const auto delegate = application->delegate();
-    // The main window shown at launch takes the focus (the sidebar's transparent overlay never does): the
-    // person presses the hot key once it has it.
+    // The person presses the hot key once the main window the application shows at launch has the focus.
     if (!serveUntil([&] { return isActive("Quillo"); })) return "the main window never had the focus";
     person.pressCombination({"Control_L", "Alt_L", "Super_L"}, "g");
     if (!serveUntil([&] { return delegate->spotlightWindowController != nullptr; }))

@@ -191,11 +191,9 @@ TEST(LiveWindowChrome, FollowsTheWindowsStyleLevelAndCollectionBehaviour) {
   EXPECT_FALSE(chrome.acceptsFocus);  // borderless windows take no keyboard focus
   EXPECT_FALSE(chrome.isPopUp);
 
-  // A borderless panel above the menus is kept from the window manager like a menu, but it is no menu:
-  // it takes no grab of the pointer and the keyboard.
+  // A borderless panel above the menus is no menu: the window manager places it and it keeps no grab.
   panel->setLevel(StyledWindow::Level::screenSaver);
-  EXPECT_TRUE(WindowChrome::of(*panel).isPopUp);
-  EXPECT_FALSE(WindowChrome::of(*panel).grabsInput);
+  EXPECT_FALSE(WindowChrome::of(*panel).isPopUp);
 
   appkit::Window plain;
   EXPECT_EQ(WindowChrome::of(plain), WindowChrome{});

@@ -1,0 +1,94 @@
+// Starting the application while a copy of it runs in the same session: the later start hands over to the
+// running copy, which is asked to reopen, and only one copy runs.
+#include "platform/appkit/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using appkit::SingleInstance;
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  // A request to reopen reaches the running copy through the main queue.
+  bool waitForReopens(int expected) {
+    return loop.runUntil([&] { return reopens.load() >= expected; });
+  }
+
+  foundation::ScopedMainRunLoop mainScope;
+  foundation::RunLoop& loop = foundation::RunLoop::main();
+  testsupport::TemporaryFolder folder;
+  std::atomic<int> reopens{0};
+};
+
+TEST_F(SingleInstanceTest, TheFirstStartRunsAndASecondHandsOverAskingItToReopen) {
+  auto first = SingleInstance::claim(folder.path(), "quillo", [this] { ++reopens; });
+  ASSERT_NE(first.instance, nullptr);
+  EXPECT_FALSE(first.isHandedOver);
+  EXPECT_EQ(reopens, 0);
+
+  auto second =
+      SingleInstance::claim(folder.path(), "quillo", [] { ADD_FAILURE() << "the later start reopened"; });
+  EXPECT_EQ(second.instance, nullptr);
+  EXPECT_TRUE(second.isHandedOver);
+  EXPECT_TRUE(waitForReopens(1));
+
+  // Again, from another thread (another process, as far as the running copy can tell).
+  std::thread([&] {
+    auto third = SingleInstance::claim(folder.path(), "quillo", nullptr);
+    EXPECT_TRUE(third.isHandedOver);
+  }).join();
+  EXPECT_TRUE(waitForReopens(2));
+}
+
+TEST_F(SingleInstanceTest, OnceTheRunningCopyEndsTheNextStartRuns) {
+  {
+    auto first = SingleInstance::claim(folder.path(), "quillo", nullptr);
+    ASSERT_NE(first.instance, nullptr);
+  }
+  auto next = SingleInstance::claim(folder.path(), "quillo", [this] { ++reopens; });
+  EXPECT_NE(next.instance, nullptr);
+  EXPECT_FALSE(next.isHandedOver);
+}
+
+TEST_F(SingleInstanceTest, ASocketLeftByACopyThatDiedDoesNotStopTheNextStart) {
+  // A copy that was killed leaves its socket file; its lock went with the process.
+  std::ofstream(folder.path() / "quillo.socket") << "stale";
+  auto next = SingleInstance::claim(folder.path(), "quillo", [this] { ++reopens; });
+  ASSERT_NE(next.instance, nullptr);
+  auto later = SingleInstance::claim(folder.path(), "quillo", nullptr);
+  EXPECT_TRUE(later.isHandedOver);
+  EXPECT_TRUE(waitForReopens(1));
+}
+
+TEST_F(SingleInstanceTest, NamesAndSessionsDoNotMeet) {
+  auto quillo = SingleInstance::claim(folder.path(), "quillo", nullptr);
+  auto other = SingleInstance::claim(folder.path(), "other", nullptr);
+  EXPECT_NE(other.instance, nullptr);
+  testsupport::TemporaryFolder otherSession;
+  auto elsewhere = SingleInstance::claim(otherSession.path() / "runtime", "quillo", nullptr);
+  EXPECT_NE(elsewhere.instance, nullptr);
+  EXPECT_FALSE(elsewhere.isHandedOver);
+}
+
+TEST_F(SingleInstanceTest, TheSessionsFolderIsTheRuntimeFolder) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+  EXPECT_EQ(SingleInstance::sessionDirectory(), folder.path());
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(SingleInstance::sessionDirectory().parent_path(), std::filesystem::temp_directory_path());
+  if (saved != nullptr) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+}
+
+}  // namespace

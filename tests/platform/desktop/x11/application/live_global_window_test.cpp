@@ -1,0 +1,266 @@
+// The Global window on the live desktop as a person meets it: opened as its hot key opens it, a bar without
+// the window manager's title bar and without an entry in the task bar, standing above the other windows; a
+// long reply shown below the bar in an answer area that stays on the screen and scrolls with the wheel
+// until the reply's last line shows on the screen.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/global/spotlight_window_controller.h"
+#include "platform/appkit/application.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting.h"
+#include "platform/ui/inspector.h"
+#include "settings_store/key.h"
+#include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/live_desktop_fixture.h"
+#include "tests/support/live/x_person.h"
+
+// Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using testsupport::live::serveUntil;
+namespace q = ui::testing;
+
+// A reply of about 3 KB: numbered lines of text, the last of them saying so.
+std::vector<std::string> longReply() {
+  std::vector<std::string> pieces;
+  for (int line = 1; line <= 40; ++line)
+    pieces.push_back("Line " + std::to_string(line) + " of the answer, long enough to be read.\n");
+  pieces.push_back("This is the last line.");
+  return pieces;
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const auto& piece : pieces) text += piece;
+  return text;
+}
+
+// An X property of a window as a list of atoms' names (empty when the window has none).
+std::vector<std::string> atomNames(Display* display, ::Window window, const char* property) {
+  std::vector<std::string> names;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(display, atoms[i]);
+      if (name != nullptr) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return names;
+}
+
+// The window manager's frame around a window (_NET_FRAME_EXTENTS: left, right, top, bottom), if it says.
+std::optional<std::vector<long>> frameExtents(Display* display, ::Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<long>> extents;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    extents = std::vector<long>(values, values + 4);
+  }
+  if (data != nullptr) XFree(data);
+  return extents;
+}
+
+// How many pixels of a part of a shown window (a rectangle of its content) the screen shows in ink: dark
+// enough to be text on the light answer area.
+int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect part) {
+  constexpr int kInk = 0x80;
+  const auto origin = testsupport::live::contentOrigin(shown);
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x + part.minX()),
+                                 static_cast<int>(origin.y + part.minY()), static_cast<int>(part.width()),
+                                 static_cast<int>(part.height()));
+  if (screen == nullptr) return -1;
+  const int stride = gdk_pixbuf_get_rowstride(screen);
+  const int channels = gdk_pixbuf_get_n_channels(screen);
+  const guchar* pixels = gdk_pixbuf_get_pixels(screen);
+  int ink = 0;
+  for (int y = 0; y < gdk_pixbuf_get_height(screen); ++y) {
+    for (int x = 0; x < gdk_pixbuf_get_width(screen); ++x) {
+      const guchar* pixel = pixels + y * stride + x * channels;
+      if (pixel[0] < kInk && pixel[1] < kInk && pixel[2] < kInk) ++ink;
+    }
+  }
+  g_object_unref(screen);
+  return ink;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class LiveGlobalWindow : public testsupport::live::LiveDesktopTest {
+ protected:
+  void SetUp() override {
+    LiveDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(person.isConnected());
+    render::installPangoTextMeasurer();
+    apptest::freshApplicationPointedAtServices();
+    // The native chat in the main window, not the chat service's web page.
+    Defaults::set(Quillo::Keys::showNative(), true);
+    display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  }
+  void TearDown() override {
+    if (application) application->delegate()->closeSpotlightWindow();
+    controller.reset();
+    application.reset();
+    appkit::Application::shared().resetForTesting();
+    foundation::RunLoop::main().runUntilIdle();
+    LiveDesktopTest::TearDown();
+  }
+
+  // Whether the application's window with this title has the X input focus.
+  bool isActive(const std::string& title) const {
+    for (const auto& window : appkit::Application::shared().windows()) {
+      if (window->title() != title) continue;
+      auto* presenter = live->windowServer().presenter(window->windowNumber());
+      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
+    }
+    return false;
+  }
+
+  // Launches the application and, once its main window has the focus, opens the Global window as its hot
+  // key does; empty when it showed with the focus, otherwise what went wrong.
+  std::string openGlobalWindow() {
+    application = std::make_unique<apptest::LaunchedApplication>();
+    const auto delegate = application->delegate();
+    if (!serveUntil([&] { return isActive("Quillo"); })) return "the main window never had the focus";
+    // What the hot key's release does (the hot keys themselves have tests of their own).
+    delegate->toggleSpotlightWindow();
+    if (!serveUntil([&] { return delegate->spotlightWindowController != nullptr; }))
+      return "no Global window opened";
+    controller =
+        std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
+    shown = live->windowServer().presenter(controller->window()->windowNumber());
+    if (shown == nullptr) return "the Global window is not on the display";
+    if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
+      return "the Global window never had the focus";
+    return "";
+  }
+
+  std::unique_ptr<q::Inspector> views() const {
+    return std::make_unique<q::Inspector>(controller->hostingView());
+  }
+  std::string answer() const {
+    auto inspector = views();
+    return inspector->exists(q::type("ScrollView")) ? inspector->find(q::type("ScrollView")).text() : "";
+  }
+
+  // The window's place on the display (pixels, from the display's top-left corner).
+  struct Placement {
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+  };
+  Placement placement() const {
+    Placement place;
+    const auto xWindow = static_cast<::Window>(shown->xWindow());
+    ::Window child = 0;
+    XTranslateCoordinates(display, xWindow, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, xWindow, &attributes);
+    place.width = static_cast<unsigned>(attributes.width);
+    place.height = static_cast<unsigned>(attributes.height);
+    return place;
+  }
+
+  Display* display = nullptr;
+  testsupport::live::XPerson person;
+  std::unique_ptr<apptest::LaunchedApplication> application;
+  std::shared_ptr<Quillo::SpotlightWindowController> controller;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+};
+
+TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnScreenAndScrollsToItsEnd) {
+  const auto reply = longReply();
+  apptest::replyWith(reply);
+  const std::string opened = openGlobalWindow();
+  ASSERT_EQ(opened, "");
+
+  // A bar of its own: no title bar or border from the window manager, no entry in the task bar or pager,
+  // above the normal windows.
+  const auto xWindow = static_cast<::Window>(shown->xWindow());
+  ASSERT_TRUE(serveUntil([&] {
+    const auto state = atomNames(display, xWindow, "_NET_WM_STATE");
+    return contains(state, "_NET_WM_STATE_SKIP_TASKBAR") && contains(state, "_NET_WM_STATE_SKIP_PAGER") &&
+           contains(state, "_NET_WM_STATE_ABOVE");
+  })) << testing::PrintToString(atomNames(display, xWindow, "_NET_WM_STATE"));
+  ASSERT_TRUE(serveUntil([&] {
+    const auto extents = frameExtents(display, xWindow);
+    return extents && *extents == std::vector<long>{0, 0, 0, 0};
+  }));
+  const Placement bar = placement();
+  EXPECT_EQ(bar.width, 650u);
+  EXPECT_EQ(bar.height, 60u);
+
+  // The question typed into the field and sent with Return.
+  for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
+  ASSERT_TRUE(serveUntil([&] { return answer() == joined(reply); })) << answer();
+
+  // The answer below the bar, 500 points at most, the window grown with it and still on the screen.
+  const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  ASSERT_TRUE(serveUntil([&] { return placement().height == 60u + 500u + 5u; })) << placement().height;
+  const Placement grown = placement();
+  EXPECT_GE(grown.x, 0);
+  EXPECT_GE(grown.y, 0);
+  EXPECT_LE(grown.x + static_cast<int>(grown.width), screenWidth);
+  EXPECT_LE(grown.y + static_cast<int>(grown.height), screenHeight);
+
+  // The wheel turned over the answer, a few notches at a time as a person turns it, until the last line
+  // is in sight.
+  auto inspector = views();
+  const auto scroll = inspector->find(q::type("ScrollView"));
+  const auto area = controller->hostingView()->visibleFrame(scroll.node());
+  ASSERT_TRUE(area);
+  EXPECT_EQ(*area, foundation::Rect(5, 60, 640, 500));
+  const auto text = inspector->find(q::text(joined(reply)));
+  auto isLastLineInSight = [&] {
+    const auto drawn = controller->hostingView()->drawnFrame(text.node());
+    return drawn && drawn->maxY() <= area->maxY() && drawn->maxY() > area->minY();
+  };
+  EXPECT_FALSE(isLastLineInSight());
+  const auto origin = testsupport::live::contentOrigin(*shown);
+  const auto wheelTurned = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!isLastLineInSight() && std::chrono::steady_clock::now() < wheelTurned) {
+    testsupport::live::turnWheelAt(static_cast<int>(origin.x + area->midX()),
+                                   static_cast<int>(origin.y + area->midY()), 5);
+    serveUntil(isLastLineInSight, std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(isLastLineInSight());
+  // On the screen: the last line written where the layout puts it, nothing but the area's margin below it.
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  const auto drawn = *controller->hostingView()->drawnFrame(text.node());
+  constexpr double kLine = 20;
+  EXPECT_GT(inkPixelsIn(*shown, {drawn.minX(), drawn.maxY() - kLine, drawn.width(), kLine}), 0);
+  EXPECT_EQ(
+      inkPixelsIn(*shown, {area->minX(), drawn.maxY() + 1, area->width(), area->maxY() - drawn.maxY() - 1}),
+      0);
+}
+
+}  // namespace

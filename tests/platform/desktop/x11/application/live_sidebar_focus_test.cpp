@@ -1,0 +1,64 @@
+// The sidebar's window on the live desktop covers the whole screen but shows only what it draws: made and
+// shown at launch, after the main window, it leaves the keyboard with the main window the person works in.
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "Quillo/chat_model/settings_keys.h"
+#include "platform/appkit/application.h"
+#include "platform/render/pango_text_measurer.h"
+#include "settings_store/key.h"
+#include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/live_desktop_fixture.h"
+
+namespace {
+
+using testsupport::live::serveUntil;
+
+class LiveSidebarFocus : public testsupport::live::LiveDesktopTest {
+ protected:
+  void SetUp() override {
+    LiveDesktopTest::SetUp();
+    if (IsSkipped()) return;
+    render::installPangoTextMeasurer();
+    apptest::freshApplicationPointedAtServices();
+    // The native chat in the main window, not the chat service's web page.
+    Defaults::set(Quillo::Keys::showNative(), true);
+  }
+  void TearDown() override {
+    application.reset();
+    appkit::Application::shared().resetForTesting();
+    foundation::RunLoop::main().runUntilIdle();
+    LiveDesktopTest::TearDown();
+  }
+
+  // Whether the application's window with this title has the X input focus.
+  bool isActive(const std::string& title) const {
+    for (const auto& window : appkit::Application::shared().windows()) {
+      if (window->title() != title) continue;
+      auto* presenter = live->windowServer().presenter(window->windowNumber());
+      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
+    }
+    return false;
+  }
+  bool isMainWindowInUse() const {
+    const auto key = appkit::Window::keyWindow();
+    return isActive("Quillo") && !isActive("Quillo Sidebar") && key && key->title() == "Quillo";
+  }
+  // Serves the display for a second: whether the main window kept the keyboard all along.
+  bool mainWindowKeepsTheKeyboard() {
+    return !serveUntil([&] { return !isMainWindowInUse(); }, std::chrono::seconds(1));
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> application;
+};
+
+TEST_F(LiveSidebarFocus, TheSidebarLeavesTheKeyboardWithTheMainWindowAtLaunch) {
+  application = std::make_unique<apptest::LaunchedApplication>();
+  ASSERT_TRUE(serveUntil([&] { return isMainWindowInUse(); }));
+  EXPECT_TRUE(mainWindowKeepsTheKeyboard());
+}
+
+}  // namespace
