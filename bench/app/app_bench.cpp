@@ -213,6 +213,9 @@ class VirtualDisplay {
                                       environment);
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) throw std::runtime_error("cannot open " + name_);
+    // Windows come and go while they are looked at (a program starting or ending): a window gone between
+    // listing and reading it is passed over, not a reason to end the benchmark.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // The tray is there once it has a window on the screen.
     if (!waitFor(*tray_, [&] { return !viewableWindows().empty(); }))
       throw std::runtime_error("trayer did not start: " + tray_->output());
