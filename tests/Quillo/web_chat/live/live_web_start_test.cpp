@@ -158,11 +158,9 @@ class LiveWebStart : public LiveDesktopTest {
     q::Inspector views(hosting);
     const auto frame = hosting->layout().frame(views.find(query).node());
     ASSERT_TRUE(frame);
-    auto* shown = live->windowServer().presenter(window->windowNumber());
+    auto* shown = presenterOf(*window);
     ASSERT_NE(shown, nullptr);
-    const auto origin = testsupport::live::contentOrigin(*shown);
-    testsupport::live::clickAt(static_cast<int>(origin.x + frame->midX()),
-                               static_cast<int>(origin.y + frame->midY()));
+    testsupport::live::clickIn(*shown, {frame->midX(), frame->midY()});
   }
 };
 
@@ -215,7 +213,7 @@ TEST_F(LiveWebStart, TheNativeChatRunsNoWebEngineUntilTheWebChatIsShownAndItsPro
   apptest::LaunchedApplication launched;
   ASSERT_TRUE(serveUntil([&] {
     auto window = mainWindow();
-    auto* shown = window ? live->windowServer().presenter(window->windowNumber()) : nullptr;
+    auto* shown = window ? presenterOf(*window) : nullptr;
     return shown != nullptr && gtk_widget_get_mapped(shown->widget());
   }));
   // At rest after the start: the program alone, without WebKitGTK.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/appkit/application.h"
 #include "platform/render/renderer.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -102,6 +103,17 @@ foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
   gint x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget()))), &x, &y);
   return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
+  const auto origin = contentOrigin(shown);
+  clickAt(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
+}
+
+std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title) {
+  for (const auto& window : appkit::Application::shared().windows())
+    if (window->title() == title) return window;
+  return nullptr;
 }
 
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown) {

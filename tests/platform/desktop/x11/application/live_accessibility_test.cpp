@@ -64,7 +64,7 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
   apptest::LaunchedApplication launched;
   auto settings = launched.scenes.showSettingsWindow();
   ASSERT_NE(settings, nullptr);
-  auto* shown = live->windowServer().presenter(settings->windowNumber());
+  auto* shown = presenterOf(*settings);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
@@ -120,7 +120,7 @@ TEST_F(LiveAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {
   apptest::LaunchedApplication launched;
   auto settings = launched.scenes.showSettingsWindow();
   ASSERT_NE(settings, nullptr);
-  auto* shown = live->windowServer().presenter(settings->windowNumber());
+  auto* shown = presenterOf(*settings);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));

@@ -135,16 +135,6 @@ class LiveGlobalWindow : public testsupport::live::LiveDesktopTest {
     LiveDesktopTest::TearDown();
   }
 
-  // Whether the application's window with this title has the X input focus.
-  bool isActive(const std::string& title) const {
-    for (const auto& window : appkit::Application::shared().windows()) {
-      if (window->title() != title) continue;
-      auto* presenter = live->windowServer().presenter(window->windowNumber());
-      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
-    }
-    return false;
-  }
-
   // Launches the application and, once its main window has the focus, opens the Global window as its hot
   // key does; empty when it showed with the focus, otherwise what went wrong.
   std::string openGlobalWindow() {
@@ -157,7 +147,7 @@ class LiveGlobalWindow : public testsupport::live::LiveDesktopTest {
       return "no Global window opened";
     controller =
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
-    shown = live->windowServer().presenter(controller->window()->windowNumber());
+    shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
     if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
       return "the Global window never had the focus";

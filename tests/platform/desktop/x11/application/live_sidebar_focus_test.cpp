@@ -34,15 +34,6 @@ class LiveSidebarFocus : public testsupport::live::LiveDesktopTest {
     LiveDesktopTest::TearDown();
   }
 
-  // Whether the application's window with this title has the X input focus.
-  bool isActive(const std::string& title) const {
-    for (const auto& window : appkit::Application::shared().windows()) {
-      if (window->title() != title) continue;
-      auto* presenter = live->windowServer().presenter(window->windowNumber());
-      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
-    }
-    return false;
-  }
   bool isMainWindowInUse() const {
     const auto key = appkit::Window::keyWindow();
     return isActive("Quillo") && !isActive("Quillo Sidebar") && key && key->title() == "Quillo";
