@@ -2,10 +2,12 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/appkit/styled_window.h"
@@ -59,6 +61,10 @@ bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown);
 // offscreen image of its window. Soft edges (shadows, anti-aliasing) come out a few levels apart on the
 // X server's 24-bit surface; anything drawn in the wrong place or colour differs by far more.
 int differingPixels(const desktop::x11::GtkWindowPresenter& shown);
+
+// The running processes descending from this one (the helpers a library started, say) whose command name
+// starts with `name`; one that has ended and waits to be reaped is not among them.
+std::set<pid_t> descendantsNamed(const std::string& name);
 
 // The application's window with this title, shown or not; null when it has none.
 std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title);
