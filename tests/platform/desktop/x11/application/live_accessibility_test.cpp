@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,20 +55,30 @@ class LiveAccessibility : public LiveDesktopTest {
     Defaults::set(Quillo::Keys::showNative(), true);
   }
   void TearDown() override {
+    settings.reset();
+    launched.reset();
     appkit::Application::shared().resetForTesting();
     foundation::RunLoop::main().runUntilIdle();
     LiveDesktopTest::TearDown();
   }
+
+  // Launches the application and shows its settings window, drawn on the display.
+  void launchAndShowSettingsWindow() {
+    launched = std::make_unique<apptest::LaunchedApplication>();
+    settings = launched->scenes.showSettingsWindow();
+    ASSERT_NE(settings, nullptr);
+    auto* shown = presenterOf(*settings);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> launched;
+  std::shared_ptr<appkit::StyledWindow> settings;
 };
 
 TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoThroughTheBus) {
-  apptest::LaunchedApplication launched;
-  auto settings = launched.scenes.showSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  auto* shown = presenterOf(*settings);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
-  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  ASSERT_NO_FATAL_FAILURE(launchAndShowSettingsWindow());
   const std::string title = settings->title();
 
   auto tree = fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, title); });
@@ -117,13 +128,7 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
 }
 
 TEST_F(LiveAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {
-  apptest::LaunchedApplication launched;
-  auto settings = launched.scenes.showSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  auto* shown = presenterOf(*settings);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
-  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  ASSERT_NO_FATAL_FAILURE(launchAndShowSettingsWindow());
   // The window's elements are on the bus for screen readers...
   auto tree = fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, settings->title()); });
   ASSERT_TRUE(tree);

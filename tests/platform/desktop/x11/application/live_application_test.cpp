@@ -8,7 +8,6 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -29,6 +28,7 @@
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
@@ -270,12 +270,7 @@ bool answersPing(::Window window) {
 
 TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   QUILLO_REQUIRE_LIVE_SESSION();
-  // In the native chat, so that no web page is asked of the network.
-  const std::filesystem::path settings =
-      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Quillo" / "com.quillo.Quillo.plist";
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                             "\t<key>showNative</key>\n\t<true/>\n</dict>\n</plist>\n";
+  testsupport::live::storeSettingsFileChoosingTheNativeChat();
   // A desktop with a tray: the status item is a tray icon, which the tray embeds.
   FixtureProgram tray(
       {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
