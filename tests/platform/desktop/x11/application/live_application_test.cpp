@@ -22,12 +22,12 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
-#include "platform/render/pango_text_measurer.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
@@ -105,22 +105,7 @@ bool chatServiceReceived(const std::string& message) {
   return false;
 }
 
-class LiveApplication : public LiveDesktopTest {
- protected:
-  void SetUp() override {
-    LiveDesktopTest::SetUp();
-    if (IsSkipped()) return;
-    render::installPangoTextMeasurer();
-    apptest::freshApplicationPointedAtServices();
-    // The native chat, not the chat service's web page.
-    Defaults::set(Quillo::Keys::showNative(), true);
-  }
-  void TearDown() override {
-    appkit::Application::shared().resetForTesting();
-    foundation::RunLoop::main().runUntilIdle();
-    LiveDesktopTest::TearDown();
-  }
-};
+class LiveApplication : public testsupport::live::LiveApplicationTest {};
 
 TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   apptest::replyWith({"Hello", " from", " the", " service"});
