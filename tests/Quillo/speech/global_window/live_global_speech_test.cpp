@@ -112,7 +112,7 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
       return "the hot key opened no Global window";
     controller =
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
-    shown = live->windowServer().presenter(controller->window()->windowNumber());
+    shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
     // On the screen with the input focus, and drawn once more, so the window manager has placed it where
     // the pointer will find it.
@@ -128,16 +128,6 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
     if (application->delegate()->spotlightWindowController != controller)
       return "the Global window has closed";
     return "field \"" + fieldText() + "\", answer \"" + answer() + "\"";
-  }
-
-  // Whether the application's window with this title has the X input focus.
-  bool isActive(const std::string& title) const {
-    for (const auto& window : appkit::Application::shared().windows()) {
-      if (window->title() != title) continue;
-      auto* presenter = live->windowServer().presenter(window->windowNumber());
-      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
-    }
-    return false;
   }
 
   std::unique_ptr<ui::testing::Inspector> views() const {

@@ -12,11 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -41,6 +37,7 @@ extern "C" const char* __ubsan_default_options() {
 
 namespace {
 
+using testsupport::live::descendantsNamed;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::serveUntil;
 namespace q = ui::testing;
@@ -80,40 +77,6 @@ class ChatPageServer {
   bool isBound_ = false;
   std::thread thread_;
 };
-
-// The processes descending from this one whose command name starts with `name`.
-std::set<pid_t> descendantsNamed(const std::string& name) {
-  std::map<pid_t, pid_t> parents;
-  std::map<pid_t, std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const auto file = entry.path().filename().string();
-    if (file.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (state == 'Z') continue;  // ended, not yet reaped
-    const pid_t pid = std::stoi(file);
-    parents[pid] = parent;
-    names[pid] = line.substr(open + 1, close - open - 1);
-  }
-  std::set<pid_t> found;
-  for (const auto& [pid, command] : names) {
-    if (command.rfind(name, 0) != 0) continue;
-    for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
-      if (up == getpid()) {
-        found.insert(pid);
-        break;
-      }
-    }
-  }
-  return found;
-}
 
 // Whether WebKitGTK's library is mapped into this process.
 bool isWebKitMapped() {
@@ -158,11 +121,9 @@ class LiveWebStart : public LiveDesktopTest {
     q::Inspector views(hosting);
     const auto frame = hosting->layout().frame(views.find(query).node());
     ASSERT_TRUE(frame);
-    auto* shown = live->windowServer().presenter(window->windowNumber());
+    auto* shown = presenterOf(*window);
     ASSERT_NE(shown, nullptr);
-    const auto origin = testsupport::live::contentOrigin(*shown);
-    testsupport::live::clickAt(static_cast<int>(origin.x + frame->midX()),
-                               static_cast<int>(origin.y + frame->midY()));
+    testsupport::live::clickIn(*shown, {frame->midX(), frame->midY()});
   }
 };
 
@@ -215,7 +176,7 @@ TEST_F(LiveWebStart, TheNativeChatRunsNoWebEngineUntilTheWebChatIsShownAndItsPro
   apptest::LaunchedApplication launched;
   ASSERT_TRUE(serveUntil([&] {
     auto window = mainWindow();
-    auto* shown = window ? live->windowServer().presenter(window->windowNumber()) : nullptr;
+    auto* shown = window ? presenterOf(*window) : nullptr;
     return shown != nullptr && gtk_widget_get_mapped(shown->widget());
   }));
   // At rest after the start: the program alone, without WebKitGTK.

@@ -1,9 +1,15 @@
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 #include <gdk/gdkx.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
+#include "platform/appkit/application.h"
 #include "platform/render/renderer.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -102,6 +108,50 @@ foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
   gint x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget()))), &x, &y);
   return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
+  const auto origin = contentOrigin(shown);
+  clickAt(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
+}
+
+std::set<pid_t> descendantsNamed(const std::string& name) {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const auto file = entry.path().filename().string();
+    if (file.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z') continue;  // ended, not yet reaped
+    const pid_t pid = std::stoi(file);
+    parents[pid] = parent;
+    names[pid] = line.substr(open + 1, close - open - 1);
+  }
+  std::set<pid_t> found;
+  for (const auto& [pid, command] : names) {
+    if (command.rfind(name, 0) != 0) continue;
+    for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
+      if (up == getpid()) {
+        found.insert(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title) {
+  for (const auto& window : appkit::Application::shared().windows())
+    if (window->title() == title) return window;
+  return nullptr;
 }
 
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown) {

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
+#include "platform/appkit/styled_window.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/x11/gtk_window.h"
 #include "platform/desktop/x11/x11_desktop.h"
@@ -49,12 +53,21 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
 
 // The top-left corner of a shown window's content on the display.
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown);
+// Clicks, as a person does, at a point of a shown window's content (from the content's top-left corner).
+void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point);
 // Draws a shown window again and waits until the drawing has reached the X server.
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown);
 // The pixels of a shown window on the screen more than a few colour levels away from the renderer's
 // offscreen image of its window. Soft edges (shadows, anti-aliasing) come out a few levels apart on the
 // X server's 24-bit surface; anything drawn in the wrong place or colour differs by far more.
 int differingPixels(const desktop::x11::GtkWindowPresenter& shown);
+
+// The running processes descending from this one (the helpers a library started, say) whose command name
+// starts with `name`; one that has ended and waits to be reaped is not among them.
+std::set<pid_t> descendantsNamed(const std::string& name);
+
+// The application's window with this title, shown or not; null when it has none.
+std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title);
 
 class LiveDesktopTest : public ::testing::Test {
  protected:
@@ -69,6 +82,17 @@ class LiveDesktopTest : public ::testing::Test {
   void TearDown() override {
     scope.reset();
     live.reset();
+  }
+
+  // What shows a window of the application on the display; null while it is not there.
+  desktop::x11::GtkWindowPresenter* presenterOf(const appkit::StyledWindow& window) const {
+    return live->windowServer().presenter(window.windowNumber());
+  }
+  // Whether the application's window with this title has the X input focus.
+  bool isActive(const std::string& title) const {
+    const auto window = applicationWindowTitled(title);
+    auto* presenter = window ? presenterOf(*window) : nullptr;
+    return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
   }
 
   foundation::ScopedMainRunLoop mainLoop;

@@ -83,12 +83,12 @@ TEST_F(LiveShell, TheWindowManagersCloseButtonClosesTheWindow) {
                                      StyledWindow::StyleMask::titled | StyledWindow::StyleMask::closable,
                                      StyledWindow::BackingStoreType::buffered, false);
   window->makeKeyAndOrderFront();
-  auto* shown = live->windowServer().presenter(window->windowNumber());
+  auto* shown = presenterOf(*window);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   gtk_window_close(GTK_WINDOW(shown->widget()));  // as the window manager's close button asks
   EXPECT_TRUE(serveUntil(
-      [&] { return window->isClosed() && !live->windowServer().presenter(window->windowNumber()); }));
+      [&] { return window->isClosed() && !presenterOf(*window); }));
   EXPECT_TRUE(live->windowServer().windowsOnScreen().empty());
 }
 
@@ -102,7 +102,7 @@ TEST_F(LiveShell, WindowsFollowTheDesktopsAppearanceWhileShown) {
                                        std::make_shared<render::PangoTextMeasurer>());
   window->setContentView(hosting);
   window->makeKeyAndOrderFront();
-  auto* shown = live->windowServer().presenter(window->windowNumber());
+  auto* shown = presenterOf(*window);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   EXPECT_EQ(hosting->graph().environment().colorScheme(), ui::ColorScheme::light);

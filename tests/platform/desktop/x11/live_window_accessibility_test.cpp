@@ -6,12 +6,9 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop/atspi/atspi_accessibility.h"
@@ -21,95 +18,23 @@
 #include "platform/ui/state.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
+#include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 namespace {
 
 using namespace ui;
 using desktop::atspi::AtspiBus;
-using desktop::atspi::ObjectRef;
 using desktop::x11::GtkWindowPresenter;
+using testsupport::live::busConnection;
+using testsupport::live::describe;
+using testsupport::live::find;
+using testsupport::live::fromBus;
 using testsupport::live::LiveDesktopTest;
+using testsupport::live::Read;
 using testsupport::live::serveUntil;
+using testsupport::live::windowTree;
 using ui::testing::WindowHost;
-
-// An object of the tree as read from the bus.
-struct Read {
-  ObjectRef object;
-  std::uint32_t role = 0;
-  std::string name;
-  std::uint64_t states = 0;
-  bool has(AtspiStateType state) const { return (states >> state) & 1; }
-};
-
-// Runs `read` on a thread of its own while this thread serves the display and the main queue: the
-// program answers the bus from its main loop. The connection is made here, on the main thread, once.
-std::unique_ptr<AtspiBus>& busConnection() {
-  static std::unique_ptr<AtspiBus> bus;
-  return bus;
-}
-
-template <class Result>
-std::optional<Result> fromBus(const std::function<Result(AtspiBus&)>& read) {
-  auto& bus = busConnection();
-  if (!bus) return std::nullopt;
-  std::optional<Result> result;
-  std::atomic<bool> isDone{false};
-  std::thread reader([&] {
-    result = read(*bus);
-    isDone = true;
-  });
-  serveUntil([&] { return isDone.load(); }, std::chrono::seconds(30));
-  reader.join();
-  return result;
-}
-
-// This program's application on the bus.
-std::optional<ObjectRef> ownApplication(AtspiBus& bus) {
-  const auto applications = bus.applications();
-  if (!applications) return std::nullopt;
-  for (const auto& application : *applications) {
-    if (bus.processOf(application.busName) == ::getpid()) return application;
-  }
-  return std::nullopt;
-}
-
-void collect(AtspiBus& bus, const ObjectRef& object, int depth, std::vector<Read>& out) {
-  Read read;
-  read.object = object;
-  read.role = bus.role(object).value_or(0);
-  read.name = bus.name(object).value_or("");
-  read.states = bus.states(object).value_or(0);
-  out.push_back(read);
-  if (depth > 40) return;
-  for (const auto& child : bus.children(object).value_or(std::vector<ObjectRef>{})) {
-    if (!child.isNull()) collect(bus, child, depth + 1, out);
-  }
-}
-
-// Everything inside this program's window of the given title, as a screen reader walks it.
-std::vector<Read> windowTree(AtspiBus& bus, const std::string& title) {
-  std::vector<Read> tree;
-  const auto application = ownApplication(bus);
-  if (!application) return tree;
-  for (const auto& window : bus.children(*application).value_or(std::vector<ObjectRef>{})) {
-    if (bus.name(window) == title) collect(bus, window, 0, tree);
-  }
-  return tree;
-}
-
-const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name) {
-  for (const auto& read : tree) {
-    if (read.role == std::uint32_t(role) && read.name == name) return &read;
-  }
-  return nullptr;
-}
-
-std::string describe(const std::vector<Read>& tree) {
-  std::string text;
-  for (const auto& read : tree) text += std::to_string(read.role) + " \"" + read.name + "\"\n";
-  return text;
-}
 
 // A settings form of two tabs: a switch, the key field, a button testing the key and what it says.
 class SettingsForm final : public View {

@@ -8,7 +8,6 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -23,12 +22,13 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
-#include "platform/render/pango_text_measurer.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/live_application_fixture.h"
+#include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
@@ -41,6 +41,8 @@
 
 namespace {
 
+using testsupport::live::applicationWindowTitled;
+using testsupport::live::clickIn;
 using testsupport::live::FixtureProgram;
 using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
@@ -93,12 +95,6 @@ void serveOnce() {
   foundation::RunLoop::main().runUntilIdle();
 }
 
-std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title) {
-  for (const auto& window : appkit::Application::shared().windows())
-    if (window->title() == title) return window;
-  return nullptr;
-}
-
 // Whether the chat service was asked to answer a conversation holding the message `message`.
 bool chatServiceReceived(const std::string& message) {
   for (const auto& request : apptest::remoteServices().requests()) {
@@ -109,22 +105,7 @@ bool chatServiceReceived(const std::string& message) {
   return false;
 }
 
-class LiveApplication : public LiveDesktopTest {
- protected:
-  void SetUp() override {
-    LiveDesktopTest::SetUp();
-    if (IsSkipped()) return;
-    render::installPangoTextMeasurer();
-    apptest::freshApplicationPointedAtServices();
-    // The native chat, not the chat service's web page.
-    Defaults::set(Quillo::Keys::showNative(), true);
-  }
-  void TearDown() override {
-    appkit::Application::shared().resetForTesting();
-    foundation::RunLoop::main().runUntilIdle();
-    LiveDesktopTest::TearDown();
-  }
-};
+class LiveApplication : public testsupport::live::LiveApplicationTest {};
 
 TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   apptest::replyWith({"Hello", " from", " the", " service"});
@@ -146,7 +127,7 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   // A click on it opens the popover, an undecorated window by the icon.
   ASSERT_TRUE(testsupport::live::clickTrayIconUntil(icon, [&] { return delegate->popover->isShown(); }));
   auto popoverWindow = delegate->popover->window();
-  auto* shown = live->windowServer().presenter(popoverWindow->windowNumber());
+  auto* shown = presenterOf(*popoverWindow);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(shown->widget())));
@@ -157,9 +138,7 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
       serveUntil([&] { return (field = firstEditableView(popoverWindow->contentView())) != nullptr; }));
   const auto fieldFrame = field->convertRectToView(field->bounds(), nullptr);
   ASSERT_TRUE(serveUntil([&] { return popoverWindow->isKeyWindow(); }));
-  const auto origin = testsupport::live::contentOrigin(*shown);
-  testsupport::live::clickAt(static_cast<int>(origin.x + fieldFrame.midX()),
-                             static_cast<int>(origin.y + fieldFrame.midY()));
+  clickIn(*shown, {fieldFrame.midX(), fieldFrame.midY()});
   for (unsigned long key : {XK_h, XK_i}) pressKey(key);
   pressKey(XK_Return);
 
@@ -276,12 +255,7 @@ bool answersPing(::Window window) {
 
 TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   QUILLO_REQUIRE_LIVE_SESSION();
-  // In the native chat, so that no web page is asked of the network.
-  const std::filesystem::path settings =
-      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Quillo" / "com.quillo.Quillo.plist";
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                             "\t<key>showNative</key>\n\t<true/>\n</dict>\n</plist>\n";
+  testsupport::live::storeSettingsFileChoosingTheNativeChat();
   // A desktop with a tray: the status item is a tray icon, which the tray embeds.
   FixtureProgram tray(
       {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
@@ -329,8 +303,7 @@ void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title
   }
   ASSERT_TRUE(index.has_value()) << "no item " << title;
   const auto row = menu->menuView().rectOfItem(*index);
-  const auto origin = testsupport::live::contentOrigin(*shown);
-  testsupport::live::clickAt(static_cast<int>(origin.x + row.midX()), static_cast<int>(origin.y + row.midY()));
+  clickIn(*shown, {row.midX(), row.midY()});
   ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
 }
 
@@ -338,7 +311,7 @@ TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReache
   apptest::LaunchedApplication launched;
   auto settings = launched.scenes.showSettingsWindow();
   ASSERT_NE(settings, nullptr);
-  auto* shown = live->windowServer().presenter(settings->windowNumber());
+  auto* shown = presenterOf(*settings);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
@@ -369,7 +342,7 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   for (const auto& window : appkit::Application::shared().windows())
     if (window->title() == "Quillo") main = window;
   ASSERT_NE(main, nullptr);
-  auto* shown = live->windowServer().presenter(main->windowNumber());
+  auto* shown = presenterOf(*main);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(main->contentView());
@@ -399,7 +372,7 @@ class LiveTextEditing : public LiveApplication {
     launched = std::make_unique<apptest::LaunchedApplication>();
     ASSERT_TRUE(serveUntil([&] { return (window = applicationWindowTitled("Quillo")) != nullptr; }));
     ASSERT_TRUE(serveUntil([&] {
-      shown = live->windowServer().presenter(window->windowNumber());
+      shown = presenterOf(*window);
       return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
     }));
     ASSERT_TRUE(serveUntil([&] {
@@ -414,11 +387,6 @@ class LiveTextEditing : public LiveApplication {
       serveOnce();
       return text().find(soFar) != std::string::npos;
     });
-  }
-  // Clicks at a point of a window's content.
-  void clickIn(desktop::x11::GtkWindowPresenter& presenter, foundation::Point point) {
-    const auto origin = testsupport::live::contentOrigin(presenter);
-    testsupport::live::clickAt(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
   }
 
   std::unique_ptr<apptest::LaunchedApplication> launched;
@@ -534,7 +502,7 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
   desktop::x11::GtkWindowPresenter* settingsShown = nullptr;
   ASSERT_TRUE(serveUntil([&] {
     settings = applicationWindowTitled("Quillo Settings");
-    settingsShown = settings ? live->windowServer().presenter(settings->windowNumber()) : nullptr;
+    settingsShown = settings ? presenterOf(*settings) : nullptr;
     return settingsShown && gtk_widget_get_mapped(settingsShown->widget()) && settings->isKeyWindow();
   }));
   ASSERT_TRUE(testsupport::live::drawAgainAndWait(*settingsShown));

@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/global/spotlight_window_controller.h"
 #include "platform/appkit/application.h"
-#include "platform/render/pango_text_measurer.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/inspector.h"
-#include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/x_person.h"
 
@@ -114,35 +112,19 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class LiveGlobalWindow : public testsupport::live::LiveDesktopTest {
+class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
  protected:
   void SetUp() override {
-    LiveDesktopTest::SetUp();
+    LiveApplicationTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(person.isConnected());
-    render::installPangoTextMeasurer();
-    apptest::freshApplicationPointedAtServices();
-    // The native chat in the main window, not the chat service's web page.
-    Defaults::set(Quillo::Keys::showNative(), true);
     display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   }
   void TearDown() override {
     if (application) application->delegate()->closeSpotlightWindow();
     controller.reset();
     application.reset();
-    appkit::Application::shared().resetForTesting();
-    foundation::RunLoop::main().runUntilIdle();
-    LiveDesktopTest::TearDown();
-  }
-
-  // Whether the application's window with this title has the X input focus.
-  bool isActive(const std::string& title) const {
-    for (const auto& window : appkit::Application::shared().windows()) {
-      if (window->title() != title) continue;
-      auto* presenter = live->windowServer().presenter(window->windowNumber());
-      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
-    }
-    return false;
+    LiveApplicationTest::TearDown();
   }
 
   // Launches the application and, once its main window has the focus, opens the Global window as its hot
@@ -157,7 +139,7 @@ class LiveGlobalWindow : public testsupport::live::LiveDesktopTest {
       return "no Global window opened";
     controller =
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
-    shown = live->windowServer().presenter(controller->window()->windowNumber());
+    shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
     if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
       return "the Global window never had the focus";

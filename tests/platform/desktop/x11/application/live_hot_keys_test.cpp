@@ -33,6 +33,7 @@ namespace {
 
 using KeyboardShortcuts::Name;
 using KeyboardShortcuts::Shortcut;
+using testsupport::live::applicationWindowTitled;
 using testsupport::live::FixtureProgram;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::serveUntil;
@@ -41,12 +42,6 @@ namespace q = ui::testing;
 
 const Shortcut kControlOptionG(5, 0x1800);
 const Shortcut kControlOptionJ(38, 0x1800);
-
-std::shared_ptr<appkit::StyledWindow> windowTitled(const std::string& title) {
-  for (const auto& window : appkit::Application::shared().windows())
-    if (window->title() == title) return window;
-  return nullptr;
-}
 
 // How often a name's hot key went down and up, counted by actions of the test's own beside the
 // application's.
@@ -93,8 +88,8 @@ class LiveHotKeys : public LiveDesktopTest {
   std::shared_ptr<appkit::StyledWindow> shownWindow(const std::string& title) {
     std::shared_ptr<appkit::StyledWindow> window;
     serveUntil([&] {
-      window = windowTitled(title);
-      auto* shown = window ? live->windowServer().presenter(window->windowNumber()) : nullptr;
+      window = applicationWindowTitled(title);
+      auto* shown = window ? presenterOf(*window) : nullptr;
       return shown != nullptr && gtk_widget_get_mapped(shown->widget());
     });
     return window;
@@ -132,25 +127,19 @@ class LiveHotKeys : public LiveDesktopTest {
   // Clicks, as a person does, the middle of where the window draws the first view the query finds.
   bool click(const std::shared_ptr<appkit::StyledWindow>& window, const q::ViewQuery& query) {
     const auto view = drawn(window, query);
-    auto* shown = window ? live->windowServer().presenter(window->windowNumber()) : nullptr;
+    auto* shown = window ? presenterOf(*window) : nullptr;
     if (!view || shown == nullptr) return false;
-    const auto origin = testsupport::live::contentOrigin(*shown);
-    testsupport::live::clickAt(static_cast<int>(origin.x + view->frame.midX()),
-                               static_cast<int>(origin.y + view->frame.midY()));
+    testsupport::live::clickIn(*shown, {view->frame.midX(), view->frame.midY()});
     return true;
   }
 
   // Opens the settings with the gear of the main window's toolbar, then the tab (another than the one
   // shown), and clicks the tab's recorder, which records from then on.
   std::shared_ptr<KeyboardShortcuts::RecorderCocoa> startRecordingInTab(const std::string& tab) {
-    if (!windowTitled("Quillo Settings")) {
+    if (!applicationWindowTitled("Quillo Settings")) {
       // The main window shown at launch takes the focus (the sidebar's overlay never does): the person
       // clicks once it has it.
-      EXPECT_TRUE(serveUntil([&] {
-        const auto main = windowTitled("Quillo");
-        auto* shown = main ? live->windowServer().presenter(main->windowNumber()) : nullptr;
-        return shown != nullptr && gtk_window_is_active(GTK_WINDOW(shown->widget()));
-      }));
+      EXPECT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
       auto main = shownWindow("Quillo");
       EXPECT_TRUE(main && click(main, apptest::symbol("gearshape.fill")));
     }
@@ -287,7 +276,7 @@ TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsRefusedAndOneNamesCombinati
   EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), std::nullopt);
   // The alert answered, the recorder records again, in the settings window that has the keyboard again,
   // and takes the next combination.
-  const auto settings = windowTitled("Quillo Settings");
+  const auto settings = applicationWindowTitled("Quillo Settings");
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(serveUntil([&] { return recorder->isRecording() && settings->isKeyWindow(); }));
   person.pressCombination({"Control_L", "Alt_L"}, "g");

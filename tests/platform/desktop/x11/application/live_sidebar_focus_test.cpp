@@ -6,43 +6,22 @@
 #include <memory>
 #include <string>
 
-#include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
-#include "platform/render/pango_text_measurer.h"
-#include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 namespace {
 
 using testsupport::live::serveUntil;
 
-class LiveSidebarFocus : public testsupport::live::LiveDesktopTest {
+class LiveSidebarFocus : public testsupport::live::LiveApplicationTest {
  protected:
-  void SetUp() override {
-    LiveDesktopTest::SetUp();
-    if (IsSkipped()) return;
-    render::installPangoTextMeasurer();
-    apptest::freshApplicationPointedAtServices();
-    // The native chat in the main window, not the chat service's web page.
-    Defaults::set(Quillo::Keys::showNative(), true);
-  }
   void TearDown() override {
     application.reset();
-    appkit::Application::shared().resetForTesting();
-    foundation::RunLoop::main().runUntilIdle();
-    LiveDesktopTest::TearDown();
+    LiveApplicationTest::TearDown();
   }
 
-  // Whether the application's window with this title has the X input focus.
-  bool isActive(const std::string& title) const {
-    for (const auto& window : appkit::Application::shared().windows()) {
-      if (window->title() != title) continue;
-      auto* presenter = live->windowServer().presenter(window->windowNumber());
-      return presenter != nullptr && gtk_window_is_active(GTK_WINDOW(presenter->widget()));
-    }
-    return false;
-  }
   bool isMainWindowInUse() const {
     const auto key = appkit::Window::keyWindow();
     return isActive("Quillo") && !isActive("Quillo Sidebar") && key && key->title() == "Quillo";

@@ -4,13 +4,11 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/support/live/live_session.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -71,12 +69,7 @@ void closeAsTheWindowManagerDoes(Display* display, ::Window window) {
 
 TEST(LiveProgram, ASecondStartHandsOverToTheRunningCopyWhichShowsItsClosedMainWindowAgain) {
   QUILLO_REQUIRE_LIVE_SESSION();
-  // In the native chat, so that no web page is asked of the network.
-  const std::filesystem::path settings =
-      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Quillo" / "com.quillo.Quillo.plist";
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                             "\t<key>showNative</key>\n\t<true/>\n</dict>\n</plist>\n";
+  testsupport::live::storeSettingsFileChoosingTheNativeChat();
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   constexpr auto kStartWait = std::chrono::seconds(60);

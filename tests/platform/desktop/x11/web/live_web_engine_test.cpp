@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 
 #include "platform/desktop/x11/web/webkit_web_engine.h"
 #include "platform/foundation/log.h"
@@ -26,6 +23,7 @@ using livewebtest::LiveWebTest;
 using livewebtest::PageServer;
 using livewebtest::showWindow;
 using livewebtest::webKitPage;
+using testsupport::live::descendantsNamed;
 using testsupport::live::serveUntil;
 
 // Every message a page posted to the handler it is registered as, in order.
@@ -177,39 +175,6 @@ TEST_F(LiveWebTest, ACookieSetByThePageIsSentAgainAfterTheEngineRestartsOverTheS
   const auto sent = server.cookiesSent("/account");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent.front(), "session=signed-in");
-}
-
-// The processes descending from this one whose command name starts with `name`, by process id.
-std::set<pid_t> descendantsNamed(const std::string& name) {
-  std::map<pid_t, pid_t> parents;
-  std::map<pid_t, std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const auto file = entry.path().filename().string();
-    if (file.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    const pid_t pid = std::stoi(file);
-    parents[pid] = parent;
-    names[pid] = line.substr(open + 1, close - open - 1);
-  }
-  std::set<pid_t> found;
-  for (const auto& [pid, command] : names) {
-    if (command.rfind(name, 0) != 0) continue;
-    for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
-      if (up == getpid()) {
-        found.insert(pid);
-        break;
-      }
-    }
-  }
-  return found;
 }
 
 // A process's proportional share of memory (its own pages whole, shared ones divided), in kB.

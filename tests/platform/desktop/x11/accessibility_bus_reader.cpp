@@ -1,0 +1,65 @@
+#include "tests/platform/desktop/x11/accessibility_bus_reader.h"
+
+#include <unistd.h>
+
+namespace testsupport::live {
+
+using desktop::atspi::AtspiBus;
+using desktop::atspi::ObjectRef;
+
+namespace {
+
+// This program's application on the bus.
+std::optional<ObjectRef> ownApplication(AtspiBus& bus) {
+  const auto applications = bus.applications();
+  if (!applications) return std::nullopt;
+  for (const auto& application : *applications) {
+    if (bus.processOf(application.busName) == ::getpid()) return application;
+  }
+  return std::nullopt;
+}
+
+void collect(AtspiBus& bus, const ObjectRef& object, int depth, std::vector<Read>& out) {
+  Read read;
+  read.object = object;
+  read.role = bus.role(object).value_or(0);
+  read.name = bus.name(object).value_or("");
+  read.states = bus.states(object).value_or(0);
+  out.push_back(read);
+  if (depth > 40) return;
+  for (const auto& child : bus.children(object).value_or(std::vector<ObjectRef>{})) {
+    if (!child.isNull()) collect(bus, child, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<AtspiBus>& busConnection() {
+  static std::unique_ptr<AtspiBus> bus;
+  return bus;
+}
+
+std::vector<Read> windowTree(AtspiBus& bus, const std::string& title) {
+  std::vector<Read> tree;
+  const auto application = ownApplication(bus);
+  if (!application) return tree;
+  for (const auto& window : bus.children(*application).value_or(std::vector<ObjectRef>{})) {
+    if (bus.name(window) == title) collect(bus, window, 0, tree);
+  }
+  return tree;
+}
+
+const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name) {
+  for (const auto& read : tree) {
+    if (read.role == std::uint32_t(role) && read.name == name) return &read;
+  }
+  return nullptr;
+}
+
+std::string describe(const std::vector<Read>& tree) {
+  std::string text;
+  for (const auto& read : tree) text += std::to_string(read.role) + " \"" + read.name + "\"\n";
+  return text;
+}
+
+}  // namespace testsupport::live
