@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Quillo/chat_model/settings_keys.h"
+#include "bench/support/swift_chunk.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -23,6 +24,8 @@
 #include "settings_store/key.h"
 
 namespace replybench {
+
+using benchsupport::swiftChunk;
 
 // The standard settings live in a folder of their own while the benchmarks run, with Markdown on.
 struct Settings {
@@ -94,41 +97,6 @@ inline double residentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Twenty-five lines of everyday Swift, numbered so that no two chunks are alike.
-inline std::string swiftChunk(int index) {
-  const std::string n = std::to_string(index);
-  return "/// A model object number " + n +
-         " with <generic> storage.\n"
-         "@MainActor\n"
-         "final class Store" +
-         n +
-         "<Element: Equatable>: ObservableObject {\n"
-         "  @Published private(set) var items: [Element] = []\n"
-         "  private let limit = 1_000\n"
-         "\n"
-         "  init(items: [Element]) {\n"
-         "    self.items = items\n"
-         "  }\n"
-         "\n"
-         "  func add(_ item: Element) async throws -> Bool {\n"
-         "    guard items.count < limit else { return false }\n"
-         "    if !items.contains(where: { $0 == item }) && limit > 0 {\n"
-         "      items.append(item)\n"
-         "    }\n"
-         "    let message = \"Added \\(item) to store " +
-         n +
-         "\"\n"
-         "    print(message, 3.14, #line)\n"
-         "    /* keep the order\n"
-         "       stable */\n"
-         "    return items.map { $0 }.isEmpty == false\n"
-         "  }\n"
-         "\n"
-         "  #if DEBUG\n"
-         "  var debugName: String { \"Store\" + String(describing: Element.self) }\n"
-         "  #endif\n"
-         "}\n";
-}
 
 // `lines` lines of Swift (a multiple of 25), the first a comment naming `take` so that every take differs.
 inline std::string swiftCode(int lines, int take) {
