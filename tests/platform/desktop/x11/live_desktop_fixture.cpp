@@ -105,14 +105,40 @@ void pressKey(unsigned long keySymbol, HeldKey held) {
 }
 
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
-  gint x = 0, y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget()))), &x, &y);
+  // Asked of the X server, where the window is now: the place GDK knows comes from the window manager's
+  // last move that the program has read, which a busy program may not have yet.
+  GdkWindow* content = gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget())));
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(xDisplay(), gdk_x11_window_get_xid(content), DefaultRootWindow(xDisplay()), 0, 0, &x,
+                             &y, &child)) {
+    gdk_window_get_origin(content, &x, &y);
+  }
   return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+bool waitUntilOnTopAt(const desktop::x11::GtkWindowPresenter& shown, int x, int y) {
+  const auto target = static_cast<::Window>(shown.xWindow());
+  return serveUntil([&] {
+    // The windows the point lies in, from the top level down, as the server finds them for the pointer
+    // (their input shapes included).
+    Display* display = xDisplay();
+    ::Window parent = DefaultRootWindow(display), child = 0;
+    int atX = x, atY = y;
+    while (XTranslateCoordinates(display, DefaultRootWindow(display), parent, x, y, &atX, &atY, &child) &&
+           child != 0) {
+      if (child == target) return true;
+      parent = child;
+    }
+    return false;
+  });
 }
 
 void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
   const auto origin = contentOrigin(shown);
-  clickAt(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
+  const int x = static_cast<int>(origin.x + point.x), y = static_cast<int>(origin.y + point.y);
+  waitUntilOnTopAt(shown, x, y);
+  clickAt(x, y);
 }
 
 std::set<pid_t> descendantsNamed(const std::string& name) {

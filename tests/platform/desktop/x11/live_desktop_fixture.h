@@ -55,6 +55,10 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown);
 // Clicks, as a person does, at a point of a shown window's content (from the content's top-left corner).
 void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point);
+// Waits, as a person looks before clicking, until the shown window is what the pointer would reach at the
+// display point (x, y): another window over it (one still settling as it appears) is waited out. Returns
+// whether it is.
+bool waitUntilOnTopAt(const desktop::x11::GtkWindowPresenter& shown, int x, int y);
 // Draws a shown window again and waits until the drawing has reached the X server.
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown);
 // The pixels of a shown window on the screen more than a few colour levels away from the renderer's

@@ -355,6 +355,7 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   ASSERT_NE(row, nullptr);
 
   const auto at = displayPoint(*shown, *row);
+  ASSERT_TRUE(testsupport::live::waitUntilOnTopAt(*shown, static_cast<int>(at.x), static_cast<int>(at.y)));
   testsupport::live::rightClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
   chooseFromOpenMenu(*live, "Delete");
   EXPECT_TRUE(serveUntil([] {
