@@ -220,7 +220,9 @@ TEST(ColorSchemeFilter, KnowsWhetherAPictureLiesAnywhereInAValue) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.block.holdsPictures(), c.holdsPictures);
     // A value without pictures is its own filtered value, in either scheme.
-    if (!c.holdsPictures) EXPECT_EQ(c.block.filteredForColorScheme(ColorScheme::dark), c.block);
+    if (!c.holdsPictures) {
+      EXPECT_EQ(c.block.filteredForColorScheme(ColorScheme::dark), c.block);
+    }
   }
 }
 

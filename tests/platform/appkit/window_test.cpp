@@ -118,7 +118,9 @@ TEST_F(Windows, TheScreenOfAWindowIsTheOneHoldingMostOfItAlsoAwayFromTheOrigin) 
     auto window = titledWindow("W", c.frame);
     auto screen = window->screen();
     ASSERT_EQ(screen.has_value(), c.screen.has_value());
-    if (screen) EXPECT_EQ(screen->frame(), *c.screen);
+    if (screen) {
+      EXPECT_EQ(screen->frame(), *c.screen);
+    }
   }
 }
 

@@ -259,11 +259,18 @@ TEST(Renderer, ANamedImageMissingFromTheResourcesDrawsAPlaceholderAndSaysSo) {
 }
 
 TEST(Renderer, APictureOfPrimitives) {
-  AttributedString styled("Bold ", {.font = Font::body().bold()});
-  styled.append("red ", {.foregroundColor = Color::red()});
-  styled.append("struck", {.strikethrough = true});
-  styled.append(" under", {.underline = true});
-  styled.append(" code", {.backgroundColor = Color::gray().opacity(0.3), .font = Font::body().monospaced()});
+  AttributeContainer bold, red, struck, under, code;
+  bold.font = Font::body().bold();
+  red.foregroundColor = Color::red();
+  struck.strikethrough = true;
+  under.underline = true;
+  code.backgroundColor = Color::gray().opacity(0.3);
+  code.font = Font::body().monospaced();
+  AttributedString styled("Bold ", bold);
+  styled.append("red ", red);
+  styled.append("struck", struck);
+  styled.append(" under", under);
+  styled.append(" code", code);
   auto view = VStack(
       HorizontalAlignment::leading, 8,
       HStack(RoundedRectangle(12, CornerStyle::continuous).fill(Color::blue()).frame(60, 40),
@@ -304,8 +311,9 @@ TEST(Renderer, AToggleDrawsItsBoxInsideItsOwnFrame) {
 TEST(Renderer, PicturesInATextAreDrawnInTheirPlaceAmongItsWords) {
   auto picture = Image::picture("red", {20, 20},
                                 std::make_shared<const Bitmap>(1, 1, std::vector<std::uint32_t>{0xFFFF0000}));
-  Text text = Text(AttributedString("ab ")) + Text(picture) +
-              Text(AttributedString(" cd", {.foregroundColor = Color(0, 0, 1)}));
+  AttributeContainer blueText;
+  blueText.foregroundColor = Color(0, 0, 1);
+  Text text = Text(AttributedString("ab ")) + Text(picture) + Text(AttributedString(" cd", blueText));
   WindowHost host(AnyView(text).foregroundStyle(Color(0, 0, 0)).frame(120, 40), {120, 40},
                   std::make_shared<render::PangoTextMeasurer>());
   const auto frames = host.imageFrames(host.find(ui::testing::type("Text")));

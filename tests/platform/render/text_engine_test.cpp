@@ -59,7 +59,9 @@ TEST(PangoTextMeasurer, FontsFromTheRecipesChangeTheSize) {
 
 TEST(PangoTextMeasurer, RunsThatSetTheirOwnFontAreMeasuredInIt) {
   ui::AttributedString text("small ");
-  text.append("LARGE", {.font = Font::system(30)});
+  ui::AttributeContainer large;
+  large.font = Font::system(30);
+  text.append("LARGE", large);
   const auto plain = measurer.measure(text.characters(), Font::body(), std::nullopt);
   const auto styled = measurer.measureAttributed(text, Font::body(), std::nullopt);
   EXPECT_GT(styled.width, plain.width);

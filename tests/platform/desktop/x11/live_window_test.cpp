@@ -208,9 +208,11 @@ TEST(LiveKeys, KeysKeepTheirPlacesAndModifiersFollowTheTable) {
   EXPECT_EQ(desktop::x11::virtualKeyCode(105 + 8), appkit::KeyCode::leftArrow);
   EXPECT_EQ(desktop::x11::virtualKeyCode(59 + 8), 122);
   EXPECT_EQ(desktop::x11::virtualKeyCode(3), std::nullopt);
-  for (std::uint32_t code = 8; code < 256; ++code)
-    if (auto virtualCode = desktop::x11::virtualKeyCode(code))
+  for (std::uint32_t code = 8; code < 256; ++code) {
+    if (auto virtualCode = desktop::x11::virtualKeyCode(code)) {
       EXPECT_EQ(desktop::x11::xKeyCode(*virtualCode), code);
+    }
+  }
 
   using appkit::ModifierFlags;
   EXPECT_EQ(desktop::x11::applicationModifiers(GDK_CONTROL_MASK), ModifierFlags::command);

@@ -45,7 +45,9 @@ TEST(TextWithImages, PicturesWrapWithTheWordsAndAreReadInLocalCoordinates) {
 
 TEST(TextWithImages, CharactersAreSetInTheFontOfTheirOwnPiece) {
   // "ab" at 32 points: 16 wide a character, 32 above the baseline; the rest at 16 points.
-  auto text = Text(AttributedString("ab", {.font = Font::system(32)})) +
+  AttributeContainer large;
+  large.font = Font::system(32);
+  auto text = Text(AttributedString("ab", large)) +
               Text(Image::picture("dot", {8, 8})) + Text::verbatim("cd");
   WindowHost host(AnyView(text).font(Font::system(16)).frame(400, 300, Alignment::topLeading()), {400, 300});
   auto shown = host.find(type("Text"));
