@@ -90,6 +90,14 @@ std::size_t madeCells(ui::HostingView& hosting) {
 
 struct Figures {
   double seconds = 0, keptBytes = 0, peak = 0, made = 0;
+
+  Figures& operator+=(const Figures& other) {
+    seconds += other.seconds;
+    keptBytes += other.keptBytes;
+    peak += other.peak;
+    made += other.made;
+    return *this;
+  }
 };
 
 Figures showTable(const MarkdownRender::MarkdownContent& content, double width) {
@@ -126,13 +134,7 @@ void BM_LargeTable(benchmark::State& state) {
   const std::string text = tableText(columns, rows);
   const MarkdownRender::MarkdownContent content(MarkdownRender::parseBlocks(text));
   Figures total;
-  for (auto _ : state) {
-    const Figures figures = showTable(content, 600);
-    total.seconds += figures.seconds;
-    total.keptBytes += figures.keptBytes;
-    total.peak += figures.peak;
-    total.made += figures.made;
-  }
+  for (auto _ : state) total += showTable(content, 600);
   report(state, total, static_cast<double>(columns) * (rows + 1), text.size());
 }
 BENCHMARK(BM_LargeTable)->Args({20, 8000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -143,13 +145,7 @@ void BM_ShownTableCells(benchmark::State& state) {
   const std::string text = tableText(20, 40);
   const MarkdownRender::MarkdownContent content(MarkdownRender::parseBlocks(text));
   Figures total;
-  for (auto _ : state) {
-    const Figures figures = showTable(content, 600);
-    total.seconds += figures.seconds;
-    total.keptBytes += figures.keptBytes;
-    total.peak += figures.peak;
-    total.made += figures.made;
-  }
+  for (auto _ : state) total += showTable(content, 600);
   report(state, total, 20.0 * 41, text.size());
 }
 BENCHMARK(BM_ShownTableCells)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
@@ -162,13 +158,7 @@ void BM_WideTable(benchmark::State& state) {
   const std::string text = tableText(columns, rows, true);
   const MarkdownRender::MarkdownContent content(MarkdownRender::parseBlocks(text));
   Figures total;
-  for (auto _ : state) {
-    const Figures figures = showTable(content, 400);
-    total.seconds += figures.seconds;
-    total.keptBytes += figures.keptBytes;
-    total.peak += figures.peak;
-    total.made += figures.made;
-  }
+  for (auto _ : state) total += showTable(content, 400);
   report(state, total, static_cast<double>(columns) * (rows + 1), text.size());
 }
 BENCHMARK(BM_WideTable)->Args({60, 2000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MarkdownRender/views/markdown_view.h"
+#include "bench/support/app_settings.h"
 #include "Quillo/chat_model/conversation.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
@@ -51,29 +52,7 @@ std::string longReply() {
   return reply;
 }
 
-// The standard settings live in a folder of their own while the benchmarks run.
-struct Settings {
-  Settings() {
-    folder = std::filesystem::temp_directory_path() / ("quillo-render-bench-" + std::to_string(::getpid()));
-    foundation::UserDefaults::setStandard(foundation::UserDefaults::suite("standard", folder));
-    Defaults::set(Quillo::Keys::apiKey(), std::string("sk-benchmark"));
-    Defaults::set(Quillo::Keys::enableMarkdown(), true);
-  }
-  ~Settings() {
-    foundation::UserDefaults::setStandard(nullptr);
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-};
-
-void pinFonts() {
-  static const bool pinned = [] {
-    render::TextEngine::shared().pinFonts(std::filesystem::path(QUILLO_SOURCE_DIR) /
-                                          "tests/platform/render/fixtures/fonts.conf");
-    return true;
-  }();
-  (void)pinned;
-}
+using benchsupport::pinFonts;
 
 // The window's surface, kept from frame to frame as a window on screen keeps it.
 struct Frame {
@@ -178,7 +157,7 @@ enum class Streaming {
 template <class Content>
 void measureFrames(benchmark::State& state, Streaming streaming) {
   foundation::ScopedMainRunLoop loop;
-  Settings settings;
+  benchsupport::AppSettings settings("render");
   pinFonts();
   Content content;
   Scene scene(content.view(), content.size());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Quillo/chat_model/settings_keys.h"
+#include "bench/support/app_settings.h"
 #include "bench/support/swift_chunk.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/run_loop.h"
@@ -27,32 +28,12 @@ namespace replybench {
 
 using benchsupport::swiftChunk;
 
-// The standard settings live in a folder of their own while the benchmarks run, with Markdown on.
-struct Settings {
-  Settings() {
-    folder = std::filesystem::temp_directory_path() / ("quillo-replies-bench-" + std::to_string(::getpid()));
-    foundation::UserDefaults::setStandard(foundation::UserDefaults::suite("standard", folder));
-    Defaults::set(Quillo::Keys::apiKey(), std::string("sk-benchmark"));
-    Defaults::set(Quillo::Keys::enableMarkdown(), true);
-  }
-  ~Settings() {
-    foundation::UserDefaults::setStandard(nullptr);
-    std::filesystem::remove_all(folder);
-  }
-  Settings(const Settings&) = delete;
-  Settings& operator=(const Settings&) = delete;
-  std::filesystem::path folder;
+// The standard settings in a folder of their own while the benchmarks run, with Markdown on.
+struct Settings : benchsupport::AppSettings {
+  Settings() : AppSettings("replies") {}
 };
 
-// Text set in the fonts of the drawing tests, so figures compare across machines of a kind.
-inline void pinFonts() {
-  static const bool pinned = [] {
-    render::TextEngine::shared().pinFonts(std::filesystem::path(QUILLO_SOURCE_DIR) /
-                                          "tests/platform/render/fixtures/fonts.conf");
-    return true;
-  }();
-  (void)pinned;
-}
+using benchsupport::pinFonts;
 
 // A view in a window of `size`, measured with real fonts and drawn into a surface kept from frame to frame.
 struct Scene {
