@@ -270,7 +270,9 @@ std::vector<Piece> piecesOf(const std::string& text, const TextSetting& setting)
       pieces.push_back(Piece{start, text.size()});
       return pieces;
     }
-    pieces.push_back(Piece{start, lineBreak});
+    // A carriage return before the line feed belongs to the same line break.
+    const bool isCarriageReturnFirst = lineBreak > start && text[lineBreak - 1] == '\r';
+    pieces.push_back(Piece{start, lineBreak - (isCarriageReturnFirst ? 1 : 0)});
     start = lineBreak + 1;
   }
 }

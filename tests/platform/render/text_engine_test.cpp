@@ -137,14 +137,15 @@ TEST(TextEngine, KeepsABoundedAmountOfLaidOutText) {
   EXPECT_GE(engine.cachedLayoutCount(), 10u);
 }
 
-// A long text of many paragraphs in alternating colours, as a highlighted code block is.
-ui::AttributedString longColouredText(int paragraphs) {
+// A long text of many paragraphs in alternating colours, as a highlighted code block is, its lines ended
+// by `lineBreak`.
+ui::AttributedString longColouredText(int paragraphs, const std::string& lineBreak = "\n") {
   ui::AttributeContainer name, call;
   name.foregroundColor = ui::Color(0.7, 0.1, 0.1);
   call.foregroundColor = ui::Color(0.1, 0.1, 0.7);
   ui::AttributedString text;
   for (int i = 0; i < paragraphs; ++i) {
-    if (i > 0) text.append("\n");
+    if (i > 0) text.append(lineBreak);
     text.append("let value" + std::to_string(i) + " = ", name);
     text.append("compute(" + std::to_string(i) + ", from: items)", call);
   }
@@ -157,11 +158,14 @@ TEST(TextEngine, ALongTextIsSetAsOneLayoutOfItWouldSetIt) {
     const char* name;
     std::optional<double> width;
     double lineSpacing;
+    std::string lineBreak;
   };
-  const Case cases[] = {{"one line per paragraph", std::nullopt, 0}, {"wrapped and spaced", 110.0, 3}};
-  const auto text = longColouredText(300);
+  const Case cases[] = {{"one line per paragraph", std::nullopt, 0, "\n"},
+                        {"wrapped and spaced", 110.0, 3, "\n"},
+                        {"lines ended by CR LF", std::nullopt, 0, "\r\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto text = longColouredText(300, c.lineBreak);
     render::TextEngine engine;
     render::TextSetting setting;
     setting.font = Font::body().monospaced();
