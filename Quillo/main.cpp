@@ -12,7 +12,7 @@
 #include "platform/appkit/single_instance.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/headless_desktop.h"
-#include "platform/desktop/x11/x11_desktop.h"
+#include "platform/desktop/x11/loader/x11_desktop_loader.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/render/pango_text_measurer.h"
@@ -44,8 +44,9 @@ void sayWhenReady() {
 }
 
 // The kinds of live desktop this program was built with, in the order they are tried. Where none can
-// serve the session, the application runs on the headless desktop.
-std::vector<desktop::DesktopKind> liveDesktopKinds() { return {desktop::x11::X11Desktop::kind()}; }
+// serve the session, the application runs on the headless desktop. Each is loaded from its module only
+// when the session has its display, so a start without one loads no desktop's libraries.
+std::vector<desktop::DesktopKind> liveDesktopKinds() { return {desktop::x11::x11DesktopFromModule()}; }
 
 }  // namespace
 

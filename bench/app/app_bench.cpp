@@ -194,9 +194,11 @@ class VirtualDisplay {
   VirtualDisplay() : folder_(benchFolder() / "display") {
     fs::create_directories(folder_);
     auto environment = startEnvironment(folder_ / "home");
-    // Xvfb writes its display number to the pipe it is given.
+    // Xvfb writes its display number to the pipe it is given; what it says of displays already taken by
+    // other sessions (before it finds a free one) goes to its standard error, kept out of that pipe.
     server_ = std::make_unique<Process>(
-        std::vector<std::string>{"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp"},
+        std::vector<std::string>{"sh", "-c",
+                                 "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null"},
         environment);
     if (!waitFor(*server_, [&] { return server_->output().find('\n') != std::string::npos; }))
       throw std::runtime_error("Xvfb did not start: " + server_->output());

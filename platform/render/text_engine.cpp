@@ -104,45 +104,88 @@ guint16 channel(double value) {
   return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
 }
 
-void insert(PangoAttrList* list, PangoAttribute* attribute, std::size_t start, std::size_t end) {
-  attribute->start_index = static_cast<guint>(start);
-  attribute->end_index =
-      end == std::numeric_limits<std::size_t>::max() ? PANGO_ATTR_INDEX_TO_TEXT_END : static_cast<guint>(end);
-  pango_attr_list_insert(list, attribute);
-}
+// Attributes for one layout, written run after run. An attribute equal to the one of its kind just
+// before it, and starting where that one ends, lengthens it instead of joining the list: Pango walks the
+// list from its start again for every run of glyphs it colours, so a long text's cost grows with the
+// square of the number of attributes (a highlighted code block sets the same font on every token).
+class AttributeWriter {
+ public:
+  // With `isForDrawing` false only what decides where glyphs stand is written (fonts, their features,
+  // spacing, hyphens): colours, lines through or under the text and backgrounds move no glyph.
+  explicit AttributeWriter(bool isForDrawing) : isForDrawing_(isForDrawing), list_(pango_attr_list_new()) {}
 
-void insertColor(PangoAttrList* list, const ui::ResolvedColor& color, bool isBackground, std::size_t start,
+  bool isForDrawing() const { return isForDrawing_; }
+
+  void insert(PangoAttribute* attribute, std::size_t start, std::size_t end) {
+    const guint startIndex = static_cast<guint>(start);
+    const guint endIndex = end == std::numeric_limits<std::size_t>::max() ? PANGO_ATTR_INDEX_TO_TEXT_END
+                                                                          : static_cast<guint>(end);
+    for (PangoAttribute* last : lastOfKind_) {
+      if (last->klass->type == attribute->klass->type && last->end_index == startIndex &&
+          pango_attribute_equal(last, attribute)) {
+        last->end_index = endIndex;
+        pango_attribute_destroy(attribute);
+        return;
+      }
+    }
+    attribute->start_index = startIndex;
+    attribute->end_index = endIndex;
+    pango_attr_list_insert(list_, attribute);  // the list owns it; it stays here to be lengthened
+    std::erase_if(lastOfKind_,
+                  [&](PangoAttribute* last) { return last->klass->type == attribute->klass->type; });
+    lastOfKind_.push_back(attribute);
+  }
+
+  // The list, handed over to the caller.
+  PangoAttrList* release() { return std::exchange(list_, nullptr); }
+  ~AttributeWriter() {
+    if (list_) pango_attr_list_unref(list_);
+  }
+  AttributeWriter(const AttributeWriter&) = delete;
+  AttributeWriter& operator=(const AttributeWriter&) = delete;
+
+ private:
+  bool isForDrawing_;
+  PangoAttrList* list_;
+  std::vector<PangoAttribute*> lastOfKind_;  // the latest attribute of each kind written, one each
+};
+
+void insertColor(AttributeWriter& list, const ui::ResolvedColor& color, bool isBackground, std::size_t start,
                  std::size_t end) {
   const guint16 r = channel(color.red), g = channel(color.green), b = channel(color.blue);
   // Pango takes alphas from 1 (see-through) up.
   const guint16 alpha = std::max<guint16>(channel(color.opacity), 1);
   if (isBackground) {
-    insert(list, pango_attr_background_new(r, g, b), start, end);
-    insert(list, pango_attr_background_alpha_new(alpha), start, end);
+    list.insert(pango_attr_background_new(r, g, b), start, end);
+    list.insert(pango_attr_background_alpha_new(alpha), start, end);
   } else {
-    insert(list, pango_attr_foreground_new(r, g, b), start, end);
-    insert(list, pango_attr_foreground_alpha_new(alpha), start, end);
+    list.insert(pango_attr_foreground_new(r, g, b), start, end);
+    list.insert(pango_attr_foreground_alpha_new(alpha), start, end);
   }
 }
 
-void insertFontFeatures(PangoAttrList* list, const ui::Font& font, std::size_t start, std::size_t end) {
+void insertFontFeatures(AttributeWriter& list, const ui::Font& font, std::size_t start, std::size_t end) {
   auto features = featuresOf(font);
-  if (!features.empty()) insert(list, pango_attr_font_features_new(features.c_str()), start, end);
+  if (!features.empty()) list.insert(pango_attr_font_features_new(features.c_str()), start, end);
 }
 
-PangoAttrList* attributesOf(const ui::AttributedString& text, const TextSetting& setting) {
-  PangoAttrList* list = pango_attr_list_new();
+PangoAttrList* attributesOf(const ui::AttributedString& text, const TextSetting& setting, bool isForDrawing) {
+  AttributeWriter list(isForDrawing);
   // A word broken across lines is broken as it is, without a hyphen that is not in the text: the
   // characters drawn are the characters of the text (and measuring and drawing share this list).
-  insert(list, pango_attr_insert_hyphens_new(false), 0, std::numeric_limits<std::size_t>::max());
+  list.insert(pango_attr_insert_hyphens_new(false), 0, std::numeric_limits<std::size_t>::max());
   insertFontFeatures(list, setting.font, 0, std::numeric_limits<std::size_t>::max());
   for (const auto& run : text.runs()) {
     const auto& a = text.attributes(run);
     const std::size_t start = run.start, end = run.start + run.length;
     if (a.font) {
-      insert(list, pango_attr_font_desc_new(descriptionOf(*a.font).get()), start, end);
+      list.insert(pango_attr_font_desc_new(descriptionOf(*a.font).get()), start, end);
       insertFontFeatures(list, *a.font, start, end);
     }
+    if (auto spacing = a.tracking ? a.tracking : a.kern; spacing && std::isfinite(*spacing)) {
+      list.insert(pango_attr_letter_spacing_new(pangoUnits(std::clamp(*spacing, -100.0, 100.0))), start, end);
+    }
+    if (!list.isForDrawing()) continue;
     if (a.foregroundColor) {
       insertColor(list, a.foregroundColor->resolved(setting.colorScheme), false, start, end);
     } else if (a.link) {
@@ -151,27 +194,23 @@ PangoAttrList* attributesOf(const ui::AttributedString& text, const TextSetting&
     if (a.backgroundColor)
       insertColor(list, a.backgroundColor->resolved(setting.colorScheme), true, start, end);
     if (a.strikethrough.value_or(false)) {
-      insert(list, pango_attr_strikethrough_new(true), start, end);
+      list.insert(pango_attr_strikethrough_new(true), start, end);
       if (a.strikethroughStyle && a.strikethroughStyle->color) {
         auto c = a.strikethroughStyle->color->resolved(setting.colorScheme);
-        insert(list, pango_attr_strikethrough_color_new(channel(c.red), channel(c.green), channel(c.blue)),
-               start, end);
+        list.insert(pango_attr_strikethrough_color_new(channel(c.red), channel(c.green), channel(c.blue)),
+                    start, end);
       }
     }
     if (a.underline.value_or(false)) {
-      insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+      list.insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
       if (a.underlineStyle && a.underlineStyle->color) {
         auto c = a.underlineStyle->color->resolved(setting.colorScheme);
-        insert(list, pango_attr_underline_color_new(channel(c.red), channel(c.green), channel(c.blue)), start,
-               end);
+        list.insert(pango_attr_underline_color_new(channel(c.red), channel(c.green), channel(c.blue)), start,
+                    end);
       }
     }
-    if (auto spacing = a.tracking ? a.tracking : a.kern; spacing && std::isfinite(*spacing)) {
-      insert(list, pango_attr_letter_spacing_new(pangoUnits(std::clamp(*spacing, -100.0, 100.0))), start,
-             end);
-    }
   }
-  return list;
+  return list.release();
 }
 
 PangoAlignment pangoAlignment(ui::TextAlignment alignment) {
@@ -189,6 +228,7 @@ PangoAlignment pangoAlignment(ui::TextAlignment alignment) {
 struct LayoutKey {
   ui::AttributedString text;
   TextSetting setting;
+  bool isForDrawing = true;  // with every attribute, or only those that place glyphs
   bool operator==(const LayoutKey&) const = default;
 };
 
@@ -201,8 +241,68 @@ std::size_t hashOf(const LayoutKey& key) {
   seed = combine(seed, static_cast<std::size_t>(s.alignment));
   seed = combine(seed, static_cast<std::size_t>(s.colorScheme));
   seed = combine(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
-  return combine(seed, static_cast<std::size_t>(s.breaksWords));
+  seed = combine(seed, static_cast<std::size_t>(s.breaksWords));
+  return combine(seed, static_cast<std::size_t>(key.isForDrawing));
 }
+
+// A long text is set in pieces of whole paragraphs, each its own layout stacked under the one before:
+// Pango counts a paragraph's characters from the start of its layout's text, so one layout of many
+// paragraphs costs the square of the text's length, while pieces cost no more than their sum. A text of
+// one piece is set as a whole. Pieces are not made where a line's place depends on the other paragraphs
+// too: lines aligned to the widest line (no width given), or cut off at a height.
+constexpr std::size_t kPieceBytes = 1024;
+
+struct Piece {
+  std::size_t start = 0;  // byte offsets of the piece's characters in the text; the line break that
+  std::size_t end = 0;    // ends a piece belongs to neither piece
+};
+
+std::vector<Piece> piecesOf(const std::string& text, const TextSetting& setting) {
+  const bool alignsToWidestLine = !setting.width && setting.alignment != ui::TextAlignment::leading;
+  if (text.size() <= kPieceBytes || alignsToWidestLine || setting.maximumHeight)
+    return {Piece{0, text.size()}};
+  std::vector<Piece> pieces;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t lineBreak =
+        start + kPieceBytes < text.size() ? text.find('\n', start + kPieceBytes) : std::string::npos;
+    if (lineBreak == std::string::npos) {
+      pieces.push_back(Piece{start, text.size()});
+      return pieces;
+    }
+    // A carriage return before the line feed belongs to the same line break.
+    const bool isCarriageReturnFirst = lineBreak > start && text[lineBreak - 1] == '\r';
+    pieces.push_back(Piece{start, lineBreak - (isCarriageReturnFirst ? 1 : 0)});
+    start = lineBreak + 1;
+  }
+}
+
+// The characters of `piece` with their attributes.
+ui::AttributedString pieceOf(const ui::AttributedString& text, const Piece& piece) {
+  ui::AttributedString result;
+  const auto& runs = text.runs();
+  auto run =
+      std::upper_bound(runs.begin(), runs.end(), piece.start,
+                       [](std::size_t at, const ui::AttributedString::Run& r) { return at < r.start; });
+  if (run != runs.begin()) --run;
+  for (; run != runs.end() && run->start < piece.end; ++run) {
+    const std::size_t from = std::max(piece.start, run->start);
+    const std::size_t to = std::min(piece.end, run->start + run->length);
+    if (from < to)
+      result.append(std::string_view(text.characters()).substr(from, to - from), text.attributes(*run));
+  }
+  return result;
+}
+
+// One piece's layout (a reference of its own: the cache may drop it while later pieces are set) and where
+// it stands: `start` in the text's bytes, `top` below the text's top in Pango units.
+struct PlacedLayout {
+  GPointer<PangoLayout> layout;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  int top = 0;
+  PangoRectangle logical{};
+};
 
 }  // namespace
 
@@ -263,12 +363,41 @@ struct TextEngine::State {
     currentBytes = 0;
   }
 
-  PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting) {
+  // A text of this many runs or fewer is measured from the layout it is drawn from; one of more runs is
+  // measured from a layout of its own without colours, whose cost grows with the text's length alone.
+  static constexpr std::size_t runsMeasuredAsDrawn = 64;
+
+  PangoLayout* layoutForMeasuring(const ui::AttributedString& text, const TextSetting& setting) {
+    return layout(text, setting, text.runs().size() <= runsMeasuredAsDrawn);
+  }
+
+  // The text's layouts, one for each piece, from the top down.
+  std::vector<PlacedLayout> placedLayouts(const ui::AttributedString& text, const TextSetting& setting,
+                                          bool isForMeasuring) {
+    std::vector<PlacedLayout> placed;
+    int top = 0;
+    for (const auto& piece : piecesOf(text.characters(), setting)) {
+      const bool isWhole = piece.start == 0 && piece.end == text.characters().size();
+      const ui::AttributedString part = isWhole ? ui::AttributedString() : pieceOf(text, piece);
+      const ui::AttributedString& characters = isWhole ? text : part;
+      PangoLayout* made =
+          isForMeasuring ? layoutForMeasuring(characters, setting) : layout(characters, setting);
+      PlacedLayout entry{
+          GPointer<PangoLayout>(PANGO_LAYOUT(g_object_ref(made))), piece.start, piece.end, top, {}};
+      pango_layout_get_extents(made, nullptr, &entry.logical);
+      top += entry.logical.height + pango_layout_get_spacing(made);
+      placed.push_back(std::move(entry));
+    }
+    return placed;
+  }
+
+  PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting,
+                      bool isForDrawing = true) {
     registerFontFile(setting.font);
     for (const auto& run : text.runs()) {
       if (const auto& font = text.attributes(run).font) registerFontFile(*font);
     }
-    LayoutKey key{text, setting};
+    LayoutKey key{text, setting, isForDrawing};
     const std::size_t hash = hashOf(key);
     auto [first, last] = current.equal_range(hash);
     for (auto it = first; it != last; ++it) {
@@ -285,7 +414,7 @@ struct TextEngine::State {
     PangoLayout* layout = made.get();
     pango_layout_set_text(layout, text.characters().data(), static_cast<int>(text.characters().size()));
     pango_layout_set_font_description(layout, descriptionOf(setting.font).get());
-    PangoAttrList* attributes = attributesOf(text, setting);
+    PangoAttrList* attributes = attributesOf(text, setting, isForDrawing);
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_alignment(layout, pangoAlignment(setting.alignment));
@@ -388,10 +517,14 @@ foundation::Size TextEngine::measure(const ui::AttributedString& text, const Tex
             lineCount * lineHeight(setting.font) + (lineCount - 1) * std::max(0.0, setting.lineSpacing)};
   }
   std::lock_guard lock(state_->mutex);
-  PangoRectangle logical;
-  pango_layout_get_extents(state_->layout(text, setting), nullptr, &logical);
-  double width = static_cast<double>(logical.width) / PANGO_SCALE;
-  double height = static_cast<double>(logical.height) / PANGO_SCALE;
+  const auto placed = state_->placedLayouts(text, setting, true);
+  int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+  for (const auto& piece : placed) {
+    left = std::min(left, piece.logical.x);
+    right = std::max(right, piece.logical.x + piece.logical.width);
+  }
+  double width = static_cast<double>(right - left) / PANGO_SCALE;
+  double height = static_cast<double>(placed.back().top + placed.back().logical.height) / PANGO_SCALE;
   return {std::ceil(width * 64) / 64, std::ceil(height * 64) / 64};
 }
 
@@ -406,22 +539,24 @@ std::vector<ui::CharacterBox> TextEngine::characterBoxes(const ui::AttributedStr
   std::vector<ui::CharacterBox> boxes;
   if (text.isEmpty()) return boxes;
   std::lock_guard lock(state_->mutex);
-  PangoLayout* layout = state_->layout(text, setting);
-  PangoLayoutIter* runs = pango_layout_get_iter(layout);
-  do {
-    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs);
-    if (!run) continue;  // the end of a line
-    PangoRectangle extents;
-    pango_layout_iter_get_run_extents(runs, nullptr, &extents);
-    const auto start = static_cast<std::size_t>(run->item->offset);
-    const auto length = static_cast<std::size_t>(run->item->length);
-    boxes.push_back(ui::CharacterBox{
-        start, length,
-        foundation::Rect(static_cast<double>(extents.x) / PANGO_SCALE, static_cast<double>(extents.y) / PANGO_SCALE,
-                         static_cast<double>(extents.width) / PANGO_SCALE,
-                         static_cast<double>(extents.height) / PANGO_SCALE)});
-  } while (pango_layout_iter_next_run(runs));
-  pango_layout_iter_free(runs);
+  for (const auto& piece : state_->placedLayouts(text, setting, false)) {
+    PangoLayoutIter* runs = pango_layout_get_iter(piece.layout.get());
+    do {
+      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs);
+      if (!run) continue;  // the end of a line
+      PangoRectangle extents;
+      pango_layout_iter_get_run_extents(runs, nullptr, &extents);
+      const auto start = piece.start + static_cast<std::size_t>(run->item->offset);
+      const auto length = static_cast<std::size_t>(run->item->length);
+      boxes.push_back(
+          ui::CharacterBox{start, length,
+                           foundation::Rect(static_cast<double>(extents.x) / PANGO_SCALE,
+                                            static_cast<double>(piece.top + extents.y) / PANGO_SCALE,
+                                            static_cast<double>(extents.width) / PANGO_SCALE,
+                                            static_cast<double>(extents.height) / PANGO_SCALE)});
+    } while (pango_layout_iter_next_run(runs));
+    pango_layout_iter_free(runs);
+  }
   std::sort(boxes.begin(), boxes.end(),
             [](const ui::CharacterBox& a, const ui::CharacterBox& b) { return a.start < b.start; });
   return boxes;
@@ -431,51 +566,60 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
                       foundation::Point origin, ui::ResolvedColor defaultColor,
                       std::optional<ByteRange> selection, ui::ResolvedColor selectionColor) {
   std::lock_guard lock(state_->mutex);
-  PangoLayout* layout = state_->layout(text, setting);
+  const auto placed = state_->placedLayouts(text, setting, false);
   cairo_save(cr);
-  if (selection && selection->length > 0) {
-    cairo_set_source_rgba(cr, selectionColor.red, selectionColor.green, selectionColor.blue,
-                          selectionColor.opacity);
-    const int start = static_cast<int>(selection->start),
-              end = static_cast<int>(selection->start + selection->length);
-    PangoLayoutIter* lines = pango_layout_get_iter(layout);
-    do {
-      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
-      PangoRectangle extents;
-      pango_layout_iter_get_line_extents(lines, nullptr, &extents);
-      int* ranges = nullptr;
-      int count = 0;
-      pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
-      for (int i = 0; i < count; ++i) {
-        cairo_rectangle(
-            cr, origin.x + static_cast<double>(ranges[2 * i]) / PANGO_SCALE,  // the layout's coordinates
-            origin.y + static_cast<double>(extents.y) / PANGO_SCALE,
-            static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
-            static_cast<double>(extents.height) / PANGO_SCALE);
-      }
-      g_free(ranges);
-    } while (pango_layout_iter_next_line(lines));
-    pango_layout_iter_free(lines);
-    cairo_fill(cr);
-  }
-  cairo_set_source_rgba(cr, defaultColor.red, defaultColor.green, defaultColor.blue, defaultColor.opacity);
-  if (pango_layout_get_line_count(layout) <= 8) {
-    cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_show_layout(cr, layout);
-  } else {
+  double top, bottom, left, right;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  for (const auto& piece : placed) {
+    PangoLayout* layout = piece.layout.get();
+    const foundation::Point pieceOrigin{origin.x, origin.y + static_cast<double>(piece.top) / PANGO_SCALE};
+    if (pieceOrigin.y > bottom) break;
+    if (pieceOrigin.y + static_cast<double>(piece.logical.height) / PANGO_SCALE < top) continue;
+    if (selection && selection->length > 0 && selection->start < piece.end &&
+        selection->start + selection->length > piece.start) {
+      cairo_set_source_rgba(cr, selectionColor.red, selectionColor.green, selectionColor.blue,
+                            selectionColor.opacity);
+      const int start = static_cast<int>(std::max(selection->start, piece.start) - piece.start),
+                end =
+                    static_cast<int>(std::min(selection->start + selection->length, piece.end) - piece.start);
+      PangoLayoutIter* lines = pango_layout_get_iter(layout);
+      do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+        PangoRectangle extents;
+        pango_layout_iter_get_line_extents(lines, nullptr, &extents);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+          cairo_rectangle(
+              cr,
+              pieceOrigin.x + static_cast<double>(ranges[2 * i]) / PANGO_SCALE,  // the layout's coordinates
+              pieceOrigin.y + static_cast<double>(extents.y) / PANGO_SCALE,
+              static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+              static_cast<double>(extents.height) / PANGO_SCALE);
+        }
+        g_free(ranges);
+      } while (pango_layout_iter_next_line(lines));
+      pango_layout_iter_free(lines);
+      cairo_fill(cr);
+    }
+    cairo_set_source_rgba(cr, defaultColor.red, defaultColor.green, defaultColor.blue, defaultColor.opacity);
+    if (placed.size() == 1 && pango_layout_get_line_count(layout) <= 8) {
+      cairo_move_to(cr, pieceOrigin.x, pieceOrigin.y);
+      pango_cairo_show_layout(cr, layout);
+      continue;
+    }
     // A long text in a scroll view is mostly out of sight: only the lines the clip lets through are set.
-    double top, bottom, left, right;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
     PangoLayoutIter* lines = pango_layout_get_iter(layout);
     do {
       PangoRectangle extents;
       pango_layout_iter_get_line_extents(lines, nullptr, &extents);
-      const double lineTop = origin.y + static_cast<double>(extents.y) / PANGO_SCALE;
+      const double lineTop = pieceOrigin.y + static_cast<double>(extents.y) / PANGO_SCALE;
       const double lineBottom = lineTop + static_cast<double>(extents.height) / PANGO_SCALE;
       if (lineTop > bottom) break;
       if (lineBottom < top) continue;
-      cairo_move_to(cr, origin.x + static_cast<double>(extents.x) / PANGO_SCALE,
-                    origin.y + static_cast<double>(pango_layout_iter_get_baseline(lines)) / PANGO_SCALE);
+      cairo_move_to(cr, pieceOrigin.x + static_cast<double>(extents.x) / PANGO_SCALE,
+                    pieceOrigin.y + static_cast<double>(pango_layout_iter_get_baseline(lines)) / PANGO_SCALE);
       pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(lines));
     } while (pango_layout_iter_next_line(lines));
     pango_layout_iter_free(lines);

@@ -3,7 +3,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "Quillo/settings_panes/acknowledgements_view.h"
+#include "tests/support/live/live_session.h"  // FixtureProgram
 #include "tests/support/program_run.h"
 #include "tests/support/temporary_folder.h"
 
@@ -86,7 +91,12 @@ TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
     acknowledged.insert(entry.packages.begin(), entry.packages.end());
   ASSERT_FALSE(acknowledged.empty());
 
-  const auto libraries = neededLibraries(QUILLO_PROGRAM);
+  // The program's own, and those of the live desktop's module, which it loads once a display is named.
+  auto libraries = neededLibraries(QUILLO_PROGRAM);
+  for (const auto& library : neededLibraries(QUILLO_DESKTOP_MODULE)) {
+    if (std::find(libraries.begin(), libraries.end(), library) == libraries.end())
+      libraries.push_back(library);
+  }
   const auto packages = packagesOf(libraries);
   std::set<std::string> installing;
   for (const auto& [library, owners] : packages) installing.insert(owners.begin(), owners.end());
@@ -105,7 +115,34 @@ TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
           << "cmake/Dependencies.cmake.";
     }
   }
-  EXPECT_TRUE(checked.count("libcurl4"));  // the check saw the libraries, not just the runtime
+  EXPECT_TRUE(checked.count("libcurl4"));    // the check saw the libraries, not just the runtime
+  EXPECT_TRUE(checked.count("libgtk-3-0"));  // and the desktop module's
+}
+
+TEST(Program, AStartWithoutADisplayLoadsNoneOfTheLiveDesktopsLibraries) {
+  // A session of its own (no other copy to hand over to), no display, and settings folders of its own;
+  // nothing it asks of the network leaves the machine.
+  testsupport::TemporaryFolder home;
+  std::vector<std::string> start{
+      "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "HOME=" + home.path().string()};
+  for (const char* folder : {"CONFIG", "DATA", "CACHE", "STATE", "RUNTIME"}) {
+    const auto path = home.path() / folder;
+    fs::create_directories(path);
+    start.push_back("XDG_" + std::string(folder) + (folder == std::string("RUNTIME") ? "_DIR=" : "_HOME=") +
+                    path.string());
+  }
+  start.insert(start.end(), {"https_proxy=http://127.0.0.1:9", "http_proxy=http://127.0.0.1:9",
+                             "no_proxy=", "ASAN_OPTIONS=detect_leaks=0", QUILLO_PROGRAM});
+  testsupport::live::FixtureProgram program(start);
+  ASSERT_TRUE(program.waitForOutput("Quillo is ready.", std::chrono::seconds(60))) << program.output();
+  EXPECT_NE(program.output().find("headless desktop"), std::string::npos) << program.output();
+  std::ifstream maps("/proc/" + std::to_string(program.pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_NE(mapped.find("libc.so"), std::string::npos);  // the program's own map was read
+  for (const char* library : {"quillo-x11-desktop", "libgtk-3", "libayatana-appindicator", "libXtst",
+                              "libespeak-ng", "libpocketsphinx", "libpulse", "libasound", "libatspi"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded";
+  }
 }
 
 TEST(Program, InstallsUnderBinWithItsResourcesUnderShare) {

@@ -1,12 +1,10 @@
 #include "platform/desktop/x11/web_engine_loader.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <utility>
 
+#include "platform/desktop/loadable_module.h"
 #include "platform/foundation/log.h"
 
 namespace desktop::x11 {
@@ -39,37 +37,18 @@ MakeWebEngine loadModule() {
   if (module.isAttempted) return module.make;
   module.isAttempted = true;
   std::string reasons;
-  for (const auto& file : webEngineModuleSearchPath()) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) continue;
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* why = ::dlerror();
-      reasons += "; " + file.string() + ": " + (why != nullptr ? why : "it does not load");
-      continue;
-    }
-    module.make = reinterpret_cast<MakeWebEngine>(::dlsym(handle, kMakeWebEngineSymbol));
-    if (module.make != nullptr) return module.make;
-    reasons += "; " + file.string() + " has no entry " + kMakeWebEngineSymbol;
-  }
-  foundation::log("Web pages cannot be shown: the web engine module " +
-                  std::string(kWebEngineModuleFileName) + " could not be loaded" +
-                  (reasons.empty() ? std::string(" (it is not installed)") : " (" + reasons.substr(2) + ")"));
-  return nullptr;
+  module.make = reinterpret_cast<MakeWebEngine>(
+      loadModuleEntry(kWebEngineModuleFileName, kMakeWebEngineSymbol, reasons));
+  if (module.make == nullptr)
+    foundation::log("Web pages cannot be shown: the web engine module " +
+                    std::string(kWebEngineModuleFileName) + " could not be loaded (" + reasons + ")");
+  return module.make;
 }
 
 }  // namespace
 
 std::vector<std::filesystem::path> webEngineModuleSearchPath() {
-  std::vector<std::filesystem::path> path;
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error)
-    path.push_back(
-        (program.parent_path() / QUILLO_MODULES_FROM_PROGRAM / kWebEngineModuleFileName).lexically_normal());
-  path.push_back(std::filesystem::path(QUILLO_INSTALLED_MODULES) / kWebEngineModuleFileName);
-  path.push_back(std::filesystem::path(QUILLO_BUILD_MODULES) / kWebEngineModuleFileName);
-  return path;
+  return moduleSearchPath(kWebEngineModuleFileName);
 }
 
 std::unique_ptr<WebEngineService> makeWebEngineFromModule(WebEngineHost host) {
@@ -80,16 +59,7 @@ std::unique_ptr<WebEngineService> makeWebEngineFromModule(WebEngineHost host) {
   return engine;
 }
 
-bool isWebEngineModuleLoaded() {
-  for (const auto& file : webEngineModuleSearchPath()) {
-    // RTLD_NOLOAD finds a module already loaded without loading it.
-    if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-      ::dlclose(handle);
-      return true;
-    }
-  }
-  return false;
-}
+bool isWebEngineModuleLoaded() { return isModuleLoaded(kWebEngineModuleFileName); }
 
 std::filesystem::path defaultWebDataDirectory(const EnvironmentReader& environment) {
   return folderUnder(environment, "XDG_DATA_HOME", ".local/share");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,68 @@ TEST(TextEngine, KeepsABoundedAmountOfLaidOutText) {
   for (int i = 0; i < 1'000; ++i) engine.measure(ui::AttributedString(paragraph + std::to_string(i)), {});
   EXPECT_LE(engine.cachedLayoutCount(), 200u);
   EXPECT_GE(engine.cachedLayoutCount(), 10u);
+}
+
+// A long text of many paragraphs in alternating colours, as a highlighted code block is, its lines ended
+// by `lineBreak`.
+ui::AttributedString longColouredText(int paragraphs, const std::string& lineBreak = "\n") {
+  ui::AttributeContainer name, call;
+  name.foregroundColor = ui::Color(0.7, 0.1, 0.1);
+  call.foregroundColor = ui::Color(0.1, 0.1, 0.7);
+  ui::AttributedString text;
+  for (int i = 0; i < paragraphs; ++i) {
+    if (i > 0) text.append(lineBreak);
+    text.append("let value" + std::to_string(i) + " = ", name);
+    text.append("compute(" + std::to_string(i) + ", from: items)", call);
+  }
+  return text;
+}
+
+TEST(TextEngine, ALongTextIsSetAsOneLayoutOfItWouldSetIt) {
+  // The same text with a height limit it never reaches is set as one Pango layout: the reference.
+  struct Case {
+    const char* name;
+    std::optional<double> width;
+    double lineSpacing;
+    std::string lineBreak;
+  };
+  const Case cases[] = {{"one line per paragraph", std::nullopt, 0, "\n"},
+                        {"wrapped and spaced", 110.0, 3, "\n"},
+                        {"lines ended by CR LF", std::nullopt, 0, "\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto text = longColouredText(300, c.lineBreak);
+    render::TextEngine engine;
+    render::TextSetting setting;
+    setting.font = Font::body().monospaced();
+    setting.width = c.width;
+    setting.lineSpacing = c.lineSpacing;
+    render::TextSetting whole = setting;
+    whole.maximumHeight = 1e7;
+    EXPECT_EQ(engine.measure(text, setting), engine.measure(text, whole));
+    EXPECT_EQ(engine.characterBoxes(text, setting), engine.characterBoxes(text, whole));
+    // Lines far down the text, with a selection across several of them, drawn where a scroll view shows
+    // them.
+    auto drawn = [&](const render::TextSetting& how) {
+      render::Canvas canvas(300, 200);
+      cairo_t* cr = cairo_create(canvas.surface());
+      cairo_rectangle(cr, 0, 0, 300, 200);
+      cairo_clip(cr);
+      const double scrolled = engine.measure(text, how).height * 0.7;
+      engine.draw(cr, text, how, {4, -scrolled}, {0, 0, 0, 1},
+                  render::ByteRange{text.characters().size() * 7 / 10, 400}, {0.6, 0.8, 1, 1});
+      cairo_destroy(cr);
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < canvas.pixelsHigh(); ++y) {
+        for (int x = 0; x < canvas.pixelsWide(); ++x) pixels.push_back(canvas.pixel(x, y));
+      }
+      return pixels;
+    };
+    const auto pieced = drawn(setting);
+    EXPECT_EQ(pieced, drawn(whole));
+    EXPECT_GT(std::count(pieced.begin(), pieced.end(), pieced.front()), 0);
+    EXPECT_NE(std::count(pieced.begin(), pieced.end(), pieced.front()), static_cast<long>(pieced.size()));
+  }
 }
 
 TEST(TextEngine, AFontConfigurationThatCannotBeReadIsAClearError) {
