@@ -5,11 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
 jobs=$(nproc)
-# The compiler cache is kept between runs on one machine, whichever folder the checkout lies in: paths
-# under the checkout are hashed relative to it, and the compiler itself by its contents, so a cached
-# object is only reused for the same source compiled the same way by the same compiler.
-# The test programs share precompiled headers, which the cache takes only with the sloppiness below.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_COMPILERCHECK=content
+# The compiler cache (ccache, in its usual folder) is kept between runs on one machine. It reuses an object
+# only for the same sources in the same folder compiled the same way by a compiler with the same contents:
+# objects and precompiled headers name the folder they were built in, so a cache shared between folders
+# could hand one checkout's precompiled header to another. The test programs share precompiled headers,
+# which the cache takes only with the sloppiness below (no source here uses the time macros).
+export CCACHE_COMPILERCHECK=content
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
