@@ -10,7 +10,7 @@ jobs=$(nproc)
 # objects and precompiled headers name the folder they were built in, so a cache shared between folders
 # could hand one checkout's precompiled header to another. The test programs share precompiled headers,
 # which the cache takes only with the sloppiness below (no source here uses the time macros).
-export CCACHE_COMPILERCHECK=content
+export CCACHE_COMPILERCHECK=content CCACHE_HASHDIR=true CCACHE_BASEDIR=
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
