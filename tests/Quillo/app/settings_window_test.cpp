@@ -15,7 +15,7 @@ namespace apptest {
 namespace {
 
 namespace q = ui::testing;
-using SettingsWindow = AppTest;
+using SettingsWindowSize = AppTest;
 
 // Whether `node` lies inside `ancestor`'s subtree.
 bool isInside(const ui::detail::Node& node, const ui::detail::Node& ancestor) {
@@ -25,7 +25,7 @@ bool isInside(const ui::detail::Node& node, const ui::detail::Node& ancestor) {
   return false;
 }
 
-TEST_F(SettingsWindow, FitsEachTabSoThatEveryControlLiesInsideTheTabBox) {
+TEST_F(SettingsWindowSize, FitsEachTabSoThatEveryControlLiesInsideTheTabBox) {
   LaunchedApplication launched;
   appkit::Application::shared().sendAction(ui::kShowSettingsWindowAction);
   auto settings = windowTitled("Quillo Settings");
