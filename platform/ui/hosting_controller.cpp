@@ -25,8 +25,11 @@ void HostingController::setSizingOptions(std::uint64_t options) {
     hostingView_->setHostedViewsObserver(nullptr);
     return;
   }
-  // The hosting view outlives none of its controller's calls: the controller owns it.
-  hostingView_->setHostedViewsObserver([this] { fitWindowToContent(); });
+  // The window holds the hosting view as well, so the view may outlive its controller.
+  std::weak_ptr<appkit::ViewController> weak = weak_from_this();
+  hostingView_->setHostedViewsObserver([weak] {
+    if (auto self = std::static_pointer_cast<HostingController>(weak.lock())) self->fitWindowToContent();
+  });
 }
 
 std::optional<foundation::Size> HostingController::preferredContentSize() {
