@@ -17,44 +17,27 @@
 #include "settings_store/default_binding.h"
 
 namespace Quillo {
-namespace {
+MainWindowContent::MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,
+                                     std::shared_ptr<updater::StandardUpdaterController> updaterController)
+    : state_(std::move(state)),
+      config_(std::move(config)),
+      showNative_(Keys::showNative()),
+      updaterController_(std::move(updaterController)) {}
 
-// The main window content, from the inside out: ContainerView; behind it the hidden Command-1 and
-// Command-2 buttons; the toolbar of the "Mode" picker, the settings button and, while a newer build is
-// announced, the update notice; the appear action; and AppState for everything inside.
-class MainWindowContent final : public ui::View {
- public:
-  MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,
-                    std::shared_ptr<updater::StandardUpdaterController> updaterController)
-      : state_(std::move(state)),
-        config_(std::move(config)),
-        showNative_(Keys::showNative()),
-        updaterController_(std::move(updaterController)) {}
-
-  ui::AnyView body() const override {
-    using namespace ui;
-    const auto showNative = showNative_.binding();
-    const auto& updater = updaterController_->updater();
-    auto content = AnyView(ContainerView(showNative))
-                       .background(Group(showNativeButton(showNative), showWebButton(showNative)));
-    auto notice =
-        conditional(config_->shouldUpdate(),
-                    UpdateAvailableView(std::make_shared<CheckForUpdatesViewModel>(updater), updater));
-    return toolbar(content, {ToolbarItem{ToolbarItemPlacement::automatic, modePicker(showNative)},
-                             ToolbarItem{ToolbarItemPlacement::primaryAction, settingsButton()},
-                             ToolbarItem{ToolbarItemPlacement::automatic, notice}})
-        .onAppear([] { mainWindowAppeared(); })
-        .environmentObject(state_);
-  }
-
- private:
-  std::shared_ptr<AppState> state_;
-  ui::ObservedObject<ConfigManager> config_;
-  Defaults::Default<bool> showNative_;
-  std::shared_ptr<updater::StandardUpdaterController> updaterController_;
-};
-
-}  // namespace
+ui::AnyView MainWindowContent::body() const {
+  using namespace ui;
+  const auto showNative = showNative_.binding();
+  const auto& updater = updaterController_->updater();
+  auto content = AnyView(ContainerView(showNative))
+                     .background(Group(showNativeButton(showNative), showWebButton(showNative)));
+  auto notice = conditional(config_->shouldUpdate(),
+                            UpdateAvailableView(std::make_shared<CheckForUpdatesViewModel>(updater), updater));
+  return toolbar(content, {ToolbarItem{ToolbarItemPlacement::automatic, modePicker(showNative)},
+                           ToolbarItem{ToolbarItemPlacement::primaryAction, settingsButton()},
+                           ToolbarItem{ToolbarItemPlacement::automatic, notice}})
+      .onAppear([] { mainWindowAppeared(); })
+      .environmentObject(state_);
+}
 
 ui::AnyView ContainerView::body() const {
   if (showNative_.get()) return MainChat(appState_->apiBinding(), appState_->mainConversationsBinding());

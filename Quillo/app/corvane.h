@@ -14,6 +14,7 @@
 #include "platform/ui/scene.h"
 #include "platform/ui/view.h"
 #include "platform/updater/standard_updater_controller.h"
+#include "settings_store/default_binding.h"
 
 namespace Quillo {
 
@@ -27,6 +28,22 @@ class ContainerView final : public ui::View {
  private:
   ui::EnvironmentObject<AppState> appState_;
   ui::Binding<bool> showNative_;
+};
+
+// The main window content, from the inside out: ContainerView; behind it the hidden Command-1 and
+// Command-2 buttons; the toolbar of the "Mode" picker, the settings button and, while a newer build is
+// announced, the update notice; the appear action; and AppState for everything inside.
+class MainWindowContent final : public ui::View {
+ public:
+  MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,
+                    std::shared_ptr<updater::StandardUpdaterController> updaterController);
+  ui::AnyView body() const override;
+
+ private:
+  std::shared_ptr<AppState> state_;
+  ui::ObservedObject<ConfigManager> config_;
+  Defaults::Default<bool> showNative_;
+  std::shared_ptr<updater::StandardUpdaterController> updaterController_;
 };
 
 // Made once by the entry. Making it makes the delegate (installed as the application's delegate), takes

@@ -43,6 +43,11 @@ struct Rect {
     return std::max(minX(), other.minX()) < std::min(maxX(), other.maxX()) &&
            std::max(minY(), other.minY()) < std::min(maxY(), other.maxY());
   }
+  // The smallest rectangle holding both.
+  Rect united(const Rect& other) const {
+    const double x = std::min(minX(), other.minX()), y = std::min(minY(), other.minY());
+    return Rect(x, y, std::max(maxX(), other.maxX()) - x, std::max(maxY(), other.maxY()) - y);
+  }
   bool operator==(const Rect&) const = default;
 };
 

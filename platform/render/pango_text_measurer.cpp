@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render/image_library.h"
+
 namespace render {
 
 foundation::Size PangoTextMeasurer::measure(std::string_view text, const ui::Font& font,
@@ -47,5 +49,10 @@ std::shared_ptr<const appkit::LaidOutText> PangoTextMeasurer::layOutForEditing(
 }
 
 void installPangoTextMeasurer() { ui::setDefaultTextMeasurer(std::make_shared<const PangoTextMeasurer>()); }
+
+std::optional<foundation::Size> PangoTextMeasurer::namedImageSize(
+    const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) const {
+  return ImageLibrary::shared().namedImageSize(name, bundleDirectory);
+}
 
 }  // namespace render

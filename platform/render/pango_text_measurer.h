@@ -24,6 +24,9 @@ class PangoTextMeasurer final : public ui::TextMeasurer {
   double lineHeight(const ui::Font& font) const override { return engine_.lineHeight(font); }
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const ui::Font& font,
                                                               std::optional<double> width) const override;
+  // As the renderer's image library reads the picture.
+  std::optional<foundation::Size> namedImageSize(
+      const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) const override;
 
  private:
   TextEngine& engine_;

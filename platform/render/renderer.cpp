@@ -738,8 +738,13 @@ class Painter {
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
-      drawBezel(cr, frame, 4, palette.field, palette.border);
-      drawField(*field, fontOf(node), scheme, frame, cr);
+      // A form's field has its title before it, as its label.
+      const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
+      if (auto* input = node.primitiveAs<ui::detail::TextInputSpec>(); input && control != frame) {
+        drawControlTitle(input->title, node, frame, control, cr);
+      }
+      drawBezel(cr, control, 4, palette.field, palette.border);
+      drawField(*field, fontOf(node), scheme, control, cr);
       return;
     }
     if (auto* well = dynamic_cast<const appkit::ColorWell*>(&view)) {
@@ -748,7 +753,8 @@ class Painter {
     }
     if (auto* picker = node.primitiveAs<ui::detail::PickerSpec>()) {
       const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
-      drawPickerTitle(*picker, node, frame, control, cr);
+      if (!picker->title.empty() && !ui::areLabelsHidden(node))
+        drawControlTitle(picker->title, node, frame, control, cr);
       if (auto* segments = dynamic_cast<const appkit::SegmentedControl*>(&view)) {
         if (hasKeyboardFocus(*segments)) drawFocusRing(cr, control, 5, scheme);
         drawSegments(*segments, control, scheme, cr);
@@ -930,15 +936,14 @@ class Painter {
     text_.draw(cr, shown, setting, origin, color);
   }
 
-  // A picker's title before its control, in the room layout left it there.
-  void drawPickerTitle(const ui::detail::PickerSpec& picker, const Node& node, const Rect& frame,
-                       const Rect& control, cairo_t* cr) {
-    if (picker.title.empty() || ui::areLabelsHidden(node)) return;
+  // A control's title (a picker's, a form field's) before the control, in the room layout left it there.
+  void drawControlTitle(const std::string& title, const Node& node, const Rect& frame, const Rect& control,
+                        cairo_t* cr) {
     TextSetting setting;
     setting.font = fontOf(node);
     setting.colorScheme = node.environment().colorScheme();
     const double lineHeight = text_.lineHeight(setting.font);
-    drawLine(cr, picker.title, setting, {frame.minX(), frame.midY() - lineHeight / 2},
+    drawLine(cr, title, setting, {frame.minX(), frame.midY() - lineHeight / 2},
              control.minX() - ui::defaultSpacing - frame.minX(), paletteFor(setting.colorScheme).text);
   }
 

@@ -174,6 +174,9 @@ std::shared_ptr<appkit::StyledWindow> ApplicationScenes::openWindow(const Scene&
       Rect({0, 0}, size), mask, appkit::StyledWindow::BackingStoreType::buffered, false);
   window->setTitle(title);
   window->setContentViewController(controller);
+  // A settings window fits its content: its height follows the tab shown.
+  if (scene.kind() == Scene::Kind::settings)
+    controller->setSizingOptions(HostingController::SizingOptions::preferredContentSize);
   // The toolbar strip is the window's, above the content: the window grows by it, so the content keeps
   // the size it was opened with.
   if (const auto strip = controller->hostingView().toolbarArea()) {

@@ -392,6 +392,7 @@ void HostingView::show(bool reportsGeometry) {
   followFocusStates();
   scheduleHoverUpdate();
   hostedViewsDidChange();
+  if (hostedViewsObserver_) hostedViewsObserver_();
 }
 
 HostingView::Entry* HostingView::entryFor(const Node& node, int kind) {
@@ -568,7 +569,8 @@ void HostingView::configure(Entry& entry, const Node& node) {
       // What a person types into a field bound through a formatter stays until it is committed.
       const bool isTyping = input->commit && isFirstResponder(field);
       if (!isTyping && field.stringValue() != input->text.get()) field.setStringValue(input->text.get());
-      field.setPlaceholderString(input->title);
+      // In a form the title is the field's label, drawn before it; elsewhere it is the placeholder.
+      field.setPlaceholderString(showsTitleAsLabel(node) ? std::string() : input->title);
       field.editing().setLayoutMaker(layoutMakerFor(node, pass_.sharedMeasurer()));
       field.setEnabled(isEnabled);
       field.textDidChange = [weak](const std::string& text) {
@@ -852,9 +854,10 @@ void HostingView::realise(const Node& node, Place& place) {
     return;
   }
   if (int kind = kindOf(node); kind != none) {
-    // Views that are more than their control (a labelled colour well, a titled picker) host the control
-    // where it sits.
-    const bool isControlPart = kind == segmentedControl || kind == colorWell || kind == popUpButton;
+    // Views that are more than their control (a labelled colour well, a titled picker, a form's field)
+    // host the control where it sits.
+    const bool isControlPart = kind == segmentedControl || kind == colorWell || kind == popUpButton ||
+                               kind == textField || kind == secureField;
     realisePlatformView(node, kind, isControlPart ? pass_.controlFrame(node).value_or(*frame) : *frame,
                         place);
     return;

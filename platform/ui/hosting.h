@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,10 @@ class HostingView : public appkit::View, public appkit::Responder {
   std::optional<Rect> drawnFrame(const detail::Node& node) const;
   std::optional<Rect> visibleFrame(const detail::Node& node) const;
 
+  // Told after the platform views have been brought up to date with the tree, like hostedViewsDidChange,
+  // for the one who shows the hosting view (its controller); empty by default.
+  void setHostedViewsObserver(std::function<void()> observer) { hostedViewsObserver_ = std::move(observer); }
+
   // The keyboard shortcuts of the controls laid out (hidden ones too), the first enabled match in tree
   // order; then the platform views inside.
   bool performKeyEquivalent(const appkit::Event& event) override;
@@ -234,6 +239,7 @@ class HostingView : public appkit::View, public appkit::Responder {
   bool isLayoutCurrent_ = false;
   EdgeInsets additionalSafeAreaInsets_;
   EdgeInsets laidOutInsets_;  // the safe-area insets of the last layout
+  std::function<void()> hostedViewsObserver_;
 };
 
 }  // namespace ui

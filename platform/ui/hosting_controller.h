@@ -37,18 +37,24 @@ class HostingController final : public appkit::ViewController {
   detail::ViewGraph& graph() const { return hostingView_->graph(); }
 
   std::uint64_t sizingOptions() const { return sizingOptions_; }
-  void setSizingOptions(std::uint64_t options) { sizingOptions_ = options; }
+  void setSizingOptions(std::uint64_t options);
 
   // The tree's ideal size (the size it takes when offered no particular size), while the sizing options
-  // include preferredContentSize; nothing otherwise.
+  // include preferredContentSize; nothing otherwise. A window (not a popover's) showing the controller's
+  // view then follows it: whenever the tree's ideal size changes (another tab chosen, a section shown), the
+  // window's content takes that size, its top-left corner staying where it is.
   std::optional<foundation::Size> preferredContentSize() override;
   // The tree's ideal size, whatever the options.
   Size idealSize() const;
 
  private:
+  // Gives the window showing the view the tree's ideal size as its content size, when that changed.
+  void fitWindowToContent();
+
   std::shared_ptr<HostingView> hostingView_;
   std::shared_ptr<const TextMeasurer> measurer_;
   std::uint64_t sizingOptions_ = 0;
+  std::optional<Size> fittedSize_;  // the ideal size the window was last given
 };
 
 }  // namespace ui

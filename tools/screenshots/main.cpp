@@ -1,7 +1,8 @@
 // Draws the README's screenshots of the application on the headless desktop with the renderer the
-// application uses, in the fonts the drawing tests pin: the popover with a short conversation, the native
-// chat with a Markdown reply and a two-line draft in its input, the settings window, the API-key page and
-// the empty native chat. Usage:
+// application uses, in the fonts the drawing tests pin: the popover with a short conversation, the main
+// window with its toolbar, the native chat with a Markdown reply and a two-line draft in its input, the
+// settings window, the settings window with a picker's menu open, the API-key page and the empty native
+// chat. Usage:
 // quillo-screenshots [output folder, default docs/screenshots]
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "Quillo/app/app_state.h"
+#include "Quillo/app/corvane.h"
 #include "Quillo/chat_model/conversation.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/api_key_onboarding.h"
@@ -21,11 +23,15 @@
 #include "Quillo/settings_panes/general_settings_pane.h"
 #include "Quillo/settings_panes/settings_view.h"
 #include "platform/appkit/controls.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/render/pango_text_measurer.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/views.h"
+#include "platform/ui/application_scenes.h"
 #include "platform/ui/window_host.h"
 #include "platform/updater/standard_updater_controller.h"
 #include "settings_store/key.h"
@@ -57,9 +63,42 @@ std::unique_ptr<ui::testing::WindowHost> hosted(ui::AnyView view, ui::Size size,
                                                    ui::ColorScheme::light, window);
 }
 
-void write(ui::testing::WindowHost& host, const std::filesystem::path& file) {
-  render::Renderer().draw(host.window(), 2).writePNG(file);
+void write(const render::Canvas& drawing, const std::filesystem::path& file) {
+  drawing.writePNG(file);
   std::cout << "wrote " << file.string() << "\n";
+}
+
+void write(ui::testing::WindowHost& host, const std::filesystem::path& file) {
+  write(render::Renderer().draw(host.window(), 2), file);
+}
+
+// The window at the size of its content, as the application's settings window takes it.
+void fitToContent(ui::testing::WindowHost& host) {
+  ui::LayoutPass pass(std::make_shared<render::PangoTextMeasurer>());
+  host.resize(pass.sizeThatFits(*host.graph().root(), ui::ProposedViewSize::unspecified()));
+}
+
+// The application's state holding a short conversation in the native chat.
+std::shared_ptr<Quillo::AppState> stateWithConversation() {
+  auto appState = Quillo::AppState::make();
+  auto conversation = appState->mainConversations.get();
+  conversation.messages = {
+      Quillo::Message(Quillo::Role::user, "How do I sort an array in Swift?"),
+      Quillo::Message(Quillo::Role::assistant,
+                      "Call `sort()` to sort it **in place**, or `sorted()` for a sorted copy:\n\n"
+                      "```swift\nvar names = [\"Zo\u00eb\", \"Ada\", \"Linus\"]\nnames.sort()\n```"),
+      Quillo::Message(Quillo::Role::user, "And newest first?"),
+      Quillo::Message(Quillo::Role::assistant, "Pass a comparison: `records.sort { $0.date > $1.date }`."),
+  };
+  appState->mainConversations.set(conversation);
+  return appState;
+}
+
+// A version gate that fetches nothing and an updater that never checks: no update notice.
+std::shared_ptr<Quillo::ConfigManager> quietConfig() { return Quillo::ConfigManager::make("not a URL"); }
+std::shared_ptr<updater::StandardUpdaterController> quietUpdater() {
+  return std::make_shared<updater::StandardUpdaterController>(
+      false, *foundation::URL::parse("https://quillo.app/download"));
 }
 
 void nativeChat(const std::filesystem::path& folder) {
@@ -102,26 +141,22 @@ void emptyChat(const std::filesystem::path& folder) {
 
 void popover(const std::filesystem::path& folder) {
   Defaults::set(Quillo::Keys::showNative(), true);
-  auto appState = Quillo::AppState::make();
-  auto conversation = appState->mainConversations.get();
-  conversation.messages = {
-      Quillo::Message(Quillo::Role::user, "How do I sort an array in Swift?"),
-      Quillo::Message(Quillo::Role::assistant,
-                      "Call `sort()` to sort it **in place**, or `sorted()` for a sorted copy:\n\n"
-                      "```swift\nvar names = [\"Zo\u00eb\", \"Ada\", \"Linus\"]\nnames.sort()\n```"),
-      Quillo::Message(Quillo::Role::user, "And newest first?"),
-      Quillo::Message(Quillo::Role::assistant, "Pass a comparison: `records.sort { $0.date > $1.date }`."),
-  };
-  appState->mainConversations.set(conversation);
-  // A version gate that fetches nothing: no update notice.
-  auto view = Quillo::MenuContainerView(Quillo::ConfigManager::make("not a URL"),
-                                        std::make_shared<updater::StandardUpdaterController>(
-                                            false, *foundation::URL::parse("https://quillo.app/download")));
+  auto view = Quillo::MenuContainerView(quietConfig(), quietUpdater());
   // The popover's window has no toolbar: its header holds the chat's items.
-  auto host = hosted(ui::AnyView(view).environmentObject(appState), {500, Quillo::kPopoverHeight},
-                     ui::testing::HostWindow::plain);
+  auto host = hosted(ui::AnyView(view).environmentObject(stateWithConversation()),
+                     {500, Quillo::kPopoverHeight}, ui::testing::HostWindow::plain);
   host->settle();
   write(*host, folder / "popover.png");
+}
+
+// The main window as the application opens it, in the native chat: its toolbar holds the mode picker,
+// the settings button and the chat's copy and clear buttons.
+void mainWindow(const std::filesystem::path& folder) {
+  Defaults::set(Quillo::Keys::showNative(), true);
+  auto host = hosted(Quillo::MainWindowContent(stateWithConversation(), quietConfig(), quietUpdater()),
+                     ui::ApplicationScenes::kMainWindowContentSize);
+  host->settle();
+  write(*host, folder / "main-window.png");
 }
 
 void settingsWindow(const std::filesystem::path& folder) {
@@ -129,8 +164,27 @@ void settingsWindow(const std::filesystem::path& folder) {
   auto host = hosted(ui::AnyView(Quillo::SettingsView()).environmentObject(appState), {560, 600});
   // The pane tests the key when it appears; the test ends at once against a port nobody listens on.
   host->runUntil([] { return Quillo::GeneralSettings::keyProbesInFlight() == 0; });
+  fitToContent(*host);
   host->settle();
   write(*host, folder / "settings.png");
+}
+
+// The settings window on its Inline tab, the model picker's menu open over it.
+void settingsPickerMenu(const std::filesystem::path& folder) {
+  // The open menu measures its titles as the window does.
+  ui::setDefaultTextMeasurer(std::make_shared<render::PangoTextMeasurer>());
+  auto appState = Quillo::AppState::make();
+  auto host = hosted(ui::AnyView(Quillo::SettingsView()).environmentObject(appState), {560, 600});
+  host->runUntil([] { return Quillo::GeneralSettings::keyProbesInFlight() == 0; });
+  host->click(ui::testing::text("Inline"));
+  fitToContent(*host);
+  host->settle();
+  host->click(host->find(ui::testing::picker("Inline API Model:")));
+  if (auto menu = appkit::MenuWindow::current()) {
+    const auto area = host->window().frame().united(menu->frame());
+    write(render::Renderer().draw({&host->window(), menu.get()}, area, 2), folder / "settings-picker-menu.png");
+  }
+  ui::setDefaultTextMeasurer(nullptr);
 }
 
 }  // namespace
@@ -152,8 +206,10 @@ int main(int argc, char** argv) {
     Defaults::set(Quillo::Keys::useCustomAPI(), true);
     Defaults::set(Quillo::Keys::azureKey(), std::string("http://127.0.0.1:9"));
     popover(folder);
+    mainWindow(folder);
     nativeChat(folder);
     settingsWindow(folder);
+    settingsPickerMenu(folder);
     emptyChat(folder);
     Defaults::set(Quillo::Keys::apiKey(), std::string());
     onboarding(folder);

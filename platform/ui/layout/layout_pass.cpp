@@ -53,6 +53,27 @@ bool isTabLabel(const Node& node) {
   return false;
 }
 
+// A row of a form: the view, behind bodies and modifiers, is one of the form's own views (or of a group
+// or section in it), not a view inside another container of the form.
+bool isFormRow(const Node& node) {
+  for (const Node* parent = node.parent(); parent; parent = parent->parent()) {
+    if (parent->kind() != Node::Kind::primitive) continue;
+    if (isContainer(*parent, "Form")) return true;
+    if (!isContainer(*parent, "Group") && !isContainer(*parent, "Section")) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool showsTitleAsLabel(const Node& field) {
+  auto* input = field.primitiveAs<detail::TextInputSpec>();
+  return input && input->kind != detail::TextInputSpec::Kind::textEditor && !input->title.empty() &&
+         !areLabelsHidden(field) && isFormRow(field);
+}
+
+namespace {
+
 // Containers that only gather views: a stack or layout arranges what is inside them as its own items.
 bool isTransparent(const Node& node) {
   auto* container = containerOf(node);
@@ -532,6 +553,20 @@ Size colorPickerSize(LayoutPass& pass, const Node& node, double& labelWidth) {
   return {label.width + defaultSpacing + colorWellWidth, std::max(label.height, colorWellHeight)};
 }
 
+// The room a titled picker's title takes before its control, when `content` is one (behind bodies and
+// modifiers) in a row of a form: there a width given to the picker is its control's, and the title keeps
+// the room its text needs beside it, as in the form's column of labels. Elsewhere the width is the whole
+// picker's.
+double titleRoom(LayoutPass& pass, const Node& content) {
+  const Node* node = &content;
+  while (node->kind() != Node::Kind::primitive && node->children().size() == 1) {
+    node = node->children().front().get();
+  }
+  auto* picker = node->primitiveAs<detail::PickerSpec>();
+  if (!picker || picker->title.empty() || areLabelsHidden(*node) || !isFormRow(*node)) return 0;
+  return pass.measurer().measure(picker->title, fontOf(*node), std::nullopt).width + defaultSpacing;
+}
+
 struct FrameSizes {
   Size size;
   ProposedViewSize childProposal;
@@ -540,8 +575,15 @@ struct FrameSizes {
 
 // Fixed dimensions are the frame's; flexible ones clamp the proposal for the content and then the
 // content's answer to the minimum and maximum (a maximum of infinity takes all that is proposed).
-FrameSizes frameSizes(LayoutPass& pass, const FrameModifier& m, const Node& content,
+FrameSizes frameSizes(LayoutPass& pass, const FrameModifier& given, const Node& content,
                       const ProposedViewSize& p) {
+  FrameModifier m = given;
+  const double room = titleRoom(pass, content);
+  if (room > 0) {
+    for (auto* width : {&m.width, &m.minWidth, &m.idealWidth, &m.maxWidth}) {
+      if (*width && std::isfinite(**width)) **width += room;
+    }
+  }
   auto childLength = [](std::optional<double> proposed, std::optional<double> fixed,
                         std::optional<double> minimum, std::optional<double> ideal,
                         std::optional<double> maximum) -> std::optional<double> {
@@ -563,6 +605,8 @@ FrameSizes frameSizes(LayoutPass& pass, const FrameModifier& m, const Node& cont
   result.childProposal = {childLength(p.width, m.width, m.minWidth, m.idealWidth, m.maxWidth),
                           childLength(p.height, m.height, m.minHeight, m.idealHeight, m.maxHeight)};
   result.childSize = pass.sizeThatFits(content, result.childProposal);
+  // A titled picker given its width fills it: its control takes the width, as a pop-up button does.
+  if (room > 0 && m.width) result.childSize.width = std::max(result.childSize.width, *m.width);
   result.size = {
       ownLength(result.childSize.width, result.childProposal.width, m.width, m.minWidth, m.maxWidth),
       ownLength(result.childSize.height, result.childProposal.height, m.height, m.minHeight, m.maxHeight)};
@@ -576,11 +620,15 @@ ProposedViewSize fixedSizeProposal(const FixedSizeModifier& m, const ProposedVie
 Size naturalImageSize(const detail::ImageSpec& image, const EnvironmentValues& environment,
                       const TextMeasurer& measurer) {
   if (image.size) return *image.size;
-  // Symbols are drawn at the size of a line of the font; named images have no pixels to measure yet.
+  // Symbols are drawn at the size of a line of the font; named images at their own size, where the
+  // measurer reads pictures.
   if (image.source == detail::ImageSpec::Source::systemSymbol) {
     double side = measurer.lineHeight(environment.font().value_or(Font::body())) *
                   symbolScaleFactor(environment.get<ImageScaleKey>());
     return {side, side};
+  }
+  if (image.source == detail::ImageSpec::Source::named) {
+    return measurer.namedImageSize(image.name, image.bundleDirectory).value_or(Size{0, 0});
   }
   return {0, 0};
 }
@@ -1261,8 +1309,10 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
   if (auto* input = node.primitiveAs<detail::TextInputSpec>()) {
     if (input->kind == detail::TextInputSpec::Kind::textEditor) return p.replacingUnspecifiedDimensions();
     Font font = fontOf(node);
-    double idealWidth = measurer_->measure(input->title, font, std::nullopt).width;
-    return {p.width.value_or(idealWidth), measurer_->lineHeight(font) + textFieldChrome};
+    const double title = measurer_->measure(input->title, font, std::nullopt).width;
+    // Ideally as wide as its title; in a form the title stands before the field as its label besides.
+    const double label = showsTitleAsLabel(node) ? title + defaultSpacing : 0;
+    return {p.width.value_or(label + title), measurer_->lineHeight(font) + textFieldChrome};
   }
   if (node.primitiveAs<detail::ToggleSpec>()) {
     constexpr double box = checkboxSide + checkboxSpacing;
@@ -1504,6 +1554,12 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     for (const Node* item : itemsOf(node, gathered)) subviews.emplace_back(*this, *item);
     if (custom->layout().followsVisibleRect()) followsVisibleRect_ = true;
     custom->layout().placeSubviews(frame, p, subviews);
+    return;
+  }
+  if (auto* input = node.primitiveAs<detail::TextInputSpec>(); input && showsTitleAsLabel(node)) {
+    const double label = measurer_->measure(input->title, fontOf(node), std::nullopt).width + defaultSpacing;
+    record(node).ensureExtras().controlFrame =
+        Rect(frame.minX() + label, frame.minY(), std::max(0.0, frame.width() - label), frame.height());
     return;
   }
   if (auto* picker = node.primitiveAs<detail::PickerSpec>()) {

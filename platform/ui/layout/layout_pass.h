@@ -48,6 +48,10 @@ namespace detail {
 std::vector<const Node*> arrangedItems(const Node& container, bool takesSectionsApart = false);
 }  // namespace detail
 
+// Whether a text field shows its title as a label before it, as a form's rows do, rather than as its
+// placeholder: a field (not an editor) with a title, labels not hidden, that is a row of a form.
+bool showsTitleAsLabel(const detail::Node& field);
+
 // Layout is incremental: a view keeps where it was placed for as long as it keeps its identity, its
 // revision (neither it nor a view below it was evaluated again) and the proposal and size it was placed
 // with. Placing such a view again only moves its subtree by the distance its frame moved, without
@@ -97,7 +101,8 @@ class LayoutPass {
   // the coordinates of the space laid out); none for other views.
   std::vector<SetCharacters> setCharacters(const detail::Node& text) const;
   // Where the control of a view that is more than its control sits: a picker's pop-up menu or segments
-  // (after its title), a colour picker's well (after its label), a searchable view's search field.
+  // (after its title), a colour picker's well (after its label), a form's text field (after its title),
+  // a searchable view's search field.
   std::optional<Rect> controlFrame(const detail::Node& node) const;
   // The size of a scroll view's (or list's) content: laid out unbounded along the scroll axis.
   std::optional<Size> contentSize(const detail::Node& scrollView) const;

@@ -2,6 +2,7 @@
 // predictable numbers (tests, benchmarks) until a real font engine measures with true glyph metrics.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,15 @@ class TextMeasurer {
   // Builds on `measure` and `ascent`; a measurer that sets text itself may do better.
   virtual TextLayout layout(const std::vector<TextRun>& runs, std::optional<double> width,
                             double lineSpacing = 0) const;
+  // The size, in points, of the image named `name` among the resources of a bundle (the main bundle's
+  // when no directory is given), for a measurer that reads pictures as the renderer draws them; nothing
+  // when it does not, or when there is no such image.
+  virtual std::optional<foundation::Size> namedImageSize(
+      const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) const {
+    (void)name;
+    (void)bundleDirectory;
+    return std::nullopt;
+  }
 };
 
 // Every character (Unicode scalar value) advances by `advanceFactor` times the font's point size and
@@ -137,6 +147,10 @@ class WordKeepingTextMeasurer final : public TextMeasurer {
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const Font& font,
                                                               std::optional<double> width) const override {
     return measurer_->layOutForEditing(text, font, width);
+  }
+  std::optional<foundation::Size> namedImageSize(
+      const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) const override {
+    return measurer_->namedImageSize(name, bundleDirectory);
   }
 
  private:

@@ -198,11 +198,7 @@ TEST_F(AppSnapshots, TheSettingsWindowWithTheTextSizeMenuOpen) {
   host->click(ui::Point{control.midX(), control.midY()});
   auto menu = appkit::MenuWindow::current();
   ASSERT_NE(menu, nullptr);
-  const auto window = host->window().frame();
-  const auto opened = menu->frame();
-  const foundation::Rect area(std::min(window.minX(), opened.minX()), std::min(window.minY(), opened.minY()),
-                              std::max(window.maxX(), opened.maxX()) - std::min(window.minX(), opened.minX()),
-                              std::max(window.maxY(), opened.maxY()) - std::min(window.minY(), opened.minY()));
+  const auto area = host->window().frame().united(menu->frame());
   const auto drawing = render::Renderer().draw({&host->window(), menu.get()}, area);
   ui::setDefaultTextMeasurer(nullptr);
   EXPECT_TRUE(rendertest::matchesSnapshot(drawing, "settings-menu-open"));

@@ -163,6 +163,39 @@ TEST_F(Scenes, ToolbarItemsWorkLikeOtherControlsAndKeepTheirPlacement) {
   EXPECT_EQ(toolbar->describe(), "toolbar(automatic, primaryAction)");
 }
 
+// Settings content whose second section is shown only while its switch is on.
+class GrowingSettings final : public ui::View {
+ public:
+  ui::AnyView body() const override {
+    using namespace ui;
+    auto isShown = isShown_;
+    return VStack(HorizontalAlignment::center, 0.0,
+                  Button("More", [isShown] { isShown.set(!*isShown); }).frame(300, 40),
+                  conditional(*isShown_, AnyView(Color::red()).frame(300, 160)));
+  }
+
+ private:
+  ui::State<bool> isShown_{false};
+};
+
+TEST_F(Scenes, TheSettingsWindowFollowsItsContentsSizeKeepingItsTopLeftCorner) {
+  ui::ApplicationScenes scenes({ui::Settings([] { return ui::AnyView(GrowingSettings()); })});
+  scenes.install();
+  auto settings = scenes.showSettingsWindow();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->frame().size, (foundation::Size{300, 40}));
+  settings->setFrameTopLeftPoint({120, 700});  // where a person dragged it
+  for (double height : {200.0, 40.0, 200.0}) {
+    inspect(settings)->tap(q::button("More"));
+    EXPECT_EQ(settings->frame().size, (foundation::Size{300, height}));
+    EXPECT_EQ(settings->frame().minX(), 120);
+    EXPECT_EQ(settings->frame().maxY(), 700);
+    // The content fills the window: the section shown lies inside it.
+    auto content = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
+    EXPECT_EQ(content->frame().size, settings->frame().size);
+  }
+}
+
 TEST_F(Scenes, AHostingControllerAsksForItsContentsIdealSizeOnlyWhenToldTo) {
   auto controller = ui::HostingController::make(ui::Text::verbatim("x").frame(500, 700));
   EXPECT_FALSE(controller->preferredContentSize().has_value());

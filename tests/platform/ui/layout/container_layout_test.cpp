@@ -138,6 +138,41 @@ TEST(ControlLayout, ANarrowPickerShortensItsTitleAndItsMenuAlike) {
   EXPECT_NEAR(shownTitle / control.width(), title / menu, 1e-9);
 }
 
+TEST(FormLayout, AFieldInAFormShowsItsTitleAsALabelBeforeIt) {
+  // The title is 32 points wide; the field takes the rest of the row after it and the spacing.
+  Binding<std::string> text = Binding<std::string>::constant("filled in");
+  LaidOut laid(Form({TextField("Name", text), Group(SecureField("Code", text))}).frame(200, 60,
+                                                                                      Alignment::topLeading()),
+               {200, 60});
+  for (const char* title : {"Name", "Code"}) {
+    SCOPED_TRACE(title);
+    const Rect frame = laid.frame(testing::textField(title));
+    EXPECT_EQ(frame.width(), 200);
+    EXPECT_EQ(laid.controlFrame(testing::textField(title)),
+              Rect(32 + defaultSpacing, frame.minY(), 200 - 32 - defaultSpacing, frame.height()));
+  }
+  // Outside a form, and in a stack inside one, the title stays the placeholder: the field fills its frame.
+  LaidOut plain(VStack(TextField("Name", text), Form({HStack(TextField("Code", text))})).frame(200, 60), {200, 60});
+  for (const char* title : {"Name", "Code"}) {
+    SCOPED_TRACE(title);
+    EXPECT_FALSE(plain.controlFrame(testing::textField(title)).has_value());
+    EXPECT_EQ(plain.frame(testing::textField(title)).width(), 200);
+  }
+}
+
+TEST(FormLayout, AWidthGivenToAPickerInAFormIsItsMenusAndItsTitleKeepsItsRoom) {
+  // The title is 64 points wide, the widest option 48; given 150 points, the menu takes them all.
+  auto picker = [] {
+    return Picker("abcdefgh", Binding<int>::constant(1),
+                  std::vector<std::pair<int, std::string>>{{1, "abcdef"}, {2, "ab"}})
+        .frame(150, std::nullopt);
+  };
+  LaidOut laid(Form({picker()}).frame(300, 40, Alignment::topLeading()), {300, 40});
+  const Rect frame = laid.frame(type("Picker"));
+  EXPECT_EQ(frame.width(), 64 + defaultSpacing + 150);
+  EXPECT_EQ(*laid.controlFrame(type("Picker")), Rect(64 + defaultSpacing, frame.minY(), 150, frame.height()));
+}
+
 // Places its subviews along a diagonal, each anchored at its centre, and reports how it was asked.
 class Diagonal final : public Layout {
  public:

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <optional>
 #include <sstream>
 
@@ -37,6 +38,7 @@
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -329,6 +331,71 @@ TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReache
   }));
   // The window the person clicked in has the keyboard, and the menu left it there.
   EXPECT_TRUE(serveUntil([&] { return settings->isKeyWindow(); }));
+}
+
+// The height of a shown window's content as the X server has it.
+int shownContentHeight(const desktop::x11::GtkWindowPresenter& shown) {
+  GdkWindow* content = gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget())));
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(gdk_x11_display_get_xdisplay(gdk_window_get_display(content)),
+                           gdk_x11_window_get_xid(content), &attributes) == 0)
+    return 0;
+  return attributes.height;
+}
+
+TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastControlOnTheScreen) {
+  apptest::LaunchedApplication launched;
+  auto settings = launched.scenes.showSettingsWindow();
+  ASSERT_NE(settings, nullptr);
+  auto* shown = presenterOf(*settings);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
+  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
+  ASSERT_NE(hosting, nullptr);
+  ui::testing::Inspector content(hosting);
+  ASSERT_TRUE(serveUntil([&] { return shownContentHeight(*shown) == static_cast<int>(settings->frame().height()); }));
+  const int generalHeight = shownContentHeight(*shown);
+
+  struct Case {
+    const char* tab;
+    q::ViewQuery lastControl;
+  };
+  const Case cases[] = {
+      {"Inline", q::picker("Trigger method:")},
+      {"Advanced", q::textField("Custom Azure Endpoint:")},
+      {"Donate", q::button("Donate")},
+  };
+  std::set<int> heights{generalHeight};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    const int before = shownContentHeight(*shown);
+    clickIn(*shown, content.pointOf(content.find(q::text(c.tab))));
+    ASSERT_TRUE(serveUntil([&] { return content.exists(c.lastControl); }));
+    // The window on the screen takes the tab's height.
+    ASSERT_TRUE(serveUntil([&] {
+      const int height = shownContentHeight(*shown);
+      return height != before && height == static_cast<int>(settings->frame().height());
+    }));
+    const int height = shownContentHeight(*shown);
+    heights.insert(height);
+    // The pane's last control lies inside the window, above the margin under the tab box, and the screen
+    // shows the whole window as it is drawn.
+    EXPECT_LE(content.frame(c.lastControl).maxY(), height - 50);
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+    EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
+    if (std::string(c.tab) == "Inline") {
+      // The Inline pane's last picker, out of the window at the General tab's height, takes a choice.
+      clickIn(*shown, content.pointOf(content.find(c.lastControl)));
+      chooseFromOpenMenu(*live, "Return");
+      EXPECT_TRUE(serveUntil([] {
+        const auto stored = storedInSettingsFile(Quillo::Keys::inlineTrigger().name());
+        // Kept as the choice's raw value (in its stored form, which may quote it).
+        return stored && stored->stringValue() && stored->stringValue()->find("normalReturn") != std::string::npos;
+      }));
+      EXPECT_GT(height, generalHeight);
+    }
+  }
+  EXPECT_EQ(heights.size(), 4u);
 }
 
 TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItFromTheStoredConversation) {
