@@ -24,6 +24,12 @@ struct WindowServerEvent {
   foundation::Point location;
 };
 
+// The shapes the pointer takes over a window.
+enum class PointerShape {
+  arrow,         // the pointer as it usually is
+  pointingHand,  // over something a click opens: a link
+};
+
 // One window as the window server knows it.
 struct WindowRecord {
   std::uint64_t number = 0;
@@ -74,6 +80,10 @@ class WindowServerService {
   // combinations that other programs (or this one) hold as global hot keys: a shortcut recorder records
   // them. A server that cannot take the keyboard ignores it.
   virtual void setTakesAllKeys(std::uint64_t /*number*/, bool /*isTaking*/) {}
+
+  // The shape the pointer takes while it is over the window (the arrow until set). A server that cannot
+  // change the pointer ignores it.
+  virtual void setPointerShape(std::uint64_t /*number*/, PointerShape /*shape*/) {}
 
   // The program's windows on screen, the frontmost first.
   virtual std::vector<WindowRecord> windowsOnScreen() const = 0;
