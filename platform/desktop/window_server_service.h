@@ -1,5 +1,6 @@
 // The desktop's window server: the windows this program puts on the screen, with their titles, frames and
-// levels, the order they stand in, whether the person can see them, and presses of the pointer.
+// levels, the order they stand in, whether the person can see them, presses of the pointer, and the
+// pointer's shape over them.
 #pragma once
 
 #include <cstdint>

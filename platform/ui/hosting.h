@@ -242,6 +242,7 @@ class HostingView : public appkit::View, public appkit::Responder {
   void updatePointerShape(bool isOverLink);
   std::weak_ptr<const detail::Node> pressedLink_;  // the link a press went to, until its release
   std::optional<foundation::URL> pressedDestination_;
+  bool showsPointingHand_ = false;  // this view made the window's pointer a hand
   std::uint64_t generation_ = 0;
   bool isRefreshing_ = false;
   // Whether the layout made when the update settled is still that of the tree.

@@ -383,8 +383,11 @@ std::optional<HostingView::LinkHit> HostingView::linkAt(const Hit& hit) const {
 }
 
 void HostingView::updatePointerShape(bool isOverLink) {
+  // Only the hand this view showed is taken back: another hosting view of the window may show one.
+  if (isOverLink == showsPointingHand_) return;
   auto styled = std::dynamic_pointer_cast<appkit::StyledWindow>(window());
   if (!styled) return;
+  showsPointingHand_ = isOverLink;
   styled->setPointerShape(isOverLink ? desktop::PointerShape::pointingHand : desktop::PointerShape::arrow);
 }
 
