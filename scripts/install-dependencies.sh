@@ -14,7 +14,7 @@ packages=(
   # Live tests: a private virtual desktop session per test program (tests/support/live_session.sh).
   xvfb openbox dbus-daemon libx11-dev
   # The live desktop: GTK 3 windows, the status item (with its XEmbed tray fallback, shown by trayer in tests).
-  libgtk-3-dev libxtst-dev libayatana-appindicator3-dev trayer
+  libgtk-3-dev libxtst-dev libxfixes-dev libayatana-appindicator3-dev trayer
   # The live X11 desktop's global input and accessibility.
   libx11-xcb-dev libxkbcommon-dev libxkbcommon-x11-dev libxi-dev libatspi2.0-dev at-spi2-core x11-xkb-utils
   # Inline's live tests type into other programs: a GTK editor and a Chromium browser.

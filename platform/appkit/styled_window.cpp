@@ -51,6 +51,13 @@ void StyledWindow::setLevel(int level) {
   if (auto* server = windowServer(); server && windowNumber_ != 0) server->setLevel(windowNumber_, level);
 }
 
+void StyledWindow::setPointerShape(desktop::PointerShape shape) {
+  if (shape == pointerShape_) return;
+  pointerShape_ = shape;
+  if (auto* server = windowServer(); server && windowNumber_ != 0)
+    server->setPointerShape(windowNumber_, shape);
+}
+
 bool StyledWindow::canBecomeKeyWindow() const {
   return (styleMask_ & (StyleMask::titled | StyleMask::resizable)) != 0;
 }
@@ -121,6 +128,7 @@ void StyledWindow::reportToWindowServer() {
   server->setTitle(windowNumber_, title());
   server->setFrame(windowNumber_, frame());
   server->setLevel(windowNumber_, level_);
+  server->setPointerShape(windowNumber_, pointerShape_);
   reportClickRegion();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/appkit/color.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/desktop/window_server_service.h"  // PointerShape
 #include "platform/foundation/geometry.h"
 
 namespace appkit {
@@ -94,6 +95,10 @@ class StyledWindow : public Window {
   void setCollectionBehavior(std::uint64_t behavior) { collectionBehavior_ = behavior; }
   bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
   void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+  // The shape the pointer takes over the window, which the window server shows (a pointing hand while
+  // the pointer is over a link).
+  desktop::PointerShape pointerShape() const { return pointerShape_; }
+  void setPointerShape(desktop::PointerShape shape);
 
   // Whether the window may take keyboard focus, and become the main window: windows with a title bar or
   // a resize bar may. Each answer stands on its own: a window allowed to take the keyboard does not
@@ -179,6 +184,7 @@ class StyledWindow : public Window {
   bool isMovableByWindowBackground_ = false;
   std::uint64_t collectionBehavior_ = CollectionBehavior::none;
   bool ignoresMouseEvents_ = false;
+  desktop::PointerShape pointerShape_ = desktop::PointerShape::arrow;
   bool isVisible_ = false;
   bool isClosed_ = false;
   Color backgroundColor_ = Color::windowBackgroundColor();

@@ -118,6 +118,18 @@ bool HeadlessWindowServer::takesAllKeys(std::uint64_t number) const {
   return found != entries_.end() && found->second.takesAllKeys;
 }
 
+void HeadlessWindowServer::setPointerShape(std::uint64_t number, PointerShape shape) {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(number);
+  if (found != entries_.end()) found->second.pointerShape = shape;
+}
+
+PointerShape HeadlessWindowServer::pointerShape(std::uint64_t number) const {
+  std::lock_guard lock(mutex_);
+  auto found = entries_.find(number);
+  return found != entries_.end() ? found->second.pointerShape : PointerShape::arrow;
+}
+
 std::optional<std::uint64_t> HeadlessWindowServer::windowTaking(foundation::Point location) const {
   std::vector<std::pair<std::uint64_t, ClickFilter>> candidates;
   {

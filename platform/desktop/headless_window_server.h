@@ -37,6 +37,9 @@ class HeadlessWindowServer final : public WindowServerService {
   // Kept for tests to read: whether the window asks for every key the person presses.
   void setTakesAllKeys(std::uint64_t number, bool isTaking) override;
   bool takesAllKeys(std::uint64_t number) const;
+  // Kept for tests to read: the shape of the pointer over the window (the arrow for unknown numbers).
+  void setPointerShape(std::uint64_t number, PointerShape shape) override;
+  PointerShape pointerShape(std::uint64_t number) const;
 
   // The program's windows on screen, the frontmost first (higher levels in front of lower ones).
   std::vector<WindowRecord> windowsOnScreen() const override;
@@ -56,6 +59,7 @@ class HeadlessWindowServer final : public WindowServerService {
     Handler handler;
     ClickFilter clickFilter;  // null: every press on the frame
     bool takesAllKeys = false;
+    PointerShape pointerShape = PointerShape::arrow;
     std::uint64_t order = 0;  // larger: ordered front later
   };
   // Runs `change` on the entry under the lock and reports a change of visibility to its handler after.

@@ -1,5 +1,6 @@
 // The desktop's window server: the windows this program puts on the screen, with their titles, frames and
-// levels, the order they stand in, whether the person can see them, and presses of the pointer.
+// levels, the order they stand in, whether the person can see them, presses of the pointer, and the
+// pointer's shape over them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,12 @@ struct WindowServerEvent {
   Kind kind = Kind::visibilityChanged;
   // The pointer's location in global coordinates, for presses.
   foundation::Point location;
+};
+
+// The shapes the pointer takes over a window.
+enum class PointerShape {
+  arrow,         // the pointer as it usually is
+  pointingHand,  // over something a click opens: a link
 };
 
 // One window as the window server knows it.
@@ -74,6 +81,10 @@ class WindowServerService {
   // combinations that other programs (or this one) hold as global hot keys: a shortcut recorder records
   // them. A server that cannot take the keyboard ignores it.
   virtual void setTakesAllKeys(std::uint64_t /*number*/, bool /*isTaking*/) {}
+
+  // The shape the pointer takes while it is over the window (the arrow until set). A server that cannot
+  // change the pointer ignores it.
+  virtual void setPointerShape(std::uint64_t /*number*/, PointerShape /*shape*/) {}
 
   // The program's windows on screen, the frontmost first.
   virtual std::vector<WindowRecord> windowsOnScreen() const = 0;

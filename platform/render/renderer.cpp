@@ -566,7 +566,8 @@ class Painter {
     const auto color = foreground(node, walk);
     for (const auto& set : layout.setCharacters(node)) {
       if (set.run >= segments.size()) continue;
-      text_.draw(walk.cr, slice(segments[set.run].text, set.start, set.length), setting, set.origin, color);
+      text_.draw(walk.cr, segments[set.run].text.substring(set.start, set.length), setting, set.origin,
+                 color);
     }
     const auto pictures = layout.imageFrames(node);
     std::size_t index = 0;
@@ -576,18 +577,6 @@ class Painter {
       const Rect& picture = pictures[index++];
       if (picture.intersects(walk.visible)) drawImage(*segment.image, node, picture, walk);
     }
-  }
-
-  // The characters of `text` in the byte range [start, start + length), with their attributes.
-  static ui::AttributedString slice(const ui::AttributedString& text, std::size_t start, std::size_t length) {
-    ui::AttributedString result;
-    const std::size_t end = start + length;
-    for (const auto& run : text.runs()) {
-      const std::size_t from = std::max(start, run.start), to = std::min(end, run.start + run.length);
-      if (from >= to) continue;
-      result.append(std::string_view(text.characters()).substr(from, to - from), text.attributes(run));
-    }
-    return result;
   }
 
   void drawShape(const ui::detail::ShapeSpec& shape, const Node& node, const Rect& frame, Walk& walk) {

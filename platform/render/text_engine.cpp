@@ -539,26 +539,36 @@ std::vector<ui::CharacterBox> TextEngine::characterBoxes(const ui::AttributedStr
   std::vector<ui::CharacterBox> boxes;
   if (text.isEmpty()) return boxes;
   std::lock_guard lock(state_->mutex);
+  // Piece by piece and line by line, the characters of each run of the text on that line, where they
+  // stand (a run set right to left among others may stand in more than one place).
   for (const auto& piece : state_->placedLayouts(text, setting, false)) {
-    PangoLayoutIter* runs = pango_layout_get_iter(piece.layout.get());
+    PangoLayoutIter* lines = pango_layout_get_iter(piece.layout.get());
     do {
-      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs);
-      if (!run) continue;  // the end of a line
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
       PangoRectangle extents;
-      pango_layout_iter_get_run_extents(runs, nullptr, &extents);
-      const auto start = piece.start + static_cast<std::size_t>(run->item->offset);
-      const auto length = static_cast<std::size_t>(run->item->length);
-      boxes.push_back(
-          ui::CharacterBox{start, length,
-                           foundation::Rect(static_cast<double>(extents.x) / PANGO_SCALE,
-                                            static_cast<double>(piece.top + extents.y) / PANGO_SCALE,
-                                            static_cast<double>(extents.width) / PANGO_SCALE,
-                                            static_cast<double>(extents.height) / PANGO_SCALE)});
-    } while (pango_layout_iter_next_run(runs));
-    pango_layout_iter_free(runs);
+      pango_layout_iter_get_line_extents(lines, nullptr, &extents);
+      const auto lineStart = piece.start + static_cast<std::size_t>(line->start_index);
+      const auto lineEnd = lineStart + static_cast<std::size_t>(line->length);
+      for (const auto& run : text.runs()) {
+        const std::size_t from = std::max(lineStart, run.start), to = std::min(lineEnd, run.start + run.length);
+        if (from >= to) continue;
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, static_cast<int>(from - piece.start),
+                                       static_cast<int>(to - piece.start), &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+          boxes.push_back(ui::CharacterBox{
+              from, to - from,
+              foundation::Rect(static_cast<double>(ranges[2 * i]) / PANGO_SCALE,
+                               static_cast<double>(piece.top + extents.y) / PANGO_SCALE,
+                               static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+                               static_cast<double>(extents.height) / PANGO_SCALE)});
+        }
+        g_free(ranges);
+      }
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
   }
-  std::sort(boxes.begin(), boxes.end(),
-            [](const ui::CharacterBox& a, const ui::CharacterBox& b) { return a.start < b.start; });
   return boxes;
 }
 

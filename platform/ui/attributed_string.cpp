@@ -1,6 +1,8 @@
 #include "platform/ui/attributed_string.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace ui {
@@ -134,6 +136,24 @@ void AttributedString::append(std::string_view text, const AttributeContainer& a
   if (text.empty()) return;
   text_ += text;
   appendRun(text.size(), intern(attributes));
+}
+
+const AttributeContainer* AttributedString::attributesAt(std::size_t offset) const {
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), offset,
+                                [](std::size_t at, const Run& run) { return at < run.start; });
+  if (after == runs_.begin()) return nullptr;
+  const Run& run = *std::prev(after);
+  return offset < run.start + run.length ? &attributes(run) : nullptr;
+}
+
+AttributedString AttributedString::substring(std::size_t start, std::size_t length) const {
+  AttributedString result;
+  const std::size_t end = start + std::min(length, text_.size() - std::min(start, text_.size()));
+  for (const auto& run : runs_) {
+    const std::size_t from = std::max(start, run.start), to = std::min(end, run.start + run.length);
+    if (from < to) result.append(std::string_view(text_).substr(from, to - from), attributes(run));
+  }
+  return result;
 }
 
 AttributedString& AttributedString::operator+=(const AttributedString& other) {

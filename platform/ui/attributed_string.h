@@ -76,6 +76,10 @@ class AttributedString {
   }
   // The attributes of one run of this string.
   const AttributeContainer& attributes(const Run& run) const { return *attributeTable_[run.attributesIndex]; }
+  // The attributes of the character at a byte offset; none past the end.
+  const AttributeContainer* attributesAt(std::size_t offset) const;
+  // The characters in the byte range [start, start + length), with their attributes (clipped to the text).
+  AttributedString substring(std::size_t start, std::size_t length) const;
 
   void append(const AttributedString& other);
   void append(std::string_view text, const AttributeContainer& attributes = {});

@@ -8,15 +8,16 @@
 // caret), live as long as the view they realise keeps its identity.
 //
 // What a person does to a platform view reaches the tree: clicks run buttons and turn check boxes over,
-// choose tabs, segments, menu items and colours; typing edits the bound text; Return submits a field. Keyboard focus
-// is the window's: a field connected to focus state (`focused`) has the state true exactly while it is
-// its window's first responder. Clicks, Tab and the window's other focus moves write the state; the
-// view setting the state moves the window's focus (once the hosting view is in a window).
+// choose tabs, segments, menu items and colours; typing edits the bound text; Return submits a field.
+// Keyboard focus is the window's: a field connected to focus state (`focused`) has the state true exactly
+// while it is its window's first responder. Clicks, Tab and the window's other focus moves write the state;
+// the view setting the state moves the window's focus (once the hosting view is in a window).
 //
 // The pointer reaches what is drawn where it is: hit testing goes through the tree in the order it is
 // drawn, so the view drawn on top at a point takes the click there, and a view that is hidden, fully
 // transparent, of no size, clipped away, scrolled out of sight or covered by another takes none. Its
-// moves enter and leave the hover regions around the view under it; a click on a link opens it. A
+// moves enter and leave the hover regions around the view under it, and it is a pointing hand over a link
+// (a Link view, or the linked characters of a text); a click on a link opens it. A
 // control's keyboard shortcut works while the control is laid out, hidden or not (not while disabled).
 #pragma once
 
@@ -30,6 +31,7 @@
 
 #include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
+#include "platform/foundation/url.h"
 #include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/layout/text_measurer.h"
 #include "platform/ui/view.h"
@@ -127,6 +129,9 @@ class HostingView : public appkit::View, public appkit::Responder {
   struct Hit {
     const detail::Node* node = nullptr;
     std::shared_ptr<appkit::View> view;
+    // Where the press lies in the view's own drawing: in the coordinates its frame is laid out in (inside
+    // a scroll view, those of its content, unscrolled).
+    Point point;
   };
   Hit hitAt(Point point) const;
   std::shared_ptr<appkit::View> hitTest(Point point) override;
@@ -232,7 +237,17 @@ class HostingView : public appkit::View, public appkit::Responder {
   std::optional<Point> pointer_;  // where the pointer is over the bounds, while it is
   std::vector<std::weak_ptr<const detail::Node>> hovered_;  // the hover regions entered
   bool isHoverUpdateScheduled_ = false;
+  // A link under the pointer: a Link view, or the linked characters of a text, and where it leads.
+  struct LinkHit {
+    std::shared_ptr<const detail::Node> node;
+    foundation::URL destination;
+  };
+  std::optional<LinkHit> linkAt(const Hit& hit) const;
+  // Shows the pointer as a pointing hand while it is over a link.
+  void updatePointerShape(bool isOverLink);
   std::weak_ptr<const detail::Node> pressedLink_;  // the link a press went to, until its release
+  std::optional<foundation::URL> pressedDestination_;
+  bool showsPointingHand_ = false;  // this view made the window's pointer a hand
   std::uint64_t generation_ = 0;
   bool isRefreshing_ = false;
   // Whether the layout made when the update settled is still that of the tree.

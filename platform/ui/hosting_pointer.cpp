@@ -8,6 +8,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/key_equivalent.h"
+#include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/hosted_platform_view.h"
@@ -72,13 +73,14 @@ struct HostingView::HitWalk {
   Hit hit;                                  // the last view found at the point, in drawing order
 
   void found(const Node& node, std::shared_ptr<appkit::View> view = nullptr) {
-    hit = Hit{&node, view ? std::move(view) : container};
+    hit = Hit{&node, view ? std::move(view) : container, point};
   }
 };
 
 HostingView::Hit HostingView::hitAt(Point point) const {
   auto self = std::const_pointer_cast<appkit::View>(shared_from_this());
   HitWalk walk{point, convertPointToView(point, nullptr), self, {}};
+  walk.hit.point = point;
   // The toolbar strip is drawn over whatever the content puts there.
   if (toolbarArea_ && toolbarArea_->contains(point)) {
     for (const Node* item : pass_.toolbarItems()) hitVisit(*item, walk);
@@ -318,12 +320,15 @@ void HostingView::mouseExited(const appkit::Event&) {
 
 void HostingView::updateHover() {
   std::vector<std::shared_ptr<const Node>> regions;
+  bool isOverLink = false;
   if (pointer_) {
     const auto hit = hitAt(*pointer_);
     for (const Node* current = hit.node; current; current = drawnParent(*current)) {
       if (current->modifierAs<HoverModifier>()) regions.push_back(current->shared_from_this());
     }
+    isOverLink = linkAt(hit).has_value();
   }
+  updatePointerShape(isOverLink);
   auto before = std::move(hovered_);
   hovered_.clear();
   std::vector<std::shared_ptr<const Node>> entered;
@@ -357,30 +362,52 @@ void HostingView::scheduleHoverUpdate() {
   });
 }
 
-namespace {
-
-// The link a view under the pointer belongs to, if any.
-std::shared_ptr<const Node> linkAt(const Node* node) {
-  for (const Node* current = node; current; current = drawnParent(*current)) {
-    if (current->primitiveAs<detail::LinkSpec>()) return current->shared_from_this();
+std::optional<HostingView::LinkHit> HostingView::linkAt(const Hit& hit) const {
+  if (!hit.node) return std::nullopt;
+  // The characters of a text under the pointer may link somewhere of their own.
+  if (const auto* text = hit.node->primitiveAs<detail::TextSpec>()) {
+    for (const auto& box : pass_.characterBoxes(*hit.node)) {
+      if (!box.frame.contains(hit.point)) continue;
+      const auto* attributes = text->attributedString().attributesAt(box.start);
+      if (!attributes || !attributes->link) break;
+      auto url = foundation::URL::parse(*attributes->link);
+      if (!url) break;
+      return LinkHit{hit.node->shared_from_this(), std::move(*url)};
+    }
   }
-  return nullptr;
+  for (const Node* current = hit.node; current; current = drawnParent(*current)) {
+    if (const auto* link = current->primitiveAs<detail::LinkSpec>())
+      return LinkHit{current->shared_from_this(), link->destination};
+  }
+  return std::nullopt;
 }
 
-}  // namespace
+void HostingView::updatePointerShape(bool isOverLink) {
+  // Only the hand this view showed is taken back: another hosting view of the window may show one.
+  if (isOverLink == showsPointingHand_) return;
+  auto styled = std::dynamic_pointer_cast<appkit::StyledWindow>(window());
+  if (!styled) return;
+  showsPointingHand_ = isOverLink;
+  styled->setPointerShape(isOverLink ? desktop::PointerShape::pointingHand : desktop::PointerShape::arrow);
+}
 
 void HostingView::mouseDown(const appkit::Event& event) {
-  pressedLink_ = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)).node);
+  auto link = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)));
+  pressedLink_ = link ? link->node : nullptr;
+  pressedDestination_ = link ? std::optional<foundation::URL>(link->destination) : std::nullopt;
 }
 
 void HostingView::mouseUp(const appkit::Event& event) {
   auto pressed = pressedLink_.lock();
+  auto destination = std::move(pressedDestination_);
   pressedLink_.reset();
-  if (!pressed || !pressed->isAttached()) return;
+  pressedDestination_.reset();
+  if (!pressed || !destination || !pressed->isAttached()) return;
   // A press dragged off the link before its release opens nothing.
-  if (linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)).node) != pressed) return;
+  const auto released = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)));
+  if (!released || released->node != pressed || released->destination != *destination) return;
   if (!pressed->environment().isEnabled()) return;
-  pressed->environment().get<OpenURLKey>()(pressed->primitiveAs<detail::LinkSpec>()->destination);
+  pressed->environment().get<OpenURLKey>()(*destination);
 }
 
 }  // namespace ui

@@ -542,6 +542,10 @@ void Inspector::hover(const ViewRef& view) {
   sendPointerEvent(appkit::Event::mouseEvent(appkit::EventType::mouseMoved, point));
 }
 
+void Inspector::hover(Point pointInWindow) {
+  sendPointerEvent(appkit::Event::mouseEvent(appkit::EventType::mouseMoved, pointInWindow));
+}
+
 void Inspector::unhover() {
   sendPointerEvent(appkit::Event::mouseEvent(appkit::EventType::mouseExited, Point{-1, -1}));
 }
@@ -565,32 +569,55 @@ void Inspector::scroll(const ViewRef& view, double dx, double dy) {
   sendPointerEvent(appkit::Event::scrollWheelEvent(point, dx, dy));
 }
 
-void Inspector::tapLink(const ViewRef& text, const std::string& linkText) {
+Point Inspector::linkPoint(const ViewRef& text, const std::string& linkText) const {
   const auto* spec = text.primitive<detail::TextSpec>();
   if (!spec) throw InspectionError("not a text: " + text.typeName() + " in:\n" + dump());
-  reachablePoint(text.node(), "tap a link in");
-  // Neighbouring runs with one link (styled differently) are one link.
-  const auto shown = spec->attributedString();
-  std::optional<std::string> link;
-  std::string linked;
-  std::optional<std::string> found;
+  reachablePoint(text.node(), "point at a link in");
+  // Neighbouring runs with one link (styled differently) are one link: the first whose characters
+  // include `linkText`, as a byte range of the text.
+  const auto& shown = spec->attributedString();
+  struct Stretch {
+    std::optional<std::string> link;
+    std::size_t start = 0, end = 0;
+  };
+  std::optional<Stretch> found;
+  Stretch current;
   auto close = [&] {
-    if (link && linked.find(linkText) != std::string::npos && !found) found = link;
-    linked.clear();
+    const std::string_view characters(shown.characters());
+    if (!found && current.link &&
+        characters.substr(current.start, current.end - current.start).find(linkText) !=
+            std::string_view::npos)
+      found = current;
   };
   for (const auto& run : shown.runs()) {
-    if (shown.attributes(run).link != link) {
+    const auto& link = shown.attributes(run).link;
+    if (link != current.link) {
       close();
-      link = shown.attributes(run).link;
+      current = Stretch{link, run.start, run.start};
     }
-    if (link) linked += shown.text(run);
+    current.end = run.start + run.length;
   }
   close();
   if (!found) throw InspectionError("no link showing \"" + linkText + "\" in:\n" + dump());
-  const auto url = foundation::URL::parse(*found);
-  if (!url) throw InspectionError("the link \"" + *found + "\" makes no URL");
-  text.node().environment().get<OpenURLKey>()(*url);
-  settle();
+  if (!foundation::URL::parse(*found->link))
+    throw InspectionError("the link \"" + *found->link + "\" makes no URL");
+  // A person clicks the link's characters where they are drawn and can be seen.
+  const Rect laidOut = *hosting_->frame(text.node());
+  const Rect drawn = *hosting_->drawnFrame(text.node());
+  const Rect visible = *hosting_->visibleFrame(text.node());
+  for (const auto& box : hosting_->layout().characterBoxes(text.node())) {
+    if (box.start < found->start || box.start >= found->end || box.frame.width() <= 0) continue;
+    const Point point{box.frame.midX() + drawn.minX() - laidOut.minX(),
+                      box.frame.midY() + drawn.minY() - laidOut.minY()};
+    if (!visible.contains(point) || !reaches(hosting_->hitAt(point).node, text.node())) continue;
+    return hosting_->convertPointToView(point, nullptr);
+  }
+  throw InspectionError("the link \"" + *found->link + "\" is not drawn where it can be reached in:\n" +
+                        dump());
+}
+
+void Inspector::tapLink(const ViewRef& text, const std::string& linkText) {
+  click(linkPoint(text, linkText));
 }
 
 namespace {

@@ -200,6 +200,8 @@ class Inspector {
   // The pointer moved onto the view itself: the hover regions around what it is over are entered, the
   // others left. unhover moves it out of the window.
   void hover(const ViewRef& view);
+  // The pointer moved to a point of the window, whatever is there.
+  void hover(Point pointInWindow);
   void unhover();
   // A press at the view, the pointer moved by (dx, dy) with the button held, and the release there.
   void drag(const ViewRef& view, double dx, double dy);
@@ -211,9 +213,13 @@ class Inspector {
   void click(const ViewRef& view) { tap(view); }
   void click(const ViewQuery& query) { tap(find(query)); }
 
-  // Clicks the link of a text whose linked characters include `linkText`: its URL goes to the open-URL
-  // action the text sees. Fails when the text cannot be reached, has no such link, or its link makes no
-  // URL.
+  // Where a person would point at the link of a text whose linked characters include `linkText`, in the
+  // window's coordinates: the middle of its first characters that can be seen and reached. Fails when the
+  // text cannot be reached, has no such link, its link makes no URL, or no part of it is drawn where the
+  // pointer reaches it.
+  Point linkPoint(const ViewRef& text, const std::string& linkText) const;
+  // A click there, through the window's event path: the text opens the link through the open-URL action
+  // it sees.
   void tapLink(const ViewRef& text, const std::string& linkText);
   // Chooses the option titled `option` of a picker: segments are clicked where the option's segment is
   // drawn; a pop-up button is clicked where it is drawn, and the option clicked in the menu it opens.

@@ -224,6 +224,7 @@ void GtkWindowPresenter::show(bool makeKey) {
   updateChrome();  // the input shape needs the realised window
   gtk_widget_show_all(gtkWindow_);
   gtk_im_context_set_client_window(inputMethod_, gtk_widget_get_window(area_));
+  applyPointerShape();
   if (takesFocus) {
     gtk_window_present_with_time(GTK_WINDOW(gtkWindow_), focusRequestTime());
     gtk_widget_grab_focus(area_);
@@ -302,6 +303,26 @@ bool GtkWindowPresenter::isShown() const { return gtk_widget_get_visible(gtkWind
 void GtkWindowPresenter::setTakesAllKeys(bool isTaking) {
   isTakingAllKeys_ = isTaking;
   updateKeyboardGrab(isShown() && gtk_window_has_toplevel_focus(GTK_WINDOW(gtkWindow_)));
+}
+
+void GtkWindowPresenter::setPointerShape(PointerShape shape) {
+  if (shape == pointerShape_) return;
+  pointerShape_ = shape;
+  applyPointerShape();
+}
+
+void GtkWindowPresenter::applyPointerShape() {
+  GdkWindow* surface = gtk_widget_get_window(area_);
+  if (surface == nullptr) return;
+  GdkCursor* cursor = nullptr;
+  if (pointerShape_ == PointerShape::pointingHand) {
+    // The cursor theme's hand; without a theme, the X server's own hand.
+    GdkDisplay* display = gdk_window_get_display(surface);
+    cursor = gdk_cursor_new_from_name(display, "pointer");
+    if (cursor == nullptr) cursor = gdk_cursor_new_for_display(display, GDK_HAND2);
+  }
+  gdk_window_set_cursor(surface, cursor);  // none: the window's default arrow
+  if (cursor != nullptr) g_object_unref(cursor);
 }
 
 void GtkWindowPresenter::updateKeyboardGrab(bool hasFocus) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/appkit/window.h"
+#include "platform/desktop/window_server_service.h"  // PointerShape
 #include "platform/desktop/x11/gtk_accessibility.h"
 #include "platform/ui/color_scheme.h"
 
@@ -78,6 +79,9 @@ class GtkWindowPresenter {
   // as global hot keys (the keyboard is grabbed for it). Only while the window has the focus: let go when
   // the person goes to another window, so that their typing reaches it, and taken again on return.
   void setTakesAllKeys(bool isTaking);
+  // The pointer's shape over the window's drawing: the theme's pointing hand, or the arrow the window
+  // shows by default.
+  void setPointerShape(PointerShape shape);
 
   const std::shared_ptr<appkit::Window>& window() const { return window_; }
   GtkWidget* widget() const { return gtkWindow_; }
@@ -160,6 +164,9 @@ class GtkWindowPresenter {
   bool hasAppliedShape_ = false;
   bool appliedIgnoresMouse_ = false;
   bool isTakingAllKeys_ = false;
+  PointerShape pointerShape_ = PointerShape::arrow;
+  // Sets the pointer's shape on the drawing's GDK window, once there is one.
+  void applyPointerShape();
   bool hasKeyboardGrab_ = false;
   bool hasGrab_ = false;
 };

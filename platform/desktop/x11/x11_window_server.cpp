@@ -76,6 +76,7 @@ void X11WindowServer::orderFront(std::uint64_t number) {
     shown->updateChrome();
     shown->setColorScheme(colorScheme_);
     shown->setTextScale(textScale_);
+    shown->setPointerShape(records_.pointerShape(number));
     shown->show(shown->window()->canBecomeKeyWindow());
   });
   records_.orderFront(number);
@@ -129,6 +130,13 @@ void X11WindowServer::setClickFilter(std::uint64_t number, ClickFilter filter) {
 
 void X11WindowServer::setTakesAllKeys(std::uint64_t number, bool isTaking) {
   if (auto* shown = presenter(number)) shown->setTakesAllKeys(isTaking);
+}
+
+void X11WindowServer::setPointerShape(std::uint64_t number, PointerShape shape) {
+  records_.setPointerShape(number, shape);
+  onMainThread([&] {
+    if (auto* shown = presenter(number)) shown->setPointerShape(shape);
+  });
 }
 
 void X11WindowServer::focusLeft() {

@@ -36,6 +36,8 @@ class X11WindowServer final : public WindowServerService {
   void setClickFilter(std::uint64_t number, ClickFilter filter) override;
   // The window's GTK window takes the keyboard while it has the focus (see GtkWindowPresenter).
   void setTakesAllKeys(std::uint64_t number, bool isTaking) override;
+  // Kept with the records, and shown by the window's GTK window while it is on screen.
+  void setPointerShape(std::uint64_t number, PointerShape shape) override;
   std::optional<WindowRecord> window(std::uint64_t number) const override;
 
   // The GTK window showing a window; null when it has not been shown. Main thread only.

@@ -1082,6 +1082,41 @@ std::vector<SetCharacters> LayoutPass::setCharacters(const Node& text) const {
   return record && record->extras ? record->extras->setCharacters : std::vector<SetCharacters>{};
 }
 
+std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
+  const auto* text = node.primitiveAs<detail::TextSpec>();
+  const auto frame = this->frame(node);
+  if (!text || !frame) return {};
+  const double lineSpacing = node.environment().get<LineSpacingKey>();
+  if (!text->hasImages()) {
+    auto boxes =
+        measurer_->characterBoxes(text->attributedString(), fontOf(node), frame->width(), lineSpacing);
+    for (auto& box : boxes)
+      box.frame.origin = {frame->minX() + box.frame.minX(), frame->minY() + box.frame.minY()};
+    return boxes;
+  }
+  // Between pictures, each piece of characters stands where layout set it, in its segment's font.
+  const auto runs = runsOf(*text, node, *measurer_);
+  const auto& segments = text->segments();
+  std::vector<std::size_t> offsets;  // where each segment's characters start in the text's characters
+  offsets.reserve(segments.size());
+  std::size_t offset = 0;
+  for (const auto& segment : segments) {
+    offsets.push_back(offset);
+    offset += segment.text.characters().size();
+  }
+  std::vector<CharacterBox> boxes;
+  for (const auto& set : setCharacters(node)) {
+    if (set.run >= segments.size()) continue;
+    const auto piece = segments[set.run].text.substring(set.start, set.length);
+    for (auto box : measurer_->characterBoxes(piece, runs[set.run].font, std::nullopt)) {
+      box.start += offsets[set.run] + set.start;
+      box.frame.origin = {set.origin.x + box.frame.minX(), set.origin.y + box.frame.minY()};
+      boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
 std::optional<Rect> LayoutPass::controlFrame(const Node& node) const {
   const Record* record = placed(node);
   return record && record->extras ? record->extras->controlFrame : std::nullopt;

@@ -100,6 +100,10 @@ class LayoutPass {
   // Where the characters of a text with pictures were set (runs are the text's segments, positions in
   // the coordinates of the space laid out); none for other views.
   std::vector<SetCharacters> setCharacters(const detail::Node& text) const;
+  // Where the characters of a text that was placed are drawn: stretches of one run on one line, as byte
+  // ranges of the text's characters (`TextSpec::attributedString`) with their rectangles in the
+  // coordinates of the space laid out; none for other views.
+  std::vector<CharacterBox> characterBoxes(const detail::Node& text) const;
   // Where the control of a view that is more than its control sits: a picker's pop-up menu or segments
   // (after its title), a colour picker's well (after its label), a form's text field (after its title),
   // a searchable view's search field.

@@ -69,6 +69,35 @@ TEST(AttributedString, MergingLetsTheNewAttributesWin) {
 
 // Many strings made one after another, on two threads at once, from more distinct sets of attributes
 // than are ever kept at hand: every run keeps the set it was made with.
+TEST(AttributedString, APartKeepsTheAttributesOfItsCharactersAndACharacterTellsItsOwn) {
+  AttributeContainer linked;
+  linked.link = "https://example.com";
+  AttributedString text("see ");
+  text.append("the docs", linked);
+  text.append(" now");
+  struct Case {
+    std::size_t start, length;
+    std::string characters;
+    std::size_t runs;
+  };
+  const Case cases[] = {
+      {0, 4, "see ", 1},          {2, 6, "e the ", 2}, {4, 8, "the docs", 1},
+      {10, 100, "cs now", 2},     {16, 3, "", 0},      {100, 2, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const auto part = text.substring(c.start, c.length);
+    EXPECT_EQ(part.characters(), c.characters);
+    EXPECT_EQ(part.runs().size(), c.runs);
+  }
+  EXPECT_EQ(text.substring(4, 8).attributes(text.substring(4, 8).runs().front()).link, linked.link);
+  EXPECT_EQ(text.attributesAt(3)->link, std::nullopt);
+  EXPECT_EQ(text.attributesAt(4)->link, linked.link);
+  EXPECT_EQ(text.attributesAt(11)->link, linked.link);
+  EXPECT_EQ(text.attributesAt(12)->link, std::nullopt);
+  EXPECT_EQ(text.attributesAt(16), nullptr);  // past the end
+}
+
 TEST(AttributedString, StringsMadeFromManySetsOnTwoThreadsKeepEachRunsOwnAttributes) {
   const std::vector<Color> colors{Color::red(),    Color::green(),  Color::blue(),  Color::teal(),
                                   Color::orange(), Color::purple(), Color::yellow()};

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/event.h"
+#include "platform/appkit/styled_window.h"
+#include "platform/desktop/headless_desktop.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/state.h"
@@ -179,6 +182,77 @@ TEST(Toolbars, WithoutAWindowToolbarTheItemsShowNowhereAndTakeNoClicksNorKeys) {
   for (double y : {5.0, 19.0, 150.0}) host.click(Point{400 - toolbarMargin - 10, y});
   EXPECT_FALSE(host.pressKey("k", EventModifiers::command));
   EXPECT_TRUE(log.empty());
+}
+
+// "Please read this part first, then " and a link "the docs" to https://example.com/docs.
+AttributedString textWithLinkAtTheEnd() {
+  AttributeContainer linked;
+  linked.link = "https://example.com/docs";
+  AttributedString shown("Please read this part first, then ");
+  shown.append("the docs", linked);
+  return shown;
+}
+
+TEST(Pointer, AClickOnTheLinkedCharactersOfATextOpensTheLinkAndAClickBesideThemDoesNot) {
+  struct Case {
+    const char* name;
+    AnyView view;
+  };
+  const Case cases[] = {
+      {"on one line", AnyView(Text(textWithLinkAtTheEnd()))},
+      {"wrapped, the link on the last line", AnyView(Text(textWithLinkAtTheEnd())).frame(120, std::nullopt)},
+      {"after a picture in the line",
+       AnyView(Text(Image::picture("dot", {12, 12})) + Text(textWithLinkAtTheEnd()))},
+      {"scrolled", ScrollView(VStack(AnyView(Color::blue()).frame(100, 500), Text(textWithLinkAtTheEnd())))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> opened;
+    Host host{c.view.environment<OpenURLKey>(OpenURLAction(
+                  [&opened](const foundation::URL& url) { opened.push_back(url.absoluteString()); })),
+              Size{400, 300}};
+    if (std::string(c.name) == "scrolled") host.scroll(host.find(q::type("ScrollView")), 0, -400);
+    const auto text = host.find(q::text("Please read this part first, then the docs"));
+    // The middle of the text is "part": no link there.
+    host.tap(text);
+    EXPECT_TRUE(opened.empty());
+    host.tapLink(text, "docs");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/docs"});
+    EXPECT_TRUE(host.desktop().openedURLs().empty());
+  }
+}
+
+TEST(Pointer, APressOnALinkReleasedBesideItOpensNothing) {
+  std::vector<std::string> opened;
+  Host host{AnyView(Text(textWithLinkAtTheEnd()))
+                .environment<OpenURLKey>(OpenURLAction(
+                    [&opened](const foundation::URL& url) { opened.push_back(url.absoluteString()); }))};
+  const auto text = host.find(q::text("Please read this part first, then the docs"));
+  host.window().sendEvent(
+      appkit::Event::mouseEvent(appkit::EventType::leftMouseDown, host.linkPoint(text, "docs")));
+  host.window().sendEvent(appkit::Event::mouseEvent(appkit::EventType::leftMouseUp, host.pointOf(text)));
+  host.settle();
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST(Pointer, ThePointerIsAPointingHandOverALinkAndAnArrowElsewhere) {
+  Host host{VStack(Text(textWithLinkAtTheEnd()),
+                   Link("Roadmap", *foundation::URL::parse("https://example.com/r")),
+                   Text::verbatim("plain"))};
+  auto& window = dynamic_cast<appkit::StyledWindow&>(host.window());
+  window.orderFront();
+  auto shown = [&] { return host.desktop().windowServer().pointerShape(window.windowNumber()); };
+  const auto text = host.find(q::text("Please read this part first, then the docs"));
+  EXPECT_EQ(shown(), desktop::PointerShape::arrow);
+  host.hover(host.linkPoint(text, "the docs"));
+  EXPECT_EQ(shown(), desktop::PointerShape::pointingHand);
+  host.hover(text);  // "part", beside the link
+  EXPECT_EQ(shown(), desktop::PointerShape::arrow);
+  host.hover(host.find(q::text("Roadmap")));
+  EXPECT_EQ(shown(), desktop::PointerShape::pointingHand);
+  host.unhover();
+  EXPECT_EQ(shown(), desktop::PointerShape::arrow);
+  EXPECT_EQ(window.pointerShape(), desktop::PointerShape::arrow);
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The application kit's windows and status items on the live desktop: a window ordered front is shown as
 // the renderer draws it, presses reach the window server's records, and the status item sits in the tray
-// (trayer) where a click on it runs its action.
+// (trayer) where a click on it runs its action; a shown reply follows the desktop's text size.
 #include <gtk/gtk.h>
 
 #include <memory>
 
+#include "MarkdownRender/views/markdown_view.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/x11/x11_desktop.h"
 #include "platform/render/pango_text_measurer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/hosting.h"
+#include "platform/ui/inspector.h"
 #include "platform/ui/views.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
@@ -26,6 +28,21 @@ class LiveShell : public LiveDesktopTest {
   void TearDown() override {
     for (const auto& window : appkit::Application::shared().windows()) window->orderOut();
     LiveDesktopTest::TearDown();
+  }
+
+  // Shows the view in a titled window of that size at (200, 300), made key, through the live window server.
+  struct Shown {
+    std::shared_ptr<StyledWindow> window;
+    std::shared_ptr<ui::HostingView> hosting;
+  };
+  Shown showTitled(ui::AnyView view, foundation::Size size) {
+    auto window = std::make_shared<StyledWindow>(foundation::Rect({200, 300}, size), StyledWindow::StyleMask::titled,
+                                                 StyledWindow::BackingStoreType::buffered, false);
+    auto hosting = ui::HostingView::make(std::move(view), foundation::Rect({0, 0}, size),
+                                         std::make_shared<render::PangoTextMeasurer>());
+    window->setContentView(hosting);
+    window->makeKeyAndOrderFront();
+    return {window, hosting};
   }
 };
 
@@ -95,13 +112,7 @@ TEST_F(LiveShell, TheWindowManagersCloseButtonClosesTheWindow) {
 TEST_F(LiveShell, WindowsFollowTheDesktopsAppearanceWhileShown) {
   GtkSettings* settings = gtk_settings_get_default();
   g_object_set(settings, "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE, nullptr);
-  auto window =
-      std::make_shared<StyledWindow>(foundation::Rect(200, 300, 120, 80), StyledWindow::StyleMask::titled,
-                                     StyledWindow::BackingStoreType::buffered, false);
-  auto hosting = ui::HostingView::make(ui::EmptyView(), foundation::Rect(0, 0, 120, 80),
-                                       std::make_shared<render::PangoTextMeasurer>());
-  window->setContentView(hosting);
-  window->makeKeyAndOrderFront();
+  auto [window, hosting] = showTitled(ui::EmptyView(), {120, 80});
   auto* shown = presenterOf(*window);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
@@ -113,6 +124,28 @@ TEST_F(LiveShell, WindowsFollowTheDesktopsAppearanceWhileShown) {
   EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
   // The window's background on the screen is the dark one.
   EXPECT_EQ(render::Renderer().draw(*window).pixel(60, 40) & 0xFFFFFF, 0x323232u);
+}
+
+TEST_F(LiveShell, AShownReplyGrowsWithTheDesktopsTextSize) {
+  GtkSettings* settings = gtk_settings_get_default();
+  g_object_set(settings, "gtk-xft-dpi", 96 * 1024, nullptr);
+  auto [window, hosting] = showTitled(ui::AnyView(MarkdownRender::Markdown("A short reply")).padding(10), {320, 120});
+  auto* shown = presenterOf(*window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
+  ui::testing::Inspector inspector(hosting);
+  const auto reply = ui::testing::text("A short reply");
+  const double standard = inspector.frame(reply).width();
+
+  // The person sets text a quarter larger (120 instead of 96 dots per inch): the reply's text grows with it,
+  // on the screen too.
+  g_object_set(settings, "gtk-xft-dpi", 120 * 1024, nullptr);
+  EXPECT_TRUE(serveUntil([&] { return inspector.frame(reply).width() > standard * 1.15; }))
+      << inspector.frame(reply).width() << " against " << standard;
+  EXPECT_LT(inspector.frame(reply).width(), standard * 1.35);
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
+  g_object_set(settings, "gtk-xft-dpi", 96 * 1024, nullptr);
 }
 
 TEST_F(LiveShell, TheStatusItemSitsInTheTrayAndAClickRunsItsAction) {

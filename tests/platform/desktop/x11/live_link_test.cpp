@@ -1,0 +1,136 @@
+// Links in running text on the X display as a person uses them: the pointer turns into a hand over the
+// link's characters and back into the arrow beside them, and a click on them hands the link to the
+// desktop's browser (a logging one, registered for https in the session's own settings).
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MarkdownRender/views/markdown_view.h"
+#include "platform/appkit/styled_window.h"
+#include "platform/desktop/x11/gtk_window.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting.h"
+#include "platform/ui/inspector.h"
+#include "tests/platform/desktop/x11/live_desktop_fixture.h"
+
+// Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+using appkit::StyledWindow;
+using testsupport::live::LiveDesktopTest;
+using testsupport::live::serveUntil;
+
+// The pointer's picture as the X server shows it.
+struct PointerPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned long> pixels;
+  bool operator==(const PointerPicture&) const = default;
+};
+
+PointerPicture pointerPicture() {
+  PointerPicture picture;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return picture;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.pixels.assign(image->pixels,
+                          image->pixels + static_cast<std::size_t>(image->width) * image->height);
+    XFree(image);
+  }
+  XCloseDisplay(display);
+  return picture;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class LiveLinks : public LiveDesktopTest {
+ protected:
+  // A browser for https links that only writes down each address it is given, the session's choice.
+  void registerLoggingBrowser() {
+    const std::filesystem::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
+    opened = data / "opened-links.txt";
+    std::filesystem::create_directories(data / "applications");
+    std::filesystem::create_directories(config);
+    const auto browser = data / "link-logger";
+    std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    std::ofstream(data / "applications" / "link-logger.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Link logger\nNoDisplay=true\nExec=" << browser.string()
+        << " %u\nMimeType=x-scheme-handler/https;\n";
+    std::ofstream(config / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=link-logger.desktop\n";
+  }
+
+  std::filesystem::path opened;
+};
+
+TEST_F(LiveLinks, ThePointerIsAHandOverALinkInTextAndAClickOpensItInTheBrowser) {
+  registerLoggingBrowser();
+  const foundation::Size size{360, 120};
+  auto window =
+      std::make_shared<StyledWindow>(foundation::Rect({100, 400}, size), StyledWindow::StyleMask::titled,
+                                     StyledWindow::BackingStoreType::buffered, false);
+  window->setTitle("Live link");
+  auto hosting = ui::HostingView::make(
+      ui::AnyView(MarkdownRender::Markdown(
+                      "Please read this part first, then [the guide](https://example.com/guide).\n"))
+          .padding(12),
+      foundation::Rect({0, 0}, size), std::make_shared<render::PangoTextMeasurer>());
+  window->setContentView(hosting);
+  window->makeKeyAndOrderFront();
+  auto* shown = presenterOf(*window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow(); }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+
+  ui::testing::Inspector inspector(hosting);
+  const auto text = inspector.find(ui::testing::text("Please read this part first, then the guide."));
+  const auto link = inspector.linkPoint(text, "the guide");
+  const auto beside = inspector.pointOf(text);  // the middle of the text: "part"
+  const auto origin = testsupport::live::contentOrigin(*shown);
+  auto onScreen = [&](foundation::Point point) {
+    return std::pair(static_cast<int>(origin.x + point.x), static_cast<int>(origin.y + point.y));
+  };
+  const auto [linkX, linkY] = onScreen(link);
+  const auto [besideX, besideY] = onScreen(beside);
+  ASSERT_TRUE(testsupport::live::waitUntilOnTopAt(*shown, linkX, linkY));
+
+  // Beside the link the pointer is the arrow; over it, a hand; beside it again, the arrow.
+  testsupport::live::movePointerTo(besideX, besideY);
+  ASSERT_TRUE(serveUntil([&] { return window->pointerShape() == desktop::PointerShape::arrow; }));
+  const auto arrow = pointerPicture();
+  ASSERT_GT(arrow.width, 0);
+  testsupport::live::movePointerTo(linkX, linkY);
+  EXPECT_TRUE(serveUntil([&] { return pointerPicture() != arrow; }));
+  EXPECT_EQ(window->pointerShape(), desktop::PointerShape::pointingHand);
+  testsupport::live::movePointerTo(besideX, besideY);
+  EXPECT_TRUE(serveUntil([&] { return pointerPicture() == arrow; }));
+
+  // A click beside the link opens nothing; one on it gives the browser the link's address.
+  testsupport::live::clickAt(besideX, besideY);
+  testsupport::live::clickAt(linkX, linkY);
+  EXPECT_TRUE(serveUntil([&] { return !contentsOf(opened).empty(); }));
+  EXPECT_TRUE(serveUntil([&] { return contentsOf(opened) == "https://example.com/guide\n"; }))
+      << contentsOf(opened);
+
+  window->close();
+  EXPECT_TRUE(serveUntil([&] { return !presenterOf(*window); }));
+}
+
+}  // namespace
