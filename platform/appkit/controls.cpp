@@ -416,11 +416,19 @@ bool PopUpButton::keyDown(const Event& event) {
 
 void PopUpButton::mouseDown(const Event&) { openMenu(); }
 
+namespace {
+
+// Space or Return without modifiers: what clicks the focused button or well from the keyboard.
+bool isClickKey(const Event& event) {
+  return event.heldModifiers().isEmpty() &&
+         (event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
+          event.keyCode() == KeyCode::keypadEnter);
+}
+
+}  // namespace
+
 bool Button::keyDown(const Event& event) {
-  if (!isEnabled() || !event.heldModifiers().isEmpty()) return false;
-  const bool clicks = event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
-                      event.keyCode() == KeyCode::keypadEnter;
-  if (!clicks) return false;
+  if (!isEnabled() || !isClickKey(event)) return false;
   performClick();
   return true;
 }
@@ -477,7 +485,15 @@ void ColorWell::takeColorFromPanel(Components color) {
   sendAction();
 }
 
-void ColorWell::mouseDown(const Event&) {
+bool ColorWell::keyDown(const Event& event) {
+  if (!isEnabled() || !isClickKey(event)) return false;
+  performClick();
+  return true;
+}
+
+void ColorWell::mouseDown(const Event&) { performClick(); }
+
+void ColorWell::performClick() {
   if (!isEnabled()) return;
   if (isActive_) {
     deactivate();

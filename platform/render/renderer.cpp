@@ -738,12 +738,15 @@ class Painter {
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
+      if (hasKeyboardFocus(*field)) drawFocusRing(cr, frame, 4, scheme);
       drawBezel(cr, frame, 4, palette.field, palette.border);
       drawField(*field, fontOf(node), scheme, frame, cr);
       return;
     }
     if (auto* well = dynamic_cast<const appkit::ColorWell*>(&view)) {
-      drawColorWell(*well, walk.hosting->layout().controlFrame(node).value_or(frame), scheme, cr);
+      const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
+      if (hasKeyboardFocus(*well)) drawFocusRing(cr, control, 5, scheme);
+      drawColorWell(*well, control, scheme, cr);
       return;
     }
     if (auto* picker = node.primitiveAs<ui::detail::PickerSpec>()) {
@@ -786,6 +789,7 @@ class Painter {
       cairo_fill(cr);
       auto* textView = dynamic_cast<const appkit::TextView*>(document.get());
       if (!textView) return;
+      if (hasKeyboardFocus(*textView)) drawFocusRing(cr, frame, 0, scheme);
       cairo_save(cr);
       cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
       cairo_clip(cr);
@@ -839,6 +843,8 @@ class Painter {
     addRoundedRectangle(cr, highlight, 6, ui::CornerStyle::continuous);
     setSource(cr, isDark ? ui::ResolvedColor{1, 1, 1, 0.12} : ui::ResolvedColor{0, 0, 0, 0.07});
     cairo_fill(cr);
+    // With the bar focused, the arrows move from the selected tab: it carries the ring.
+    if (hasKeyboardFocus(tabs)) drawFocusRing(cr, highlight, 6, scheme);
   }
 
   // Every tab's label (the selected one in the accent colour where it sets no colour of its own), and
@@ -1065,6 +1071,7 @@ class Painter {
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
+      if (hasKeyboardFocus(*field)) drawFocusRing(cr, bounds, 4, scheme);
       drawBezel(cr, bounds, 4, palette.field, palette.border);
       drawField(*field, ui::Font::body(), scheme, bounds, cr);
     }

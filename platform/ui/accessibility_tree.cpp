@@ -288,6 +288,10 @@ class Builder {
           page.states.isShowing = made.states.isShowing;
           page.states.isSelectable = true;
           page.states.isSelected = i == tabs->selectedIndex;
+          // The bar itself focused: the arrows move from the selected tab, which reads focused.
+          page.states.isFocusable = made.states.isFocusable;
+          page.states.isFocused =
+              page.states.isSelected && focused_ && focused_ == hosting_.platformView(node);
           page.actions = {AccessibilityAction::select};
           // The selected tab holds its content after its label.
           for (std::size_t c = 1; c < tab.children().size(); ++c)
@@ -396,6 +400,19 @@ Found findNode(const appkit::View& contentView, std::uintptr_t identity) {
   return {};
 }
 
+// Whether an element of the subtrees is focused. Only the innermost element around the focused view reads
+// focused: the views of a tab view's or a scroll view's content lie inside its own platform view, and a
+// reader asking for the focus wants the control, not everything around it.
+bool keepFocusInnermost(std::vector<AccessibilityElement>& elements) {
+  bool hasFocused = false;
+  for (auto& element : elements) {
+    const bool isInside = keepFocusInnermost(element.children);
+    if (isInside) element.states.isFocused = false;
+    hasFocused = hasFocused || isInside || element.states.isFocused;
+  }
+  return hasFocused;
+}
+
 }  // namespace
 
 std::vector<AccessibilityElement> accessibilityElements(const HostingView& hosting) {
@@ -404,6 +421,7 @@ std::vector<AccessibilityElement> accessibilityElements(const HostingView& hosti
   if (!graph.root()) return elements;
   Builder builder(hosting);
   builder.visit(*graph.root(), {}, elements);
+  keepFocusInnermost(elements);
   return elements;
 }
 

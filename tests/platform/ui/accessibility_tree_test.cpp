@@ -142,6 +142,26 @@ TEST(AccessibilityTree, ActionsRunWhatAPersonsUseOfTheControlRuns) {
   EXPECT_EQ(tree.find(Role::pushButton, "Test API Key"), nullptr);
 }
 
+// The names of the elements of the tree that read focused.
+void collectFocused(const AccessibilityElement& element, std::vector<std::string>& out) {
+  if (element.states.isFocused) out.push_back(element.name);
+  for (const auto& child : element.children) collectFocused(child, out);
+}
+
+TEST(AccessibilityTree, TheControlTheKeyboardReachesIsTheOneElementReadFocused) {
+  Host host{Pane(), {400, 400}};
+  // The tab bar first (its selected tab reads focused), then the page's controls in reading order; the
+  // tab list around them never reads focused itself.
+  const char* const walk[] = {"General", "Show Tokens", "API Key:", "Password", "Test API Key", "Size"};
+  for (const char* name : walk) {
+    SCOPED_TRACE(name);
+    host.pressTab();
+    std::vector<std::string> focused;
+    collectFocused(treeOf(host), focused);
+    EXPECT_EQ(focused, std::vector<std::string>{name});
+  }
+}
+
 TEST(AccessibilityTree, ADisabledControlSaysSoAndCannotBePressed) {
   Host host{Pane(), {400, 400}};
   auto& content = *host.window().contentView();
