@@ -1,7 +1,7 @@
 // Quillo's settings window as a screen reader finds it on the session's accessibility bus: the General
 // tab's controls by role and name with their states, "Test API Key" pressed through its action, and the
-// key typed through the field's editable text reaching the settings. Quillo's own Inline reader never
-// reads these windows.
+// key typed through the field's editable text reaching the settings; the same window used from the
+// keyboard alone, its focus followed on the bus. Quillo's own Inline reader never reads these windows.
 #include <atspi/atspi-constants.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -12,13 +12,18 @@
 
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/desktop/atspi/atspi_accessibility.h"
 #include "platform/desktop/atspi/atspi_bus.h"
 #include "platform/render/pango_text_measurer.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/accessibility_bus_reader.h"
+#include "tests/platform/desktop/x11/application/stored_setting.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+
+// Xlib's macros clash with names above: its key symbols come last.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -27,9 +32,12 @@ using testsupport::live::busConnection;
 using testsupport::live::describe;
 using testsupport::live::find;
 using testsupport::live::fromBus;
+using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
+using testsupport::live::pressKey;
 using testsupport::live::Read;
 using testsupport::live::serveUntil;
+using testsupport::live::storedInSettingsFile;
 using testsupport::live::windowTree;
 
 // The requests the chat service received carrying the key.
@@ -71,6 +79,32 @@ class LiveAccessibility : public LiveDesktopTest {
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
     ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  }
+
+  // The name of the innermost element of the settings window that the bus reads as focused (the drawing
+  // area holding the window's elements has the focus too), once the window has been drawn after the last
+  // key; empty when none is.
+  std::string focusedName() {
+    auto* shown = presenterOf(*settings);
+    if (shown == nullptr || !testsupport::live::drawAgainAndWait(*shown)) return {};
+    const auto tree =
+        fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, settings->title()); });
+    if (!tree) return {};
+    std::string name;
+    for (const auto& read : *tree) {
+      if (read.has(ATSPI_STATE_FOCUSED)) name = read.name;
+    }
+    return name;
+  }
+
+  // Presses Tab (Shift-Tab) until the bus reads the element of this name as focused; false when a walk
+  // around the whole window never reaches it.
+  bool tabTo(const std::string& name, HeldKey held = HeldKey::none) {
+    for (int presses = 0; presses < 30; ++presses) {
+      pressKey(XK_Tab, held);
+      if (focusedName() == name) return true;
+    }
+    return false;
   }
 
   std::unique_ptr<apptest::LaunchedApplication> launched;
@@ -125,6 +159,37 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
   auto wasPressed = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(testObject, 0); });
   ASSERT_TRUE(wasPressed && *wasPressed);
   EXPECT_TRUE(serveUntil([&] { return requestsWithKey(typed) >= tested + 2; }));
+}
+
+TEST_F(LiveAccessibility, TheTextSizeIsChosenWithTheKeyboardAloneAndStored) {
+  ASSERT_NO_FATAL_FAILURE(launchAndShowSettingsWindow());
+  ASSERT_TRUE(serveUntil([&] { return settings->isKeyWindow(); }));
+
+  // Tab walks to the picker; past it and back with Shift-Tab.
+  ASSERT_TRUE(tabTo("Text Size")) << "focused: " << focusedName();
+  pressKey(XK_Tab);
+  EXPECT_NE(focusedName(), "Text Size");
+  ASSERT_TRUE(tabTo("Text Size", HeldKey::shift)) << "focused: " << focusedName();
+
+  // Space opens its menu, Down moves to the next size, Return chooses it.
+  pressKey(XK_space);
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() != nullptr; }));
+  pressKey(XK_Down);
+  pressKey(XK_Return);
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
+  EXPECT_TRUE(serveUntil([] {
+    const auto stored = storedInSettingsFile(Quillo::Keys::fontSize().name());
+    return stored && stored->stringValue() && *stored->stringValue() == "medium";
+  }));
+
+  // Down opens the menu as well; Escape closes it choosing nothing, and the picker keeps the focus.
+  pressKey(XK_Down);
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() != nullptr; }));
+  pressKey(XK_Down);
+  pressKey(XK_Escape);
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
+  EXPECT_EQ(focusedName(), "Text Size");
+  EXPECT_EQ(Defaults::get(Quillo::Keys::fontSize()), Quillo::FontSize::medium);
 }
 
 TEST_F(LiveAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {

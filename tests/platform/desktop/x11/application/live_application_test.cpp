@@ -29,6 +29,7 @@
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
+#include "tests/platform/desktop/x11/application/stored_setting.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
@@ -48,6 +49,7 @@ using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::pressKey;
 using testsupport::live::serveUntil;
+using testsupport::live::storedInSettingsFile;
 
 namespace q = ui::testing;
 
@@ -62,24 +64,6 @@ std::shared_ptr<appkit::View> firstEditableView(const std::shared_ptr<appkit::Vi
   for (const auto& subview : view->subviews())
     if (auto found = firstEditableView(subview)) return found;
   return nullptr;
-}
-
-// The value stored under a key in the standard settings file, as another program reading the file finds it.
-std::optional<foundation::PlistValue> storedInSettingsFile(const std::string& key) {
-  std::ifstream file(foundation::UserDefaults::standard()->filePath());
-  if (!file) return std::nullopt;
-  std::stringstream text;
-  text << file.rdbuf();
-  try {
-    const auto stored = foundation::readXMLPropertyList(text.str());
-    const auto* entries = stored.dictionaryValue();
-    if (entries == nullptr) return std::nullopt;
-    auto found = entries->find(key);
-    if (found == entries->end()) return std::nullopt;
-    return found->second;
-  } catch (const foundation::TextError&) {
-    return std::nullopt;  // caught in the middle of being replaced
-  }
 }
 
 // The point of a view's centre on the display, in a shown window.
