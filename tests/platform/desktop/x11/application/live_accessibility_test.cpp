@@ -1,12 +1,14 @@
 // Quillo's settings window as a screen reader finds it on the session's accessibility bus: the General
 // tab's controls by role and name with their states, "Test API Key" pressed through its action, and the
 // key typed through the field's editable text reaching the settings; the same window used from the
-// keyboard alone, its focus followed on the bus. Quillo's own Inline reader never reads these windows.
+// keyboard alone, its focus followed on the bus; a streamed reply read from the popover's message as it
+// grows. Quillo's own Inline reader never reads these windows.
 #include <atspi/atspi-constants.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,11 @@
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/accessibility_bus_reader.h"
+#include "tests/platform/desktop/x11/application/popover_from_tray.h"
 #include "tests/platform/desktop/x11/application/stored_setting.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+#include "tests/support/chat_stream.h"
+#include "tests/support/loopback_server.h"
 
 // Xlib's macros clash with names above: its key symbols come last.
 #include <X11/keysym.h>
@@ -31,6 +36,7 @@ using desktop::atspi::AtspiBus;
 using testsupport::live::busConnection;
 using testsupport::live::describe;
 using testsupport::live::find;
+using testsupport::live::FixtureProgram;
 using testsupport::live::fromBus;
 using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
@@ -190,6 +196,62 @@ TEST_F(LiveAccessibility, TheTextSizeIsChosenWithTheKeyboardAloneAndStored) {
   ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
   EXPECT_EQ(focusedName(), "Text Size");
   EXPECT_EQ(Defaults::get(Quillo::Keys::fontSize()), Quillo::FontSize::medium);
+}
+
+TEST_F(LiveAccessibility, AStreamedReplyIsReadFromThePopoversMessageAsItGrowsUntilItIsComplete) {
+  // The chat service answers piece by piece, each piece let out by the test, the end marker last.
+  const std::vector<std::string> pieces = {"Hello", " from", " the service"};
+  std::vector<std::string> body;
+  for (const auto& piece : pieces) body.push_back(testsupport::chunkLine(piece));
+  body.push_back("data: [DONE]\n\n");
+  auto gate = std::make_shared<testsupport::PieceGate>();
+  auto reply = testsupport::ScriptedReply::inPieces(body, gate);
+  reply.contentType = "text/event-stream";
+  apptest::remoteServices().reply("POST", "/v1/chat/completions", reply);
+
+  FixtureProgram tray(testsupport::live::trayCommand());
+  ASSERT_TRUE(tray.isStarted());
+  launched = std::make_unique<apptest::LaunchedApplication>();
+  auto delegate = launched->delegate();
+  ASSERT_NE(delegate, nullptr);
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(testsupport::live::openPopoverFromTray(*live, tray, *delegate, shown));
+  auto popoverWindow = delegate->popover->window();
+  ASSERT_NO_FATAL_FAILURE(testsupport::live::sendPrompt(*shown, *popoverWindow, {XK_h, XK_i}));
+
+  // What the bus reads of the reply's message once the popover has been drawn: found by its text the
+  // first time, then read from the same object.
+  std::optional<desktop::atspi::ObjectRef> message;
+  auto readMessage = [&](const std::string& expected) {
+    if (!testsupport::live::drawAgainAndWait(*shown)) return std::string();
+    if (!message) {
+      const auto tree =
+          fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, popoverWindow->title()); });
+      const Read* found = tree ? find(*tree, ATSPI_ROLE_LABEL, expected) : nullptr;
+      if (found == nullptr) return std::string();
+      message = found->object;
+    }
+    const auto object = *message;
+    return fromBus<std::string>([&](AtspiBus& bus) { return bus.text(object).value_or(""); }).value_or("");
+  };
+  auto readsAtLast = [&](const std::string& expected) {
+    std::string read;
+    for (int attempt = 0; attempt < 40 && read != expected; ++attempt) read = readMessage(expected);
+    return read;
+  };
+
+  std::string arrived;
+  for (const auto& piece : pieces) {
+    SCOPED_TRACE(piece);
+    gate->release();
+    arrived += piece;
+    ASSERT_EQ(readsAtLast(arrived), arrived);
+  }
+  // The end marker: the reply is complete and reads so, nothing added.
+  gate->release();
+  ASSERT_TRUE(gate->waitUntilWritten(body.size()));
+  ASSERT_TRUE(serveUntil([&] { return delegate->popover->isShown(); }));
+  EXPECT_EQ(readsAtLast(arrived), "Hello from the service");
 }
 
 TEST_F(LiveAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {
