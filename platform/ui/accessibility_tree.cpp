@@ -106,6 +106,28 @@ std::string controlName(const Node& labelNode, const std::string& givenLabel) {
   return labelInside(labelNode);
 }
 
+// The characters (Unicode scalar values) in the first `bytes` bytes of a UTF-8 text.
+std::size_t scalarsBefore(const std::string& text, std::size_t bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// A person's caret and selection in the editing of a field or editor, in the characters of its element's
+// text: a password field shows one bullet for each user-perceived character.
+AccessibleTextSelection accessibleSelection(const appkit::TextEditing& editing, bool isSecure) {
+  const auto& text = editing.string();
+  const auto selection = editing.text().selection();
+  auto offset = [&](std::size_t bytes) {
+    return isSecure
+               ? foundation::graphemeCount(std::string_view(text).substr(0, std::min(bytes, text.size())))
+               : scalarsBefore(text, bytes);
+  };
+  return {offset(selection.anchor), offset(selection.head)};
+}
+
 std::string bullets(const std::string& text) {
   std::string shown;
   const auto count = foundation::graphemeCount(text);
@@ -233,6 +255,13 @@ class Builder {
         made.text = kind == hosted::secureField ? bullets(input->text.get()) : input->text.get();
         made.states.isEditable = made.states.isEnabled;
         made.states.isMultiLine = kind == hosted::textEditor;
+        const auto platform = hosting_.platformView(node);
+        if (auto* field = dynamic_cast<const appkit::TextField*>(platform.get())) {
+          made.selection = accessibleSelection(field->editing(), kind == hosted::secureField);
+        } else if (auto* scroll = dynamic_cast<const appkit::ScrollView*>(platform.get())) {
+          if (auto* textView = dynamic_cast<const appkit::TextView*>(scroll->documentView().get()))
+            made.selection = accessibleSelection(textView->editing(), false);
+        }
         out.push_back(std::move(made));
         return;
       }

@@ -162,6 +162,30 @@ TEST(AccessibilityTree, TheControlTheKeyboardReachesIsTheOneElementReadFocused) 
   }
 }
 
+TEST(AccessibilityTree, AFieldsCaretAndSelectionAreReadInCharactersAsThePersonMovesThem) {
+  Host host{Pane(), {400, 400}};
+  using Selection = AccessibleTextSelection;
+  auto selectionOf = [&](Role role, const std::string& name) {
+    return found(treeOf(host), role, name).selection;
+  };
+  for (int i = 0; i < 3; ++i) host.pressTab();
+  // Reached from the keyboard, the whole text is selected.
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{0, 4}));
+  // Typed over; "é" is one character of two bytes.
+  host.typeText("n\u00e9e");
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{3, 3}));
+  host.pressKey("left");
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{2, 2}));
+  host.pressKey("left", EventModifiers::shift);
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{2, 1}));
+  // A password's caret counts its bullets; texts that are not edited have none.
+  host.pressTab();
+  EXPECT_EQ(selectionOf(Role::passwordText, "Password"), (Selection{0, 3}));
+  host.pressKey("right");
+  EXPECT_EQ(selectionOf(Role::passwordText, "Password"), (Selection{3, 3}));
+  EXPECT_FALSE(selectionOf(Role::label, "tests 0").has_value());
+}
+
 TEST(AccessibilityTree, ADisabledControlSaysSoAndCannotBePressed) {
   Host host{Pane(), {400, 400}};
   auto& content = *host.window().contentView();
