@@ -416,16 +416,11 @@ bool PopUpButton::keyDown(const Event& event) {
 
 void PopUpButton::mouseDown(const Event&) { openMenu(); }
 
-namespace {
-
-// Space or Return without modifiers: what clicks the focused button or well from the keyboard.
 bool isClickKey(const Event& event) {
   return event.heldModifiers().isEmpty() &&
          (event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
           event.keyCode() == KeyCode::keypadEnter);
 }
-
-}  // namespace
 
 bool Button::keyDown(const Event& event) {
   if (!isEnabled() || !isClickKey(event)) return false;

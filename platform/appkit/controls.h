@@ -36,6 +36,9 @@ class Control : public View, public Responder {
   bool isEnabled_ = true;
 };
 
+// Space or Return without modifiers: what clicks the focused control from the keyboard.
+bool isClickKey(const Event& event);
+
 // A range of text in UTF-16 code units.
 struct TextRange {
   std::size_t location = 0;

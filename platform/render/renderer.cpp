@@ -197,11 +197,12 @@ class Painter {
       return;
     }
     if (auto platformView = walk.hosting->platformView(node)) {
-      if (!dynamic_cast<const ui::ContextMenuHost*>(platformView.get())) {
+      if (!dynamic_cast<const ui::ContextMenuHost*>(platformView.get()) &&
+          !dynamic_cast<const ui::LinkHost*>(platformView.get())) {
         drawControl(node, *platformView, *frame, walk);
         return;
       }
-      // A view with a context menu is drawn as it is, ringed while it has keyboard focus.
+      // A view with a context menu and a link are drawn as they are, ringed while they have keyboard focus.
       if (hasKeyboardFocus(*platformView) && frame->intersects(walk.visible)) {
         drawKind(node, *frame, walk);
         drawFocusRing(walk.cr, *frame, 6, node.environment().colorScheme());

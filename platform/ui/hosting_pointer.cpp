@@ -215,6 +215,10 @@ void HostingView::hitVisitPlatformView(const Node& node, const Entry& entry, con
       walk.hit = inner.hit;
       return;
     }
+    case linkHost:
+      // The link takes the click on its label, as drawn.
+      if (frame.contains(walk.point)) walk.found(node);
+      return;
     case tabView: {
       if (!frame.contains(walk.point)) return;
       walk.found(node, entry.platformView);
@@ -379,8 +383,18 @@ void HostingView::mouseUp(const appkit::Event& event) {
   if (!pressed || !pressed->isAttached()) return;
   // A press dragged off the link before its release opens nothing.
   if (linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)).node) != pressed) return;
-  if (!pressed->environment().isEnabled()) return;
-  pressed->environment().get<OpenURLKey>()(pressed->primitiveAs<detail::LinkSpec>()->destination);
+  hosted::openLink(*pressed);
+}
+
+void hosted::openLink(const Node& link) {
+  if (!link.isAttached() || !link.environment().isEnabled()) return;
+  link.environment().get<OpenURLKey>()(link.primitiveAs<detail::LinkSpec>()->destination);
+}
+
+bool LinkHost::keyDown(const appkit::Event& event) {
+  if (!appkit::isClickKey(event) || !open) return false;
+  open();
+  return true;
 }
 
 }  // namespace ui

@@ -66,7 +66,8 @@ TEST(Renderer, ButtonsInTheWindowsToolbarHaveNoBezel) {
     ASSERT_GT(frame.width(), 0);
     const auto canvas = render::Renderer().draw(host.window());
     // Beside the title, where a bezel reaches past the label.
-    const auto pixel = rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
+    const auto pixel =
+        rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
     if (isInToolbar) {
       expectNear(pixel, {236, 236, 236, 255});
     } else {
@@ -309,12 +310,13 @@ TEST(Renderer, AToggleDrawsItsBoxInsideItsOwnFrame) {
 }
 
 // A tab of each kind of control the keyboard reaches that the renderer draws itself: the tab bar, a field,
-// a secure field, a colour well and a text editor (last: Tab types into it).
+// a secure field, a colour well, a link and a text editor (last: Tab types into it).
 class FocusableControls final : public View {
  public:
   AnyView body() const override {
     auto controls = VStack(HorizontalAlignment::leading, 24, TextField("Name", name_.binding()),
                            SecureField("Secret", secret_.binding()), ColorPicker("Colour:", color_.binding()),
+                           Link("Roadmap", *foundation::URL::parse("https://example.com/roadmap")),
                            TextEditor(note_.binding()).frame(160, 40))
                         .padding(24);
     return TabView({Tab{Text::verbatim("First"), controls}, Tab{Text::verbatim("Second"), EmptyView()}});
@@ -339,6 +341,7 @@ TEST(Renderer, TheControlWithKeyboardFocusIsRingedInTheAccentColour) {
       {"field", leftOf(ui::testing::textField("Name"))},
       {"secure field", leftOf(ui::testing::textField("Secret"))},
       {"colour well", leftOf(ui::testing::type("ColorPicker"))},
+      {"link", leftOf(ui::testing::type("Link"))},
       {"editor", leftOf(ui::testing::type("TextEditor"))},
   };
   auto pixelAt = [](const render::Canvas& canvas, Point point) {
