@@ -476,8 +476,8 @@ bool performAccessibilityAction(const appkit::View& contentView, std::uintptr_t 
   const Node& node = *found.node;
   const auto& hosting = *found.hosting;
   if (action == AccessibilityAction::press) {
-    if (auto* link = node.primitiveAs<detail::LinkSpec>()) {
-      node.environment().get<OpenURLKey>()(link->destination);
+    if (node.primitiveAs<detail::LinkSpec>()) {
+      hosted::openLink(node);
       return true;
     }
     auto platform = hosting.platformView(node);
