@@ -416,11 +416,14 @@ bool PopUpButton::keyDown(const Event& event) {
 
 void PopUpButton::mouseDown(const Event&) { openMenu(); }
 
+bool isClickKey(const Event& event) {
+  return event.heldModifiers().isEmpty() &&
+         (event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
+          event.keyCode() == KeyCode::keypadEnter);
+}
+
 bool Button::keyDown(const Event& event) {
-  if (!isEnabled() || !event.heldModifiers().isEmpty()) return false;
-  const bool clicks = event.keyCode() == KeyCode::space || event.keyCode() == KeyCode::returnKey ||
-                      event.keyCode() == KeyCode::keypadEnter;
-  if (!clicks) return false;
+  if (!isEnabled() || !isClickKey(event)) return false;
   performClick();
   return true;
 }
@@ -477,7 +480,15 @@ void ColorWell::takeColorFromPanel(Components color) {
   sendAction();
 }
 
-void ColorWell::mouseDown(const Event&) {
+bool ColorWell::keyDown(const Event& event) {
+  if (!isEnabled() || !isClickKey(event)) return false;
+  performClick();
+  return true;
+}
+
+void ColorWell::mouseDown(const Event&) { performClick(); }
+
+void ColorWell::performClick() {
   if (!isEnabled()) return;
   if (isActive_) {
     deactivate();

@@ -36,6 +36,9 @@ class Control : public View, public Responder {
   bool isEnabled_ = true;
 };
 
+// Space or Return without modifiers: what clicks the focused control from the keyboard.
+bool isClickKey(const Event& event);
+
 // A range of text in UTF-16 code units.
 struct TextRange {
   std::size_t location = 0;
@@ -246,8 +249,9 @@ class TabView : public View, public Responder {
   static std::vector<foundation::Rect> tabRects(foundation::Rect bounds,
                                                 const std::vector<double>& labelWidths);
 
+  // In the key-view loop before the views of its tabs; while the bar has focus, the left and right arrows
+  // choose the tab before or after the selected one.
   bool acceptsFirstResponder() const override { return true; }
-  bool canBecomeKeyView() const override { return false; }
   bool keyDown(const Event& event) override;
   void mouseDown(const Event& event) override;
 
@@ -425,7 +429,14 @@ class ColorWell : public Control {
   void deactivate();
   // The panel's colour as a person picked it.
   void takeColorFromPanel(Components color);
+  // What a click does: activates the well, or deactivates it while it is active.
+  void performClick();
 
+  // In the key-view loop while enabled, where Space and Return do what a click does; a click does not
+  // focus it.
+  bool acceptsFirstResponder() const override { return isEnabled(); }
+  bool takesFocusOnClick() const override { return false; }
+  bool keyDown(const Event& event) override;
   void mouseDown(const Event& event) override;
 
  private:

@@ -197,11 +197,12 @@ class Painter {
       return;
     }
     if (auto platformView = walk.hosting->platformView(node)) {
-      if (!dynamic_cast<const ui::ContextMenuHost*>(platformView.get())) {
+      if (!dynamic_cast<const ui::ContextMenuHost*>(platformView.get()) &&
+          !dynamic_cast<const ui::LinkHost*>(platformView.get())) {
         drawControl(node, *platformView, *frame, walk);
         return;
       }
-      // A view with a context menu is drawn as it is, ringed while it has keyboard focus.
+      // A view with a context menu and a link are drawn as they are, ringed while they have keyboard focus.
       if (hasKeyboardFocus(*platformView) && frame->intersects(walk.visible)) {
         drawKind(node, *frame, walk);
         drawFocusRing(walk.cr, *frame, 6, node.environment().colorScheme());
@@ -732,12 +733,15 @@ class Painter {
       if (auto* input = node.primitiveAs<ui::detail::TextInputSpec>(); input && control != frame) {
         drawControlTitle(input->title, node, frame, control, cr);
       }
+      if (hasKeyboardFocus(*field)) drawFocusRing(cr, control, 4, scheme);
       drawBezel(cr, control, 4, palette.field, palette.border);
       drawField(*field, fontOf(node), scheme, control, cr);
       return;
     }
     if (auto* well = dynamic_cast<const appkit::ColorWell*>(&view)) {
-      drawColorWell(*well, walk.hosting->layout().controlFrame(node).value_or(frame), scheme, cr);
+      const auto control = walk.hosting->layout().controlFrame(node).value_or(frame);
+      if (hasKeyboardFocus(*well)) drawFocusRing(cr, control, 5, scheme);
+      drawColorWell(*well, control, scheme, cr);
       return;
     }
     if (auto* picker = node.primitiveAs<ui::detail::PickerSpec>()) {
@@ -781,6 +785,7 @@ class Painter {
       cairo_fill(cr);
       auto* textView = dynamic_cast<const appkit::TextView*>(document.get());
       if (!textView) return;
+      if (hasKeyboardFocus(*textView)) drawFocusRing(cr, frame, 0, scheme);
       cairo_save(cr);
       cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
       cairo_clip(cr);
@@ -834,6 +839,8 @@ class Painter {
     addRoundedRectangle(cr, highlight, 6, ui::CornerStyle::continuous);
     setSource(cr, isDark ? ui::ResolvedColor{1, 1, 1, 0.12} : ui::ResolvedColor{0, 0, 0, 0.07});
     cairo_fill(cr);
+    // With the bar focused, the arrows move from the selected tab: it carries the ring.
+    if (hasKeyboardFocus(tabs)) drawFocusRing(cr, highlight, 6, scheme);
   }
 
   // Every tab's label (the selected one in the accent colour where it sets no colour of its own), and
@@ -1059,6 +1066,7 @@ class Painter {
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
+      if (hasKeyboardFocus(*field)) drawFocusRing(cr, bounds, 4, scheme);
       drawBezel(cr, bounds, 4, palette.field, palette.border);
       drawField(*field, ui::Font::body(), scheme, bounds, cr);
     }

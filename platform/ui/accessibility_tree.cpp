@@ -106,6 +106,28 @@ std::string controlName(const Node& labelNode, const std::string& givenLabel) {
   return labelInside(labelNode);
 }
 
+// The characters (Unicode scalar values) in the first `bytes` bytes of a UTF-8 text.
+std::size_t scalarsBefore(const std::string& text, std::size_t bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// A person's caret and selection in the editing of a field or editor, in the characters of its element's
+// text: a password field shows one bullet for each user-perceived character.
+AccessibleTextSelection accessibleSelection(const appkit::TextEditing& editing, bool isSecure) {
+  const auto& text = editing.string();
+  const auto selection = editing.text().selection();
+  auto offset = [&](std::size_t bytes) {
+    return isSecure
+               ? foundation::graphemeCount(std::string_view(text).substr(0, std::min(bytes, text.size())))
+               : scalarsBefore(text, bytes);
+  };
+  return {offset(selection.anchor), offset(selection.head)};
+}
+
 std::string bullets(const std::string& text) {
   std::string shown;
   const auto count = foundation::graphemeCount(text);
@@ -233,6 +255,13 @@ class Builder {
         made.text = kind == hosted::secureField ? bullets(input->text.get()) : input->text.get();
         made.states.isEditable = made.states.isEnabled;
         made.states.isMultiLine = kind == hosted::textEditor;
+        const auto platform = hosting_.platformView(node);
+        if (auto* field = dynamic_cast<const appkit::TextField*>(platform.get())) {
+          made.selection = accessibleSelection(field->editing(), kind == hosted::secureField);
+        } else if (auto* scroll = dynamic_cast<const appkit::ScrollView*>(platform.get())) {
+          if (auto* textView = dynamic_cast<const appkit::TextView*>(scroll->documentView().get()))
+            made.selection = accessibleSelection(textView->editing(), false);
+        }
         out.push_back(std::move(made));
         return;
       }
@@ -288,6 +317,10 @@ class Builder {
           page.states.isShowing = made.states.isShowing;
           page.states.isSelectable = true;
           page.states.isSelected = i == tabs->selectedIndex;
+          // The bar itself focused: the arrows move from the selected tab, which reads focused.
+          page.states.isFocusable = made.states.isFocusable;
+          page.states.isFocused =
+              page.states.isSelected && focused_ && focused_ == hosting_.platformView(node);
           page.actions = {AccessibilityAction::select};
           // The selected tab holds its content after its label.
           for (std::size_t c = 1; c < tab.children().size(); ++c)
@@ -396,6 +429,19 @@ Found findNode(const appkit::View& contentView, std::uintptr_t identity) {
   return {};
 }
 
+// Whether an element of the subtrees is focused. Only the innermost element around the focused view reads
+// focused: the views of a tab view's or a scroll view's content lie inside its own platform view, and a
+// reader asking for the focus wants the control, not everything around it.
+bool keepFocusInnermost(std::vector<AccessibilityElement>& elements) {
+  bool hasFocused = false;
+  for (auto& element : elements) {
+    const bool isInside = keepFocusInnermost(element.children);
+    if (isInside) element.states.isFocused = false;
+    hasFocused = hasFocused || isInside || element.states.isFocused;
+  }
+  return hasFocused;
+}
+
 }  // namespace
 
 std::vector<AccessibilityElement> accessibilityElements(const HostingView& hosting) {
@@ -404,6 +450,7 @@ std::vector<AccessibilityElement> accessibilityElements(const HostingView& hosti
   if (!graph.root()) return elements;
   Builder builder(hosting);
   builder.visit(*graph.root(), {}, elements);
+  keepFocusInnermost(elements);
   return elements;
 }
 
@@ -429,8 +476,8 @@ bool performAccessibilityAction(const appkit::View& contentView, std::uintptr_t 
   const Node& node = *found.node;
   const auto& hosting = *found.hosting;
   if (action == AccessibilityAction::press) {
-    if (auto* link = node.primitiveAs<detail::LinkSpec>()) {
-      node.environment().get<OpenURLKey>()(link->destination);
+    if (node.primitiveAs<detail::LinkSpec>()) {
+      hosted::openLink(node);
       return true;
     }
     auto platform = hosting.platformView(node);

@@ -71,6 +71,18 @@ enum class AccessibilityAction {
 
 const char* actionName(AccessibilityAction action);
 
+// Where the caret and the selection of a field or editor are, counted in the characters of the element's
+// text as assistive technology counts them (Unicode scalar values; a password field's bullets). The caret
+// stands at `head`; `anchor` is where the selection began, equal to `head` when nothing is selected.
+struct AccessibleTextSelection {
+  std::size_t anchor = 0;
+  std::size_t head = 0;
+  std::size_t start() const { return anchor < head ? anchor : head; }
+  std::size_t end() const { return anchor < head ? head : anchor; }
+  bool isEmpty() const { return anchor == head; }
+  bool operator==(const AccessibleTextSelection&) const = default;
+};
+
 // One element of the tree: a control, a text or an image, or what gathers them (a tab, a list, a scroll
 // view). Elements are values made afresh from the views; `identity` stays the same while the view it
 // stands for keeps its identity, so that a reader of successive trees can tell an element that changed from
@@ -88,6 +100,8 @@ struct AccessibilityElement {
   // The characters of a text, a field or an editor (a password field's as one bullet each), and the
   // chosen title of a picker.
   std::string text;
+  // The caret and selection of a field or editor; nothing for other elements.
+  std::optional<AccessibleTextSelection> selection;
   std::vector<AccessibilityAction> actions;
   std::vector<AccessibilityElement> children;
   std::uintptr_t identity = 0;

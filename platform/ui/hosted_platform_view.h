@@ -31,6 +31,7 @@ enum Kind : int {
   popUpButton,
   pullDownButton,
   contextMenuHost,
+  linkHost,
 };
 
 // The kind of platform view that realises `node`; none for a view that is drawn.
@@ -38,6 +39,12 @@ int kindOf(const detail::Node& node);
 
 // Whether a view keeps the views it wraps from being drawn (hidden, or fully transparent).
 bool hidesContent(const detail::Node& node);
+
+// Opens a link's destination through its environment's URL opener, while the link is in the tree and
+// enabled.
+void openLink(const detail::Node& link);
+// Opens `destination` (a link in the styled text that `node` draws) the same way.
+void openLink(const detail::Node& node, const foundation::URL& destination);
 
 }  // namespace hosted
 

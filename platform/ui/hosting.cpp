@@ -539,7 +539,12 @@ HostingView::Entry* HostingView::madeEntryFor(const Node& node, int kind) {
       break;
     }
     case contextMenuHost:
-      slot->platformView = std::make_shared<ContextMenuHost>();
+    case linkHost:
+      if (kind == linkHost) {
+        slot->platformView = std::make_shared<LinkHost>();
+      } else {
+        slot->platformView = std::make_shared<ContextMenuHost>();
+      }
       slot->outer = slot->platformView;
       slot->container = slot->platformView;
       return slot.get();
@@ -702,6 +707,11 @@ void HostingView::configure(Entry& entry, const Node& node) {
       };
       break;
     }
+    case linkHost:
+      static_cast<LinkHost&>(*entry.platformView).open = [weak] {
+        if (auto link = weak.lock()) hosted::openLink(*link);
+      };
+      break;
     case contextMenuHost: {
       auto menu = std::make_shared<appkit::Menu>();
       const auto& entries = node.modifierAs<ContextMenuModifier>()->entries;
@@ -836,7 +846,7 @@ void HostingView::followFocusStates() {
 bool HostingView::hasPlatformViews(const Node& node) {
   if (node.platformViewsRevision_ == node.revision()) return node.hasPlatformViews_;
   bool has = kindOf(node) != none || node.modifierAs<SearchableModifier>() ||
-             node.modifierAs<ContextMenuModifier>();
+             node.modifierAs<ContextMenuModifier>() || node.primitiveAs<detail::LinkSpec>();
   // Every child is asked, so each keeps its answer for the next update.
   for (const auto& child : node.children()) has = hasPlatformViews(*child) || has;
   node.platformViewsRevision_ = node.revision();
@@ -865,6 +875,10 @@ void HostingView::realise(const Node& node, Place& place) {
   const auto& children = node.children();
   if (node.modifierAs<ContextMenuModifier>()) {
     realisePlatformView(node, contextMenuHost, *frame, place);
+    return;
+  }
+  if (node.primitiveAs<detail::LinkSpec>()) {
+    realisePlatformView(node, linkHost, *frame, place);
     return;
   }
   if (node.modifierAs<ScrollTargetModifier>()) scrollTargets_.push_back(&node);
@@ -919,9 +933,10 @@ void HostingView::realiseRun(const Node& run, const Rect& frame, Place& place) {
   for (const auto& child : run.children()) realise(*child, inside);
   realisedEntries_ = outer;
   if (outer) outer->insert(outer->end(), entries.begin(), entries.end());
-  const bool isKeepable = arranged && std::all_of(entries.begin(), entries.end(), [](const Entry* entry) {
-                            return entry->kind == scrollView || entry->kind == contextMenuHost;
-                          });
+  const bool isKeepable =
+      arranged && std::all_of(entries.begin(), entries.end(), [](const Entry* entry) {
+        return entry->kind == scrollView || entry->kind == contextMenuHost || entry->kind == linkHost;
+      });
   if (isKeepable) {
     if (!kept) kept = std::make_unique<RealisedRun>();
     *kept = RealisedRun{run.weak_from_this(), run.revision(), *arranged,       frame,
@@ -987,7 +1002,8 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
       entry.outer->setSubviews({entry.platformView});
       return;
     }
-    case contextMenuHost: {
+    case contextMenuHost:
+    case linkHost: {
       Place inside{frame.origin, {}};
       for (const auto& child : node.children()) realise(*child, inside);
       entry.container->setSubviews(std::move(inside.subviews));

@@ -65,6 +65,19 @@ class ContextMenuHost final : public appkit::View, public appkit::Responder {
   bool canBecomeKeyView() const override { return false; }
 };
 
+// The view giving a link of the tree its place in the key-view loop: it lies over the link's frame and
+// holds the platform views inside it. A click goes to the link as drawn; from the keyboard, Space and
+// Return open it.
+class LinkHost final : public appkit::View, public appkit::Responder {
+ public:
+  using appkit::View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  bool takesFocusOnClick() const override { return false; }
+  bool keyDown(const appkit::Event& event) override;
+  // Opens the link.
+  std::function<void()> open;
+};
+
 // The height of a title bar, which overlaps the top of the content of a titled window with a full-size
 // content view.
 inline constexpr double titlebarHeight = 28;

@@ -217,6 +217,10 @@ void HostingView::hitVisitPlatformView(const Node& node, const Entry& entry, con
       walk.hit = inner.hit;
       return;
     }
+    case linkHost:
+      // The link takes the click on its label, as drawn.
+      if (frame.contains(walk.point)) walk.found(node);
+      return;
     case tabView: {
       if (!frame.contains(walk.point)) return;
       walk.found(node, entry.platformView);
@@ -406,8 +410,22 @@ void HostingView::mouseUp(const appkit::Event& event) {
   // A press dragged off the link before its release opens nothing.
   const auto released = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)));
   if (!released || released->node != pressed || released->destination != *destination) return;
-  if (!pressed->environment().isEnabled()) return;
-  pressed->environment().get<OpenURLKey>()(*destination);
+  hosted::openLink(*pressed, *destination);
+}
+
+void hosted::openLink(const Node& link) {
+  openLink(link, link.primitiveAs<detail::LinkSpec>()->destination);
+}
+
+void hosted::openLink(const Node& node, const foundation::URL& destination) {
+  if (!node.isAttached() || !node.environment().isEnabled()) return;
+  node.environment().get<OpenURLKey>()(destination);
+}
+
+bool LinkHost::keyDown(const appkit::Event& event) {
+  if (!appkit::isClickKey(event) || !open) return false;
+  open();
+  return true;
 }
 
 }  // namespace ui

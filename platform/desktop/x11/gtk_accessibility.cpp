@@ -329,8 +329,8 @@ gunichar elementCharacterAt(AtkText* text, gint offset) {
 
 gint elementCaretOffset(AtkText* text) {
   auto* node = nodeOf(text);
-  // The caret stands at the end of a focused field's text; other texts have none.
-  return node && node->element.states.isFocused ? elementCharacterCount(text) : -1;
+  // Only fields and editors have a caret.
+  return node && node->element.selection ? static_cast<gint>(node->element.selection->head) : -1;
 }
 
 AtkAttributeSet* elementRunAttributes(AtkText* text, gint, gint* start, gint* end) {
@@ -339,7 +339,19 @@ AtkAttributeSet* elementRunAttributes(AtkText* text, gint, gint* start, gint* en
   return nullptr;
 }
 
-gint elementSelectionCount(AtkText*) { return 0; }
+gint elementSelectionCount(AtkText* text) {
+  auto* node = nodeOf(text);
+  return node && node->element.selection && !node->element.selection->isEmpty() ? 1 : 0;
+}
+
+gchar* elementSelection(AtkText* text, gint number, gint* start, gint* end) {
+  auto* node = nodeOf(text);
+  *start = *end = 0;
+  if (!node || number != 0 || !node->element.selection || node->element.selection->isEmpty()) return nullptr;
+  *start = static_cast<gint>(node->element.selection->start());
+  *end = static_cast<gint>(node->element.selection->end());
+  return g_strdup(characters(node->element.text, *start, *end).c_str());
+}
 
 void quillo_element_text_init(AtkTextIface* iface) {
   iface->get_text = elementText;
@@ -348,6 +360,7 @@ void quillo_element_text_init(AtkTextIface* iface) {
   iface->get_caret_offset = elementCaretOffset;
   iface->get_run_attributes = elementRunAttributes;
   iface->get_n_selections = elementSelectionCount;
+  iface->get_selection = elementSelection;
 }
 
 // Editable text: a field's or editor's text replaced, inserted into or cut, as a person's edit.
@@ -586,6 +599,13 @@ AccessibleNode* WindowAccessibility::nodeFor(const ui::AccessibilityElement& ele
     if (!change.inserted.empty())
       g_signal_emit_by_name(object, "text-insert", static_cast<gint>(change.position),
                             static_cast<gint>(characterCount(change.inserted)), change.inserted.c_str());
+  }
+  if (before.selection != element.selection && element.selection) {
+    const auto was = before.selection.value_or(ui::AccessibleTextSelection{});
+    if (!before.selection || was.head != element.selection->head)
+      g_signal_emit_by_name(object, "text-caret-moved", static_cast<gint>(element.selection->head));
+    if (!was.isEmpty() || !element.selection->isEmpty())
+      g_signal_emit_by_name(object, "text-selection-changed");
   }
   if (before.frame != element.frame && element.frame) {
     AtkRectangle bounds{static_cast<gint>(element.frame->minX()), static_cast<gint>(element.frame->minY()),

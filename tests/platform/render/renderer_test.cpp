@@ -66,7 +66,8 @@ TEST(Renderer, ButtonsInTheWindowsToolbarHaveNoBezel) {
     ASSERT_GT(frame.width(), 0);
     const auto canvas = render::Renderer().draw(host.window());
     // Beside the title, where a bezel reaches past the label.
-    const auto pixel = rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
+    const auto pixel =
+        rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
     if (isInToolbar) {
       expectNear(pixel, {236, 236, 236, 255});
     } else {
@@ -306,6 +307,61 @@ TEST(Renderer, AToggleDrawsItsBoxInsideItsOwnFrame) {
   const auto canvas = render::Renderer().draw(host.window());
   const auto box = rgbaOf(canvas.pixel(static_cast<int>(toggle.minX() + 2), static_cast<int>(toggle.midY())));
   EXPECT_GT(box.blue, box.red + 60);
+}
+
+// A tab of each kind of control the keyboard reaches that the renderer draws itself: the tab bar, a field,
+// a secure field, a colour well, a link and a text editor (last: Tab types into it).
+class FocusableControls final : public View {
+ public:
+  AnyView body() const override {
+    auto controls = VStack(HorizontalAlignment::leading, 24, TextField("Name", name_.binding()),
+                           SecureField("Secret", secret_.binding()), ColorPicker("Colour:", color_.binding()),
+                           Link("Roadmap", *foundation::URL::parse("https://example.com/roadmap")),
+                           TextEditor(note_.binding()).frame(160, 40))
+                        .padding(24);
+    return TabView({Tab{Text::verbatim("First"), controls}, Tab{Text::verbatim("Second"), EmptyView()}});
+  }
+  State<std::string> name_{""};
+  State<std::string> secret_{""};
+  State<std::string> note_{""};
+  State<Color> color_{Color(1, 0, 0)};
+};
+
+TEST(Renderer, TheControlWithKeyboardFocusIsRingedInTheAccentColour) {
+  WindowHost host(FocusableControls(), {320, 360}, std::make_shared<render::PangoTextMeasurer>());
+  // Just left of each control's edge, where its ring is drawn: the bar's beside the selected tab.
+  const Rect tab = host.frame(ui::testing::text("First"));
+  auto leftOf = [&](const ui::testing::ViewQuery& query) {
+    const auto view = host.platformView(host.find(query));
+    const Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    return Point{frame.minX() - 2, frame.midY()};
+  };
+  const std::vector<std::pair<std::string, Point>> rings = {
+      {"tab bar", {tab.minX() - 8, tab.midY()}},
+      {"field", leftOf(ui::testing::textField("Name"))},
+      {"secure field", leftOf(ui::testing::textField("Secret"))},
+      {"colour well", leftOf(ui::testing::type("ColorPicker"))},
+      {"link", leftOf(ui::testing::type("Link"))},
+      {"editor", leftOf(ui::testing::type("TextEditor"))},
+  };
+  auto pixelAt = [](const render::Canvas& canvas, Point point) {
+    return rgbaOf(canvas.pixel(static_cast<int>(point.x), static_cast<int>(point.y)));
+  };
+  const auto unfocused = render::Renderer().draw(host.window());
+  for (std::size_t focused = 0; focused < rings.size(); ++focused) {
+    SCOPED_TRACE(rings[focused].first);
+    host.pressTab();
+    const auto canvas = render::Renderer().draw(host.window());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+      SCOPED_TRACE(rings[i].first + " looked at");
+      const auto pixel = pixelAt(canvas, rings[i].second);
+      if (i == focused) {
+        EXPECT_GT(pixel.blue, pixel.red + 40);
+      } else {
+        expectNear(pixel, pixelAt(unfocused, rings[i].second));
+      }
+    }
+  }
 }
 
 TEST(Renderer, PicturesInATextAreDrawnInTheirPlaceAmongItsWords) {

@@ -142,6 +142,50 @@ TEST(AccessibilityTree, ActionsRunWhatAPersonsUseOfTheControlRuns) {
   EXPECT_EQ(tree.find(Role::pushButton, "Test API Key"), nullptr);
 }
 
+// The names of the elements of the tree that read focused.
+void collectFocused(const AccessibilityElement& element, std::vector<std::string>& out) {
+  if (element.states.isFocused) out.push_back(element.name);
+  for (const auto& child : element.children) collectFocused(child, out);
+}
+
+TEST(AccessibilityTree, TheControlTheKeyboardReachesIsTheOneElementReadFocused) {
+  Host host{Pane(), {400, 400}};
+  // The tab bar first (its selected tab reads focused), then the page's controls in reading order; the
+  // tab list around them never reads focused itself.
+  const char* const walk[] = {"General", "Show Tokens", "API Key:", "Password", "Test API Key", "Size"};
+  for (const char* name : walk) {
+    SCOPED_TRACE(name);
+    host.pressTab();
+    std::vector<std::string> focused;
+    collectFocused(treeOf(host), focused);
+    EXPECT_EQ(focused, std::vector<std::string>{name});
+  }
+}
+
+TEST(AccessibilityTree, AFieldsCaretAndSelectionAreReadInCharactersAsThePersonMovesThem) {
+  Host host{Pane(), {400, 400}};
+  using Selection = AccessibleTextSelection;
+  auto selectionOf = [&](Role role, const std::string& name) {
+    return found(treeOf(host), role, name).selection;
+  };
+  for (int i = 0; i < 3; ++i) host.pressTab();
+  // Reached from the keyboard, the whole text is selected.
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{0, 4}));
+  // Typed over; "é" is one character of two bytes.
+  host.typeText("n\u00e9e");
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{3, 3}));
+  host.pressKey("left");
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{2, 2}));
+  host.pressKey("left", EventModifiers::shift);
+  EXPECT_EQ(selectionOf(Role::textField, "API Key:"), (Selection{2, 1}));
+  // A password's caret counts its bullets; texts that are not edited have none.
+  host.pressTab();
+  EXPECT_EQ(selectionOf(Role::passwordText, "Password"), (Selection{0, 3}));
+  host.pressKey("right");
+  EXPECT_EQ(selectionOf(Role::passwordText, "Password"), (Selection{3, 3}));
+  EXPECT_FALSE(selectionOf(Role::label, "tests 0").has_value());
+}
+
 TEST(AccessibilityTree, ADisabledControlSaysSoAndCannotBePressed) {
   Host host{Pane(), {400, 400}};
   auto& content = *host.window().contentView();

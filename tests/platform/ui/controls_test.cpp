@@ -116,6 +116,15 @@ TEST(TabViews, TheKeyboardChoosesTabsToo) {
   host.press(appkit::KeyCode::tab, appkit::ModifierFlags::control | appkit::ModifierFlags::shift);
   EXPECT_TRUE(host.exists(text("three page")));
 
+  // Tab reaches the bar before the tab's own views; the arrows then choose the tab beside.
+  host.click(textField("three field"));
+  host.pressShiftTab();
+  ASSERT_EQ(host.firstResponder(), host.platformView(host.find(ui::testing::type("TabView"))));
+  host.press(appkit::KeyCode::leftArrow);
+  EXPECT_TRUE(host.exists(text("two page")));
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(textField("two field")));
+
   // The arrows, once a click on the bar has given it focus.
   host.click(text("One"));
   host.press(appkit::KeyCode::rightArrow);
@@ -275,6 +284,31 @@ TEST(ColorPickers, WithoutOpacityAPickedColourIsOpaqueAndADisabledWellStaysShut)
   host.click(toggle("Off"));
   host.click(centre);
   EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(ColorPickers, TheKeyboardReachesTheWellAndSpaceOrReturnOpensAndShutsThePanel) {
+  auto panel = appkit::ColorPanel::shared();
+  panel->close();
+  WindowHost host{Swatch(), {300, 200}};
+  host.pressTab();
+  ASSERT_TRUE(host.hasFocus(ui::testing::type("ColorPicker")));
+  const auto well = std::dynamic_pointer_cast<appkit::ColorWell>(
+      host.platformView(host.find(ui::testing::type("ColorPicker"))));
+  host.pressKey("space");
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->activeWell(), well);
+  host.pressKey("return");
+  EXPECT_FALSE(well->isActive());
+  host.pressKey("return");
+  EXPECT_TRUE(well->isActive());
+  panel->close();
+
+  // Disabled, it leaves the walk to the toggle after it.
+  host.click(toggle("Off"));
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(toggle("Off")));
+  host.pressShiftTab();
+  EXPECT_TRUE(host.hasFocus(toggle("Off")));
 }
 
 // A list of words filtered by a search field.

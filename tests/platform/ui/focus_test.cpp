@@ -111,6 +111,28 @@ TEST(KeyboardFocus, SpaceAndReturnPressTheFocusedButton) {
   EXPECT_TRUE(host.exists(ui::testing::text("focus: none")));
 }
 
+TEST(KeyboardFocus, ALinkIsReachedInReadingOrderAndSpaceOrReturnOpensIt) {
+  const auto url = *foundation::URL::parse("https://example.com/roadmap");
+  WindowHost host{VStack(TextField("Name", Binding<std::string>::constant("")), Link("Roadmap", url),
+                         Button("Done", [] {})),
+                  {300, 200}};
+  host.pressTab();
+  host.pressTab();
+  ASSERT_TRUE(host.hasFocus(ui::testing::type("Link")));
+  host.pressKey("space");
+  host.pressKey("return");
+  ASSERT_EQ(host.desktop().openedURLs().size(), 2u);
+  EXPECT_EQ(host.desktop().openedURLs().back().absoluteString(), "https://example.com/roadmap");
+  host.pressTab();
+  EXPECT_TRUE(host.hasFocus(ui::testing::button("Done")));
+  host.pressShiftTab();
+  EXPECT_TRUE(host.hasFocus(ui::testing::type("Link")));
+
+  // A click opens it as before, leaving the focus where it was.
+  host.tap(host.find(ui::testing::text("Roadmap")));
+  EXPECT_EQ(host.desktop().openedURLs().size(), 3u);
+}
+
 TEST(KeyboardFocus, TheFocusStateMovesAndTakesTheWindowsFocus) {
   WindowHost host{Fields(), {300, 400}};
   host.tap(ui::testing::button("Write a note"));

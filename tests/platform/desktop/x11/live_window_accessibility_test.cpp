@@ -1,6 +1,7 @@
 // A window's views as a screen reader finds them on the session's accessibility bus: controls of a
 // settings form by role and name with their states, a button pressed through its action, a field typed
-// into through its editable text, and the texts that change as the views do. The program's own Inline
+// into through its editable text, a field's caret and selection as the person moves them, and the texts
+// that change as the views do. The program's own Inline
 // reader never reads these windows.
 #include <atspi/atspi-constants.h>
 #include <gtk/gtk.h>
@@ -21,6 +22,9 @@
 #include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
+// Key symbols only (macros named XK_...), none of Xlib's clashing names.
+#include <X11/keysym.h>
+
 namespace {
 
 using namespace ui;
@@ -30,7 +34,9 @@ using testsupport::live::busConnection;
 using testsupport::live::describe;
 using testsupport::live::find;
 using testsupport::live::fromBus;
+using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
+using testsupport::live::pressKey;
 using testsupport::live::Read;
 using testsupport::live::serveUntil;
 using testsupport::live::windowTree;
@@ -235,6 +241,57 @@ TEST_F(LiveWindowAccessibility, AGrowingTextIsAnnouncedAsWhatWasAddedToTheSameOb
   EXPECT_STREQ(atk_object_get_name(label), "Hello, how can I help?");
   g_signal_handler_disconnect(label, handler);
   g_object_unref(label);
+}
+
+void noteCaretMove(AtkObject*, gint offset, gpointer data) {
+  static_cast<std::vector<int>*>(data)->push_back(offset);
+}
+
+TEST_F(LiveWindowAccessibility, AFieldsCaretAndSelectionAreReadAsThePersonMovesThem) {
+  auto tree = readTree();
+  const Read* key = find(tree, ATSPI_ROLE_ENTRY, "OpenAI API Key:");
+  ASSERT_NE(key, nullptr) << describe(tree);
+  const auto keyObject = key->object;
+  AtkObject* field =
+      findAccessible(gtk_widget_get_accessible(presenter->widget()), ATK_ROLE_ENTRY, "OpenAI API Key:");
+  ASSERT_NE(field, nullptr);
+  g_object_ref(field);
+  std::vector<int> moves;
+  const auto handler = g_signal_connect(field, "text-caret-moved", G_CALLBACK(noteCaretMove), &moves);
+
+  // Clicked into and typed in, then the caret moved two characters back and one more selected.
+  ASSERT_TRUE(serveUntil([&] { return host->window().isKeyWindow(); }));
+  const auto frame = host->frame(ui::testing::textField("OpenAI API Key:"));
+  testsupport::live::clickIn(*presenter, {frame.midX(), frame.midY()});
+  ASSERT_TRUE(serveUntil([&] { return host->hasFocus(ui::testing::textField("OpenAI API Key:")); }));
+  for (unsigned long letter : {XK_h, XK_e, XK_l, XK_l, XK_o}) pressKey(letter);
+  pressKey(XK_Left);
+  pressKey(XK_Left);
+  ASSERT_TRUE(serveUntil([&] {
+    return testsupport::live::drawAgainAndWait(*presenter) && !moves.empty() && moves.back() == 3;
+  })) << moves.size()
+      << " caret moves; the field holds \""
+      << host->find(ui::testing::textField("OpenAI API Key:")).primitive<detail::TextInputSpec>()->text.get()
+      << "\"";
+  auto caret = fromBus<std::int64_t>([&](AtspiBus& bus) { return bus.caretOffset(keyObject).value_or(-1); });
+  EXPECT_EQ(caret, std::optional<std::int64_t>(3));
+  auto selections =
+      fromBus<std::int64_t>([&](AtspiBus& bus) { return bus.selectionCount(keyObject).value_or(-1); });
+  EXPECT_EQ(selections, std::optional<std::int64_t>(0));
+
+  pressKey(XK_Left, HeldKey::shift);
+  ASSERT_TRUE(
+      serveUntil([&] { return testsupport::live::drawAgainAndWait(*presenter) && moves.back() == 2; }));
+  selections =
+      fromBus<std::int64_t>([&](AtspiBus& bus) { return bus.selectionCount(keyObject).value_or(-1); });
+  EXPECT_EQ(selections, std::optional<std::int64_t>(1));
+  auto selected = fromBus<std::pair<std::int64_t, std::int64_t>>([&](AtspiBus& bus) {
+    const auto range = bus.selection(keyObject, 0).value_or(desktop::atspi::CharacterRange{-1, -1});
+    return std::pair{range.start, range.end};
+  });
+  EXPECT_EQ(selected, (std::optional<std::pair<std::int64_t, std::int64_t>>({2, 3})));
+  g_signal_handler_disconnect(field, handler);
+  g_object_unref(field);
 }
 
 }  // namespace

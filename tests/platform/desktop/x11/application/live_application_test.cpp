@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 
-
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/controls.h"
@@ -23,13 +22,14 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
-#include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
+#include "tests/platform/desktop/x11/application/popover_from_tray.h"
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
+#include "tests/platform/desktop/x11/application/stored_setting.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
@@ -45,44 +45,15 @@ namespace {
 
 using testsupport::live::applicationWindowTitled;
 using testsupport::live::clickIn;
+using testsupport::live::firstEditableView;
 using testsupport::live::FixtureProgram;
 using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::pressKey;
 using testsupport::live::serveUntil;
+using testsupport::live::storedInSettingsFile;
 
 namespace q = ui::testing;
-
-// The first editable text of a hierarchy (the popover's prompt field).
-std::shared_ptr<appkit::View> firstEditableView(const std::shared_ptr<appkit::View>& view) {
-  if (!view || view->isHidden()) return nullptr;
-  auto* text = dynamic_cast<appkit::TextView*>(view.get());
-  auto* field = dynamic_cast<appkit::TextField*>(view.get());
-  if ((text != nullptr && text->acceptsFirstResponder()) ||
-      (field != nullptr && field->acceptsFirstResponder()))
-    return view;
-  for (const auto& subview : view->subviews())
-    if (auto found = firstEditableView(subview)) return found;
-  return nullptr;
-}
-
-// The value stored under a key in the standard settings file, as another program reading the file finds it.
-std::optional<foundation::PlistValue> storedInSettingsFile(const std::string& key) {
-  std::ifstream file(foundation::UserDefaults::standard()->filePath());
-  if (!file) return std::nullopt;
-  std::stringstream text;
-  text << file.rdbuf();
-  try {
-    const auto stored = foundation::readXMLPropertyList(text.str());
-    const auto* entries = stored.dictionaryValue();
-    if (entries == nullptr) return std::nullopt;
-    auto found = entries->find(key);
-    if (found == entries->end()) return std::nullopt;
-    return found->second;
-  } catch (const foundation::TextError&) {
-    return std::nullopt;  // caught in the middle of being replaced
-  }
-}
 
 // The point of a view's centre on the display, in a shown window.
 foundation::Point displayPoint(const desktop::x11::GtkWindowPresenter& shown, const appkit::View& view) {
@@ -111,38 +82,20 @@ class LiveApplication : public testsupport::live::LiveApplicationTest {};
 
 TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   apptest::replyWith({"Hello", " from", " the", " service"});
-  FixtureProgram tray(
-      {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  FixtureProgram tray(testsupport::live::trayCommand());
   ASSERT_TRUE(tray.isStarted());
   apptest::LaunchedApplication launched;
   auto delegate = launched.delegate();
   ASSERT_NE(delegate, nullptr);
 
-  // The status item in the tray.
-  const auto itemNumber = delegate->statusBarItem()->itemNumber();
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  GtkStatusIcon* icon = live->statusBar().trayIcon(itemNumber);
-  ASSERT_NE(icon, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_status_icon_is_embedded(icon); })) << tray.output();
-  G_GNUC_END_IGNORE_DEPRECATIONS
-
-  // A click on it opens the popover, an undecorated window by the icon.
-  ASSERT_TRUE(testsupport::live::clickTrayIconUntil(icon, [&] { return delegate->popover->isShown(); }));
+  // A click on the status item in the tray opens the popover, an undecorated window by the icon.
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(testsupport::live::openPopoverFromTray(*live, tray, *delegate, shown));
   auto popoverWindow = delegate->popover->window();
-  auto* shown = presenterOf(*popoverWindow);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(shown->widget())));
 
   // A prompt typed into its field and sent with Return.
-  std::shared_ptr<appkit::View> field;
-  ASSERT_TRUE(
-      serveUntil([&] { return (field = firstEditableView(popoverWindow->contentView())) != nullptr; }));
-  const auto fieldFrame = field->convertRectToView(field->bounds(), nullptr);
-  ASSERT_TRUE(serveUntil([&] { return popoverWindow->isKeyWindow(); }));
-  clickIn(*shown, {fieldFrame.midX(), fieldFrame.midY()});
-  for (unsigned long key : {XK_h, XK_i}) pressKey(key);
-  pressKey(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(testsupport::live::sendPrompt(*shown, *popoverWindow, {XK_h, XK_i}));
 
   // The streamed reply arrives and is drawn.
   auto controller =
@@ -259,8 +212,7 @@ TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   QUILLO_REQUIRE_LIVE_SESSION();
   testsupport::live::storeSettingsFileChoosingTheNativeChat();
   // A desktop with a tray: the status item is a tray icon, which the tray embeds.
-  FixtureProgram tray(
-      {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  FixtureProgram tray(testsupport::live::trayCommand());
   ASSERT_TRUE(tray.isStarted());
   // Nothing the program asks of the network leaves the machine: its requests go to a proxy on 127.0.0.1
   // that is not there (its version check fails, as offline). The sanitizers' leak report at the end is not
