@@ -1,7 +1,9 @@
 // The Global window on the live desktop as a person meets it: opened as its hot key opens it, a bar without
 // the window manager's title bar and without an entry in the task bar, standing above the other windows; a
 // long reply shown below the bar in an answer area that stays on the screen and scrolls with the wheel
-// until the reply's last line shows on the screen.
+// until the reply's last line shows on the screen. Opened over another program, the bar takes what the
+// person types while that program stays the active one, until the hot key or a click into the program
+// closes it.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -11,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "KeyboardShortcuts/registry.h"
+#include "KeyboardShortcuts/shortcut.h"
+#include "Quillo/app/shortcut_names.h"
 #include "Quillo/global/spotlight_window_controller.h"
 #include "platform/appkit/application.h"
 #include "platform/ui/hosting.h"
@@ -18,6 +23,7 @@
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+#include "tests/support/live/live_session.h"
 #include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -26,8 +32,12 @@
 
 namespace {
 
+using testsupport::live::FixtureProgram;
 using testsupport::live::serveUntil;
 namespace q = ui::testing;
+
+// Ctrl+Alt+G.
+const KeyboardShortcuts::Shortcut kControlOptionG(5, 0x1800);
 
 // A reply of about 3 KB: numbered lines of text, the last of them saying so.
 std::vector<std::string> longReply() {
@@ -108,6 +118,32 @@ int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect 
   return ink;
 }
 
+// One whole-number X property of a window (a window's id or a process id), when it has one.
+std::optional<unsigned long> numberProperty(Display* display, ::Window window, const char* property, Atom type) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<unsigned long> number;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, type, &actualType,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1)
+    number = *reinterpret_cast<const unsigned long*>(data);
+  if (data != nullptr) XFree(data);
+  return number;
+}
+
+// The window the window manager names active (_NET_ACTIVE_WINDOW on the root window), 0 for none.
+::Window activeWindow(Display* display) {
+  return numberProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW).value_or(0);
+}
+
+// The process a window says it belongs to (_NET_WM_PID), 0 when it does not say.
+pid_t processOf(Display* display, ::Window window) {
+  if (window == 0) return 0;
+  return static_cast<pid_t>(numberProperty(display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
+}
+
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -128,7 +164,7 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
   }
 
   // Launches the application and, once its main window has the focus, opens the Global window as its hot
-  // key does; empty when it showed with the focus, otherwise what went wrong.
+  // key does; empty when it showed taking the keys, otherwise what went wrong.
   std::string openGlobalWindow() {
     application = std::make_unique<apptest::LaunchedApplication>();
     const auto delegate = application->delegate();
@@ -141,8 +177,7 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
     shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
-    if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
-      return "the Global window never had the focus";
+    if (!serveUntil([&] { return shown->isHoldingKeyboard(); })) return "the Global window never took the keys";
     return "";
   }
 
@@ -243,6 +278,60 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
   EXPECT_EQ(
       inkPixelsIn(*shown, {area->minX(), drawn.maxY() + 1, area->width(), area->maxY() - drawn.maxY() - 1}),
       0);
+}
+
+TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTheActiveOne) {
+  const std::vector<std::string> reply{"Hello from the service."};
+  apptest::replyWith(reply);
+  application = std::make_unique<apptest::LaunchedApplication>();
+  const auto delegate = application->delegate();
+  ASSERT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
+  KeyboardShortcuts::storeShortcut(kControlOptionG, Quillo::ShortcutNames::showSpotlight);
+
+  // The person works in another program: its window is the active one.
+  FixtureProgram editor({QUILLO_FIXTURE_TEXT_EDITOR, "--focus", "entry"});
+  ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output();
+  ::Window editorWindow = 0;
+  ASSERT_TRUE(serveUntil([&] {
+    editorWindow = activeWindow(display);
+    return processOf(display, editorWindow) == editor.pid();
+  }));
+
+  // The hot key opens the bar over it; what the person types goes into the bar's field and is sent.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController != nullptr; }));
+  controller =
+      std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
+  shown = presenterOf(*controller->window());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return shown->isHoldingKeyboard(); }));
+  for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
+  ASSERT_TRUE(serveUntil([&] { return answer() == joined(reply); })) << answer();
+  // The other program stayed the active one, and none of the keys reached it.
+  EXPECT_EQ(activeWindow(display), editorWindow);
+  EXPECT_EQ(editor.output().find("text: h"), std::string::npos) << editor.output();
+
+  // The hot key again closes the bar.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+  controller.reset();
+  shown = nullptr;
+
+  // Opened once more, a click into the other program's window closes it, and the keys go there again.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController != nullptr; }));
+  auto* reopened = presenterOf(*delegate->spotlightWindowController->window());
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return reopened->isHoldingKeyboard(); }));
+  EXPECT_EQ(activeWindow(display), editorWindow);
+  int editorX = 0, editorY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display, editorWindow, DefaultRootWindow(display), 0, 0, &editorX, &editorY, &child);
+  person.click(editorX + 20, editorY + 20);
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+  person.pressCombination({}, "x");
+  EXPECT_TRUE(editor.waitForOutput("text: x")) << editor.output();
+  EXPECT_EQ(activeWindow(display), editorWindow);
 }
 
 }  // namespace
