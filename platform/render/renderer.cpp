@@ -27,6 +27,7 @@
 #include "platform/ui/modifiers.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/scale_effect.h"
+#include "platform/ui/text_field_modifiers.h"
 #include "platform/ui/views.h"
 
 namespace render {
@@ -738,7 +739,9 @@ class Painter {
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
-      drawBezel(cr, frame, 4, palette.field, palette.border);
+      // A plain field is its text alone, on whatever lies behind it.
+      if (ui::textFieldStyleOf(node) != ui::TextFieldStyle::plain)
+        drawBezel(cr, frame, 4, palette.field, palette.border);
       drawField(*field, fontOf(node), scheme, frame, cr);
       return;
     }

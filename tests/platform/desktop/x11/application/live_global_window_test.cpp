@@ -144,6 +144,19 @@ pid_t processOf(Display* display, ::Window window) {
   return static_cast<pid_t>(numberProperty(display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
 }
 
+// The colour the screen shows at a point of a shown window's content, as 0xRRGGBB.
+std::uint32_t screenColourAt(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
+  const auto origin = testsupport::live::contentOrigin(shown);
+  GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(),
+                                                 static_cast<int>(origin.x + point.x),
+                                                 static_cast<int>(origin.y + point.y), 1, 1);
+  if (screen == nullptr) return 0xFFFFFFFF;
+  const guchar* pixel = gdk_pixbuf_get_pixels(screen);
+  const std::uint32_t colour = (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
+  g_object_unref(screen);
+  return colour;
+}
+
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -249,13 +262,26 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
   EXPECT_LE(grown.x + static_cast<int>(grown.width), screenWidth);
   EXPECT_LE(grown.y + static_cast<int>(grown.height), screenHeight);
 
-  // The wheel turned over the answer, a few notches at a time as a person turns it, until the last line
-  // is in sight.
   auto inspector = views();
   const auto scroll = inspector->find(q::type("ScrollView"));
   const auto area = controller->hostingView()->visibleFrame(scroll.node());
   ASSERT_TRUE(area);
   EXPECT_EQ(*area, foundation::Rect(5, 60, 640, 500));
+
+  // Nothing runs across the window: the field is bare text on the bar, and the answer's fill lies behind
+  // the whole answer, its left margin one colour from the area's top to its bottom.
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  const auto field = *controller->hostingView()->drawnFrame(inspector->find(q::type("TextField")).node());
+  const auto barColour = screenColourAt(*shown, {2, field.minY() + 2});
+  for (double x = field.minX(); x < field.maxX(); x += 20)
+    EXPECT_EQ(screenColourAt(*shown, {x, field.minY() + 2}), barColour) << x;
+  const auto fill = screenColourAt(*shown, {area->minX() + 8, area->minY() + 4});
+  EXPECT_NE(fill, screenColourAt(*shown, {2, area->midY()}));
+  for (double y = area->minY() + 4; y < area->maxY() - 4; y += 10)
+    EXPECT_EQ(screenColourAt(*shown, {area->minX() + 8, y}), fill) << y;
+
+  // The wheel turned over the answer, a few notches at a time as a person turns it, until the last line
+  // is in sight.
   const auto text = inspector->find(q::text(joined(reply)));
   auto isLastLineInSight = [&] {
     const auto drawn = controller->hostingView()->drawnFrame(text.node());
