@@ -116,6 +116,7 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
 }
 
 GtkWindowPresenter::~GtkWindowPresenter() {
+  if (animationTick_ != 0) gtk_widget_remove_tick_callback(area_, animationTick_);
   wantsHeldKeyboard_ = false;
   letGoOfKeyboard();
   updateKeyboardGrab(false);
@@ -365,6 +366,16 @@ void GtkWindowPresenter::pointerPressedAt(foundation::Point displayLocation) {
   stopHoldingKeyboard();
 }
 
+gboolean GtkWindowPresenter::animationTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  if (!render::hasRunningAnimations(*self.window_)) {
+    self.animationTick_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  gtk_widget_queue_draw(self.area_);
+  return G_SOURCE_CONTINUE;
+}
+
 gboolean GtkWindowPresenter::mapped(GtkWidget*, GdkEvent*, gpointer data) {
   static_cast<GtkWindowPresenter*>(data)->holdKeyboard();
   return FALSE;
@@ -480,6 +491,8 @@ std::uint64_t GtkWindowPresenter::xWindow() const {
 gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   render::Renderer().draw(*self.window_, cr);
+  if (self.animationTick_ == 0 && render::hasRunningAnimations(*self.window_))
+    self.animationTick_ = gtk_widget_add_tick_callback(self.area_, &GtkWindowPresenter::animationTick, data, nullptr);
   self.updateShapes();
   self.followTextInput();
   self.accessibility_->update();

@@ -123,6 +123,8 @@ class GtkWindowPresenter {
   static gboolean grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
   static gboolean keyboardGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self);
   static gboolean mapped(GtkWidget*, GdkEvent*, gpointer self);
+  // At each frame of the window's frame clock while an animation of its views runs: draws it again.
+  static gboolean animationTick(GtkWidget*, GdkFrameClock*, gpointer self);
   static void committed(GtkIMContext*, gchar* text, gpointer self);
   static void preeditChanged(GtkIMContext* context, gpointer self);
 
@@ -199,6 +201,8 @@ class GtkWindowPresenter {
   // keyboard is held now.
   bool wantsHeldKeyboard_ = false;
   bool isHoldingKeyboard_ = false;
+  // The frame clock's callback while an animation runs; 0 otherwise.
+  guint animationTick_ = 0;
   bool hasGrab_ = false;
 };
 
