@@ -81,8 +81,9 @@ void StyledWindow::center() {
   if (screens.empty()) return;
   const Screen* target = &screens.front();
   if (const auto pointer = Event::mouseLocation()) {
-    const auto holding = std::find_if(screens.begin(), screens.end(),
-                                      [&](const Screen& screen) { return screen.frame().contains(*pointer); });
+    const auto holding = std::find_if(screens.begin(), screens.end(), [&](const Screen& screen) {
+      return screen.frame().contains(*pointer);
+    });
     if (holding != screens.end()) target = &*holding;
   }
   const foundation::Rect visible = target->visibleFrame();

@@ -112,12 +112,12 @@ void blurAlpha(cairo_surface_t* surface, double sigma) {
 // nearest of the named weights.
 ui::FontWeight labelWeight(double weight) {
   using W = ui::FontWeight;
-  constexpr std::pair<double, W> named[] = {{-0.8, W::ultraLight}, {-0.6, W::thin},    {-0.4, W::light},
-                                            {0, W::regular},       {0.23, W::medium},  {0.3, W::semibold},
-                                            {0.4, W::bold},        {0.56, W::heavy},   {0.62, W::black}};
-  const auto* nearest = std::min_element(std::begin(named), std::end(named), [&](const auto& a, const auto& b) {
-    return std::abs(a.first - weight) < std::abs(b.first - weight);
-  });
+  constexpr std::pair<double, W> named[] = {{-0.8, W::ultraLight}, {-0.6, W::thin},   {-0.4, W::light},
+                                            {0, W::regular},       {0.23, W::medium}, {0.3, W::semibold},
+                                            {0.4, W::bold},        {0.56, W::heavy},  {0.62, W::black}};
+  const auto* nearest = std::min_element(
+      std::begin(named), std::end(named),
+      [&](const auto& a, const auto& b) { return std::abs(a.first - weight) < std::abs(b.first - weight); });
   return nearest->second;
 }
 
@@ -130,8 +130,8 @@ void castShadow(cairo_t* cr, const Rect& frame, const Rect& visible, const ui::R
   radius = std::isfinite(radius) ? std::clamp(radius, 0.0, 200.0) : 0.0;
   dx = std::isfinite(dx) ? dx : 0;
   dy = std::isfinite(dy) ? dy : 0;
-  Rect area = outset(Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()), 2 * radius + 2,
-                     2 * radius + 2);
+  Rect area = outset(Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()),
+                     2 * radius + 2, 2 * radius + 2);
   if (!area.intersects(visible)) return;
   double x1 = area.minX(), y1 = area.minY(), x2 = area.maxX(), y2 = area.maxY();
   cairo_user_to_device(cr, &x1, &y1);
@@ -194,9 +194,8 @@ class Painter {
         const ui::ResolvedColor shadow{0, 0, 0, std::clamp<double>(layer->shadowOpacity(), 0, 1)};
         const Rect bounds({0, 0}, subview->frame().size);
         castShadow(cr, bounds, clipExtents(cr), shadow, layer->shadowRadius(), layer->shadowOffset().width,
-                   -layer->shadowOffset().height, [&](cairo_t* shadowCr) {
-                     drawPlatformContent(*subview, bounds, shadowCr, colorScheme);
-                   });
+                   -layer->shadowOffset().height,
+                   [&](cairo_t* shadowCr) { drawPlatformContent(*subview, bounds, shadowCr, colorScheme); });
       }
       drawView(*subview, cr, colorScheme);
       cairo_restore(cr);

@@ -104,7 +104,8 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   g_signal_connect(gtkWindow_, "configure-event", G_CALLBACK(&GtkWindowPresenter::configured), this);
   g_signal_connect(gtkWindow_, "delete-event", G_CALLBACK(&GtkWindowPresenter::deleted), this);
   g_signal_connect(area_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::grabBroken), this);
-  g_signal_connect(gtkWindow_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::keyboardGrabBroken), this);
+  g_signal_connect(gtkWindow_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::keyboardGrabBroken),
+                   this);
   g_signal_connect(gtkWindow_, "map-event", G_CALLBACK(&GtkWindowPresenter::mapped), this);
   inputMethod_ = gtk_im_multicontext_new();
   g_signal_connect(inputMethod_, "commit", G_CALLBACK(&GtkWindowPresenter::committed), this);
@@ -315,7 +316,8 @@ void GtkWindowPresenter::takeKeysOfEndedHold(Display* display) {
   while (XCheckIfEvent(
       display, &event,
       [](Display*, XEvent* queued, XPointer argument) -> Bool {
-        return queued->type == GenericEvent && queued->xcookie.extension == *reinterpret_cast<int*>(argument) &&
+        return queued->type == GenericEvent &&
+               queued->xcookie.extension == *reinterpret_cast<int*>(argument) &&
                (queued->xcookie.evtype == XI_KeyPress || queued->xcookie.evtype == XI_KeyRelease);
       },
       reinterpret_cast<XPointer>(&opcode))) {
@@ -346,7 +348,8 @@ void GtkWindowPresenter::stopHoldingKeyboard() {
 void GtkWindowPresenter::resumeHeldKeyboards() {
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item != nullptr; item = item->next) {
-    if (auto* shown = static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey)))
+    if (auto* shown =
+            static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey)))
       shown->holdKeyboard();
   }
   g_list_free(toplevels);
@@ -492,7 +495,8 @@ gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   render::Renderer().draw(*self.window_, cr);
   if (self.animationTick_ == 0 && render::hasRunningAnimations(*self.window_))
-    self.animationTick_ = gtk_widget_add_tick_callback(self.area_, &GtkWindowPresenter::animationTick, data, nullptr);
+    self.animationTick_ =
+        gtk_widget_add_tick_callback(self.area_, &GtkWindowPresenter::animationTick, data, nullptr);
   self.updateShapes();
   self.followTextInput();
   self.accessibility_->update();

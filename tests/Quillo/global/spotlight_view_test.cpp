@@ -341,10 +341,10 @@ TEST_F(GlobalView, TheFieldIsBareTextAndTheAnswersFillLiesBehindTheWholeAnswer) 
   const auto area = *hosting.drawnFrame(views().find(type("ScrollView")).node());
   const auto fill = at(area.minX() + 8, area.midY());
   EXPECT_NE(fill, at(2, area.midY()));
-  for (const auto& margin : {foundation::Point{area.midX(), area.minY() + 5},
-                             foundation::Point{area.midX(), area.maxY() - 5},
-                             foundation::Point{area.minX() + 14, area.minY() + 5},
-                             foundation::Point{area.maxX() - 14, area.maxY() - 5}}) {
+  for (const auto& margin :
+       {foundation::Point{area.midX(), area.minY() + 5}, foundation::Point{area.midX(), area.maxY() - 5},
+        foundation::Point{area.minX() + 14, area.minY() + 5},
+        foundation::Point{area.maxX() - 14, area.maxY() - 5}}) {
     SCOPED_TRACE(testing::PrintToString(margin));
     EXPECT_EQ(at(margin.x, margin.y), fill);
   }

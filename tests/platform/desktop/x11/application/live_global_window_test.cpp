@@ -77,23 +77,6 @@ std::vector<std::string> atomNames(Display* display, ::Window window, const char
   return names;
 }
 
-// The window manager's frame around a window (_NET_FRAME_EXTENTS: left, right, top, bottom), if it says.
-std::optional<std::vector<long>> frameExtents(Display* display, ::Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::vector<long>> extents;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 4) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    extents = std::vector<long>(values, values + 4);
-  }
-  if (data != nullptr) XFree(data);
-  return extents;
-}
-
 // How many pixels of a part of a shown window (a rectangle of its content) the screen shows in ink: dark
 // enough to be text on the light answer area.
 int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect part) {
@@ -119,14 +102,15 @@ int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect 
 }
 
 // One whole-number X property of a window (a window's id or a process id), when it has one.
-std::optional<unsigned long> numberProperty(Display* display, ::Window window, const char* property, Atom type) {
+std::optional<unsigned long> numberProperty(Display* display, ::Window window, const char* property,
+                                            Atom type) {
   Atom actualType = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::optional<unsigned long> number;
-  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, type, &actualType,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, type,
+                         &actualType, &format, &count, &after, &data) == Success &&
       data != nullptr && count == 1)
     number = *reinterpret_cast<const unsigned long*>(data);
   if (data != nullptr) XFree(data);
@@ -147,9 +131,9 @@ pid_t processOf(Display* display, ::Window window) {
 // The colour the screen shows at a point of a shown window's content, as 0xRRGGBB.
 std::uint32_t screenColourAt(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
   const auto origin = testsupport::live::contentOrigin(shown);
-  GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(),
-                                                 static_cast<int>(origin.x + point.x),
-                                                 static_cast<int>(origin.y + point.y), 1, 1);
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x + point.x),
+                                 static_cast<int>(origin.y + point.y), 1, 1);
   if (screen == nullptr) return 0xFFFFFFFF;
   const guchar* pixel = gdk_pixbuf_get_pixels(screen);
   const std::uint32_t colour = (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
@@ -190,7 +174,8 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
     shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
-    if (!serveUntil([&] { return shown->isHoldingKeyboard(); })) return "the Global window never took the keys";
+    if (!serveUntil([&] { return shown->isHoldingKeyboard(); }))
+      return "the Global window never took the keys";
     return "";
   }
 
@@ -241,7 +226,7 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
            contains(state, "_NET_WM_STATE_ABOVE");
   })) << testing::PrintToString(atomNames(display, xWindow, "_NET_WM_STATE"));
   ASSERT_TRUE(serveUntil([&] {
-    const auto extents = frameExtents(display, xWindow);
+    const auto extents = testsupport::live::frameExtents(*shown);
     return extents && *extents == std::vector<long>{0, 0, 0, 0};
   }));
   const Placement bar = placement();
