@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "Quillo/app/status_bar_delegate.h"
@@ -259,14 +260,21 @@ ui::AnyView SpotlightView::copyControl() const {
 
 ui::AnyView SpotlightView::answerArea() const {
   using namespace ui;
-  auto answer = ZStack(Alignment::leading(), AnyView(Color::controlBackgroundColor().opacity(0.7)),
-                       AnyView(Text::verbatim(*output_))
-                           .font(Font::title())
-                           .padding(12)
-                           .padding(Edges::horizontal, 4)
-                           .foregroundStyle(Color::labelColor())
-                           .lineSpacing(2)
-                           .textSelection(true));
+  // The fill lies behind the whole text, as wide as the area. (Beside the text in a stack, the fill would
+  // be offered no height, as a vertical scroll view offers its content none, and would cross the answer
+  // as a thin band.)
+  FrameModifier fullWidth;
+  fullWidth.maxWidth = std::numeric_limits<double>::infinity();
+  fullWidth.alignment = Alignment::leading();
+  auto answer = AnyView(Text::verbatim(*output_))
+                    .font(Font::title())
+                    .padding(12)
+                    .padding(Edges::horizontal, 4)
+                    .foregroundStyle(Color::labelColor())
+                    .lineSpacing(2)
+                    .textSelection(true)
+                    .frame(fullWidth)
+                    .background(AnyView(Color::controlBackgroundColor().opacity(0.7)));
   auto content = AnyView(answer)
                      .clipShape(RoundedRectangle(10, CornerStyle::continuous))
                      .padding(2)

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/workspace_service.h"
 #include "platform/foundation/utf16.h"  // unicodeScalars, utf8
 
 namespace appkit {
@@ -114,6 +116,11 @@ Event Event::scrollWheelEvent(foundation::Point locationInWindow, double deltaX,
   event.scrollingDeltaX_ = deltaX;
   event.scrollingDeltaY_ = deltaY;
   return event;
+}
+
+std::optional<foundation::Point> Event::mouseLocation() {
+  desktop::Desktop* desktop = desktop::Desktop::current();
+  return desktop != nullptr ? desktop->workspace().pointerLocation() : std::nullopt;
 }
 
 std::optional<Event> Event::fromInputEvent(const desktop::InputEvent& input) {

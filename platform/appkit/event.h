@@ -162,6 +162,9 @@ class Event {
                                 ModifierFlags modifierFlags = {}, int windowNumber = 0);
   // The event of the desktop's input stream, or nothing when its kind is not one of EventType's.
   static std::optional<Event> fromInputEvent(const desktop::InputEvent& event);
+  // Where the pointer is now, in global coordinates; nothing when the desktop cannot say (or there is
+  // no desktop).
+  static std::optional<foundation::Point> mouseLocation();
 
   EventType type() const { return type_; }
   // The virtual key code (the platform's numbers); 0 for events that are not key events.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/event.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/desktop/desktop.h"
@@ -81,9 +82,18 @@ void StyledWindow::setFrameTopLeftPoint(foundation::Point point) {
 }
 
 void StyledWindow::center() {
-  const auto main = Screen::mainScreen();
-  if (!main) return;
-  const foundation::Rect visible = main->visibleFrame();
+  // On the screen the person is looking at, the one holding the pointer; the main screen when the
+  // pointer's place is not known.
+  const auto screens = Screen::screens();
+  if (screens.empty()) return;
+  const Screen* target = &screens.front();
+  if (const auto pointer = Event::mouseLocation()) {
+    const auto holding = std::find_if(screens.begin(), screens.end(), [&](const Screen& screen) {
+      return screen.frame().contains(*pointer);
+    });
+    if (holding != screens.end()) target = &*holding;
+  }
+  const foundation::Rect visible = target->visibleFrame();
   setFrameOrigin({visible.midX() - frame().width() / 2, visible.midY() - frame().height() / 2});
 }
 

@@ -115,7 +115,8 @@ class StyledWindow : public Window {
   void setFrameOrigin(foundation::Point origin);
   // Moves the window's top-left corner there, keeping its size.
   void setFrameTopLeftPoint(foundation::Point point);
-  // Centres the window on the main screen's visible frame.
+  // Centres the window on the visible frame of the screen holding the pointer, of the main screen when
+  // the pointer is on none (or its place is not known).
   void center();
 
   // The screen holding the largest part of the window, or nothing when it lies on no screen.

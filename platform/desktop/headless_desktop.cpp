@@ -219,7 +219,18 @@ std::vector<foundation::URL> HeadlessDesktop::openedURLs() const {
   return openedURLs_;
 }
 
+std::optional<foundation::Point> HeadlessDesktop::pointerLocation() const {
+  std::lock_guard lock(mutex_);
+  return pointerLocation_;
+}
+
+void HeadlessDesktop::movePointer(foundation::Point location) {
+  std::lock_guard lock(mutex_);
+  pointerLocation_ = location;
+}
+
 void HeadlessDesktop::click(foundation::Point location) {
+  movePointer(location);
   injectEvent(InputEvent::pointer("leftMouseDown", location));
   windowServer_.click(location);
   injectEvent(InputEvent::pointer("leftMouseUp", location));

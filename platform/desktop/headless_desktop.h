@@ -90,6 +90,9 @@ class HeadlessDesktop final : public Desktop,
   // The display reports no screen at all (every output gone), until setScreens gives it some again.
   void removeAllScreens();
   void addScreen(const Screen& screen);
+  // Where the person left the pointer: nowhere known until it is moved or pressed somewhere.
+  std::optional<foundation::Point> pointerLocation() const override;
+  void movePointer(foundation::Point location);
 
   // Other applications. Adding an application whose process identifier is already known replaces it.
   void addApplication(const RunningApplication& application);
@@ -145,8 +148,8 @@ class HeadlessDesktop final : public Desktop,
   // The status area of the menu bar on the main screen (thread-safe on its own).
   HeadlessStatusBar& statusBar() override { return statusBar_; }
 
-  // The user presses the pointer at a global location: the event joins the input stream and the
-  // program's windows hear whether it was on them.
+  // The user moves the pointer to a global location and presses it there: the event joins the input
+  // stream and the program's windows hear whether it was on them.
   void click(foundation::Point location);
 
  private:
@@ -154,6 +157,7 @@ class HeadlessDesktop final : public Desktop,
 
   mutable std::mutex mutex_;
   std::vector<Screen> screens_;
+  std::optional<foundation::Point> pointerLocation_;
   std::vector<RunningApplication> applications_;
   std::optional<int> frontmostProcessIdentifier_;
   int nextProcessIdentifier_ = 1000;

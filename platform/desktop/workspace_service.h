@@ -17,6 +17,8 @@ class WorkspaceService {
 
   // The screens, the main one first; empty only when the desktop has no screen at all.
   virtual std::vector<Screen> screens() const = 0;
+  // Where the pointer is, in global coordinates; nothing when the desktop cannot say.
+  virtual std::optional<foundation::Point> pointerLocation() const = 0;
 
   // The other applications, in the order the desktop lists them.
   virtual std::vector<RunningApplication> applications() const = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/utf16.h"
 #include "platform/render/reach_table.h"
 #include "platform/render/shapes.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/modifiers.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/scale_effect.h"
+#include "platform/ui/text_field_modifiers.h"
 #include "platform/ui/views.h"
 
 namespace render {
@@ -104,6 +108,59 @@ void blurAlpha(cairo_surface_t* surface, double sigma) {
   cairo_surface_mark_dirty(surface);
 }
 
+// A label font's weight (the platform's raw weight, from -1 for the thinnest to 1 for the heaviest) as the
+// nearest of the named weights.
+ui::FontWeight labelWeight(double weight) {
+  using W = ui::FontWeight;
+  constexpr std::pair<double, W> named[] = {{-0.8, W::ultraLight}, {-0.6, W::thin},   {-0.4, W::light},
+                                            {0, W::regular},       {0.23, W::medium}, {0.3, W::semibold},
+                                            {0.4, W::bold},        {0.56, W::heavy},  {0.62, W::black}};
+  const auto* nearest = std::min_element(
+      std::begin(named), std::end(named),
+      [&](const auto& a, const auto& b) { return std::abs(a.first - weight) < std::abs(b.first - weight); });
+  return nearest->second;
+}
+
+// The coverage of what `drawContent` draws within `frame` (user coordinates of `cr`), blurred by `radius`,
+// in `color` and moved by (dx, dy) points (right and down), onto `cr`: the shadow under that content,
+// which is drawn after it. Nothing when no part of it falls within `visible`.
+void castShadow(cairo_t* cr, const Rect& frame, const Rect& visible, const ui::ResolvedColor& color,
+                double radius, double dx, double dy, const std::function<void(cairo_t*)>& drawContent) {
+  if (color.opacity <= 0) return;
+  radius = std::isfinite(radius) ? std::clamp(radius, 0.0, 200.0) : 0.0;
+  dx = std::isfinite(dx) ? dx : 0;
+  dy = std::isfinite(dy) ? dy : 0;
+  Rect area = outset(Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()),
+                     2 * radius + 2, 2 * radius + 2);
+  if (!area.intersects(visible)) return;
+  double x1 = area.minX(), y1 = area.minY(), x2 = area.maxX(), y2 = area.maxY();
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  const double deviceX = std::floor(std::min(x1, x2)), deviceY = std::floor(std::min(y1, y2));
+  const int width = static_cast<int>(std::ceil(std::max(x1, x2) - deviceX));
+  const int height = static_cast<int>(std::ceil(std::max(y1, y2) - deviceY));
+  if (width <= 0 || height <= 0 || static_cast<double>(width) * height > maximumShadowPixels) return;
+  const double scale = std::abs(x2 - x1) / std::max(area.width(), 1e-9);
+
+  cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* shadowCr = cairo_create(coverage);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_translate(shadowCr, -deviceX, -deviceY);
+  cairo_transform(shadowCr, &matrix);
+  cairo_translate(shadowCr, dx, dy);
+  drawContent(shadowCr);
+  cairo_destroy(shadowCr);
+  blurAlpha(coverage, radius / 2 * scale);
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  setSource(cr, color);
+  cairo_mask_surface(cr, coverage, deviceX, deviceY);
+  cairo_restore(cr);
+  cairo_surface_destroy(coverage);
+}
+
 struct Walk {
   cairo_t* cr;
   const ui::HostingView* hosting;
@@ -130,7 +187,16 @@ class Painter {
     for (const auto& subview : view.subviews()) {
       if (subview->isHidden()) continue;
       cairo_save(cr);
-      cairo_translate(cr, subview->frame().minX() - origin.x, subview->frame().minY() - origin.y);
+      cairo_translate(cr, subview->frame().minX() - origin.x,
+                      subview->frame().minY() - origin.y + animatedDrop(*subview, view));
+      if (const auto* layer = layerOf(*subview); layer != nullptr && layer->shadowOpacity() > 0) {
+        // The layer's shadow in its default colour, black; its offset points up where drawing goes down.
+        const ui::ResolvedColor shadow{0, 0, 0, std::clamp<double>(layer->shadowOpacity(), 0, 1)};
+        const Rect bounds({0, 0}, subview->frame().size);
+        castShadow(cr, bounds, clipExtents(cr), shadow, layer->shadowRadius(), layer->shadowOffset().width,
+                   -layer->shadowOffset().height,
+                   [&](cairo_t* shadowCr) { drawPlatformContent(*subview, bounds, shadowCr, colorScheme); });
+      }
       drawView(*subview, cr, colorScheme);
       cairo_restore(cr);
     }
@@ -315,41 +381,12 @@ class Painter {
   // The content's coverage, blurred, in the shadow's colour and at its offset, under the content.
   void drawShadow(const Node& content, const ui::ShadowModifier& m, const Rect& frame, Walk& walk) {
     const auto color = resolved(m.color, content.environment().colorScheme());
-    if (color.opacity <= 0) return;
-    const double radius = std::isfinite(m.radius) ? std::clamp(m.radius, 0.0, 200.0) : 0.0;
-    const double dx = std::isfinite(m.x) ? m.x : 0, dy = std::isfinite(m.y) ? m.y : 0;
-    Rect area = outset(Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()),
-                       2 * radius + 2, 2 * radius + 2);
-    if (!area.intersects(walk.visible)) return;
-    double x1 = area.minX(), y1 = area.minY(), x2 = area.maxX(), y2 = area.maxY();
-    cairo_user_to_device(walk.cr, &x1, &y1);
-    cairo_user_to_device(walk.cr, &x2, &y2);
-    const double deviceX = std::floor(std::min(x1, x2)), deviceY = std::floor(std::min(y1, y2));
-    const int width = static_cast<int>(std::ceil(std::max(x1, x2) - deviceX));
-    const int height = static_cast<int>(std::ceil(std::max(y1, y2) - deviceY));
-    if (width <= 0 || height <= 0 || static_cast<double>(width) * height > maximumShadowPixels) return;
-    const double scale = std::abs(x2 - x1) / std::max(area.width(), 1e-9);
-
-    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* shadowCr = cairo_create(coverage);
-    cairo_matrix_t matrix;
-    cairo_get_matrix(walk.cr, &matrix);
-    cairo_translate(shadowCr, -deviceX, -deviceY);
-    cairo_transform(shadowCr, &matrix);
-    cairo_translate(shadowCr, dx, dy);
-    Walk shadowWalk = walk;
-    shadowWalk.cr = shadowCr;
-    shadowWalk.visible = clipExtents(shadowCr);
-    drawNode(content, shadowWalk);
-    cairo_destroy(shadowCr);
-    blurAlpha(coverage, radius / 2 * scale);
-
-    cairo_save(walk.cr);
-    cairo_identity_matrix(walk.cr);
-    setSource(walk.cr, color);
-    cairo_mask_surface(walk.cr, coverage, deviceX, deviceY);
-    cairo_restore(walk.cr);
-    cairo_surface_destroy(coverage);
+    castShadow(walk.cr, frame, walk.visible, color, m.radius, m.x, m.y, [&](cairo_t* shadowCr) {
+      Walk shadowWalk = walk;
+      shadowWalk.cr = shadowCr;
+      shadowWalk.visible = clipExtents(shadowCr);
+      drawNode(content, shadowWalk);
+    });
   }
 
   ui::ResolvedColor foreground(const Node& node, const Walk& walk) const {
@@ -733,8 +770,11 @@ class Painter {
       if (auto* input = node.primitiveAs<ui::detail::TextInputSpec>(); input && control != frame) {
         drawControlTitle(input->title, node, frame, control, cr);
       }
-      if (hasKeyboardFocus(*field)) drawFocusRing(cr, control, 4, scheme);
-      drawBezel(cr, control, 4, palette.field, palette.border);
+      // A plain field is its text alone, on whatever lies behind it.
+      if (ui::textFieldStyleOf(node) != ui::TextFieldStyle::plain) {
+        if (hasKeyboardFocus(*field)) drawFocusRing(cr, control, 4, scheme);
+        drawBezel(cr, control, 4, palette.field, palette.border);
+      }
       drawField(*field, fontOf(node), scheme, control, cr);
       return;
     }
@@ -1048,6 +1088,23 @@ class Painter {
   }
 
   // What a platform view outside the hosted tree shows by itself (a representable's label or field).
+  static const appkit::Layer* layerOf(const appkit::View& view) {
+    const auto* label = dynamic_cast<const appkit::Label*>(&view);
+    return label != nullptr ? label->layer().get() : nullptr;
+  }
+
+  // How far down from its frame a view is drawn now by an animation of its layer's vertical position. The
+  // position is the layer's origin in its superview measured upwards, as the platform's layer-backed views
+  // have it; the frame here is measured downwards.
+  static double animatedDrop(const appkit::View& view, const appkit::View& superview) {
+    const auto* layer = layerOf(view);
+    if (layer == nullptr) return 0;
+    const auto y = layer->presentationValue("position.y", foundation::currentClock()->now());
+    if (!y) return 0;
+    const double animatedTop = superview.frame().height() - view.frame().height() - *y;
+    return animatedTop - view.frame().minY();
+  }
+
   void drawPlatformContent(const appkit::View& view, const Rect& bounds, cairo_t* cr,
                            ui::ColorScheme scheme) {
     if (auto* menu = dynamic_cast<const appkit::MenuView*>(&view)) {
@@ -1059,8 +1116,8 @@ class Painter {
     setting.colorScheme = scheme;
     if (auto* label = dynamic_cast<const appkit::Label*>(&view)) {
       const auto& font = label->font();
-      setting.font = label->font().isMonospaced ? ui::Font::system(font.pointSize).monospaced()
-                                                : ui::Font::system(font.pointSize);
+      setting.font = ui::Font::system(font.pointSize, labelWeight(font.weight));
+      if (font.isMonospaced) setting.font = setting.font.monospaced();
       setting.width = bounds.width();
       text_.draw(cr, ui::AttributedString(label->stringValue()), setting, bounds.origin, palette.text);
       return;
@@ -1088,6 +1145,24 @@ std::optional<ui::ColorScheme> schemeOf(const appkit::View& view) {
 }
 
 }  // namespace
+
+namespace {
+
+bool hasRunningAnimations(const appkit::View& view, foundation::TimePoint now) {
+  if (const auto* label = dynamic_cast<const appkit::Label*>(&view);
+      label != nullptr && label->layer() && label->layer()->isAnimating(now))
+    return true;
+  for (const auto& subview : view.subviews())
+    if (!subview->isHidden() && hasRunningAnimations(*subview, now)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool hasRunningAnimations(const appkit::Window& window) {
+  const auto& content = window.contentView();
+  return content && hasRunningAnimations(*content, foundation::currentClock()->now());
+}
 
 Renderer::Renderer(TextEngine& textEngine, ImageLibrary& images) : textEngine_(textEngine), images_(images) {}
 

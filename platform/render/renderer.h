@@ -41,4 +41,8 @@ class Renderer {
   ImageLibrary& images_;
 };
 
+// Whether an animation of a layer behind one of the window's views is running now (on the process's
+// clock): drawn again, the window would look different. Main thread only.
+bool hasRunningAnimations(const appkit::Window& window);
+
 }  // namespace render

@@ -6,6 +6,19 @@
 #include "platform/ui/view_graph.h"
 
 namespace ui {
+namespace {
+
+// The modifier of this kind on the field or the nearest view around it that has one (and, for a
+// modifier that may be empty, is not).
+template <class M>
+const M* nearestAround(const detail::Node& field, bool (*isSet)(const M&) = nullptr) {
+  for (const detail::Node* current = &field; current; current = current->parent()) {
+    if (auto* m = current->modifierAs<M>(); m && (isSet == nullptr || isSet(*m))) return m;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 AnyView onExitCommand(const AnyView& view, std::function<void()> action) {
   auto m = std::make_shared<ExitCommandModifier>();
@@ -14,15 +27,18 @@ AnyView onExitCommand(const AnyView& view, std::function<void()> action) {
 }
 
 bool performExitCommand(const detail::Node& field) {
-  for (const detail::Node* current = &field; current; current = current->parent()) {
-    if (auto* m = current->modifierAs<ExitCommandModifier>(); m && m->action) {
-      // A copy: the command may change state that re-evaluates (and replaces) this modifier.
-      auto action = m->action;
-      action();
-      return true;
-    }
-  }
-  return false;
+  const auto* m = nearestAround<ExitCommandModifier>(
+      field, [](const ExitCommandModifier& command) { return static_cast<bool>(command.action); });
+  if (m == nullptr) return false;
+  // A copy: the command may change state that re-evaluates (and replaces) this modifier.
+  auto action = m->action;
+  action();
+  return true;
+}
+
+TextFieldStyle textFieldStyleOf(const detail::Node& field) {
+  const auto* m = nearestAround<TextFieldStyleModifier>(field);
+  return m != nullptr ? m->style : TextFieldStyle::automatic;
 }
 
 std::string TextFieldStyleModifier::describe() const {

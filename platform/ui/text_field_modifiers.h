@@ -31,5 +31,7 @@ struct TextFieldStyleModifier final : detail::Modifier {
   std::string describe() const override;
 };
 AnyView textFieldStyle(const AnyView& view, TextFieldStyle style);
+// The style a text field is drawn in: that of the nearest style modifier on it or around it.
+TextFieldStyle textFieldStyleOf(const detail::Node& field);
 
 }  // namespace ui

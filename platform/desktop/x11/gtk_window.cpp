@@ -11,6 +11,7 @@
 
 #include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/menu_window.h"
+#include "platform/appkit/panel.h"
 #include "platform/appkit/popover.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
@@ -52,6 +53,12 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.keepsAbove = styled->level() >= StyledWindow::Level::floating;
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
+  // A panel that does not activate its application yet may become key takes the keys without the focus:
+  // the window manager would make a focused window the active one.
+  chrome.takesKeysWithoutActivating = chrome.acceptsFocus &&
+                                      (mask & StyledWindow::StyleMask::nonactivatingPanel) != 0 &&
+                                      dynamic_cast<const appkit::Panel*>(&window) != nullptr;
+  if (chrome.takesKeysWithoutActivating) chrome.acceptsFocus = false;
   // Panels stand beside the application's windows; they are not windows of their own to switch to.
   chrome.skipsTaskbar =
       !chrome.isTitled ||
@@ -97,6 +104,9 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
   g_signal_connect(gtkWindow_, "configure-event", G_CALLBACK(&GtkWindowPresenter::configured), this);
   g_signal_connect(gtkWindow_, "delete-event", G_CALLBACK(&GtkWindowPresenter::deleted), this);
   g_signal_connect(area_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::grabBroken), this);
+  g_signal_connect(gtkWindow_, "grab-broken-event", G_CALLBACK(&GtkWindowPresenter::keyboardGrabBroken),
+                   this);
+  g_signal_connect(gtkWindow_, "map-event", G_CALLBACK(&GtkWindowPresenter::mapped), this);
   inputMethod_ = gtk_im_multicontext_new();
   g_signal_connect(inputMethod_, "commit", G_CALLBACK(&GtkWindowPresenter::committed), this);
   g_signal_connect(inputMethod_, "preedit-changed", G_CALLBACK(&GtkWindowPresenter::preeditChanged), this);
@@ -107,6 +117,9 @@ GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) :
 }
 
 GtkWindowPresenter::~GtkWindowPresenter() {
+  if (animationTick_ != 0) gtk_widget_remove_tick_callback(area_, animationTick_);
+  wantsHeldKeyboard_ = false;
+  letGoOfKeyboard();
   updateKeyboardGrab(false);
   releaseInput();
   gdk_window_remove_filter(nullptr, &GtkWindowPresenter::filterGrabFocusChange, this);
@@ -211,6 +224,7 @@ void GtkWindowPresenter::show(bool makeKey) {
   const auto chrome = WindowChrome::of(*window_);
   const bool takesFocus =
       makeKey && chrome.acceptsFocus && (chrome.isPopUp || styled == nullptr || !styled->letsClicksThrough());
+  const bool holdsKeys = makeKey && chrome.takesKeysWithoutActivating;
   gtk_window_set_focus_on_map(GTK_WINDOW(gtkWindow_), takesFocus);
   // The shapes are the window's before it is mapped: a window that is clear but for a part of it (the
   // sidebar's overlay over the whole screen) never catches, not even for a moment after it appears, the
@@ -229,28 +243,158 @@ void GtkWindowPresenter::show(bool makeKey) {
     gtk_window_present_with_time(GTK_WINDOW(gtkWindow_), focusRequestTime());
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
+  } else if (holdsKeys) {
+    wantsHeldKeyboard_ = true;
+    holdKeyboard();
   } else if (makeKey) {
     // The application makes the window key once it is shown; the keyboard stays where it is, and so does
     // key status: with the window that has the focus, or none of ours.
     foundation::RunLoop::main().async([weak = std::weak_ptr<appkit::Window>(window_)] {
       auto window = weak.lock();
       if (!window || !window->isKeyWindow()) return;
-      std::shared_ptr<appkit::Window> focused;
-      GList* toplevels = gtk_window_list_toplevels();
-      for (GList* item = toplevels; item != nullptr; item = item->next) {
-        auto* shown =
-            static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey));
-        if (shown != nullptr && shown->window_ != window && gtk_window_is_active(GTK_WINDOW(item->data)))
-          focused = shown->window_;
-      }
-      g_list_free(toplevels);
-      if (focused)
+      if (auto focused = focusedWindowOtherThan(*window))
         focused->makeKeyWindow();
       else
         window->resignKeyWindow();
     });
   }
   if (chrome.isPopUp) grabInput();
+}
+
+std::shared_ptr<appkit::Window> GtkWindowPresenter::focusedWindowOtherThan(const appkit::Window& window) {
+  std::shared_ptr<appkit::Window> focused;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    auto* shown = static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey));
+    if (shown != nullptr && shown->window_.get() != &window && gtk_window_is_active(GTK_WINDOW(item->data)))
+      focused = shown->window_;
+  }
+  g_list_free(toplevels);
+  return focused;
+}
+
+// An active grab of the keyboard moves no focus: the X server keeps the input focus, and the window
+// manager its active window, where they were, and sends every key here. (Taking the focus instead, even
+// without the window manager's help, makes the window manager follow it: it names the focused window
+// active, or none when that window is not one it manages.) While the keyboard is held, the hot keys other
+// programs and this one hold as passive grabs cannot fire; this program's own are given their keys (see
+// setHeldKeyObserver).
+void GtkWindowPresenter::holdKeyboard() {
+  if (!wantsHeldKeyboard_ || isHoldingKeyboard_) return;
+  GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+  // Only a viewable window can take the keyboard: one the window manager has not mapped yet takes it once
+  // mapped.
+  if (surface == nullptr || !gdk_window_is_viewable(surface)) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(gtkWindow_));
+  if (seat == nullptr || gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr, nullptr,
+                                       nullptr, nullptr) != GDK_GRAB_SUCCESS)
+    return;
+  isHoldingKeyboard_ = true;
+  gtk_widget_grab_focus(area_);
+  gtk_im_context_focus_in(inputMethod_);
+  window_->makeKeyWindow();
+  setNeedsDisplay();
+}
+
+void GtkWindowPresenter::letGoOfKeyboard() {
+  if (!isHoldingKeyboard_) return;
+  isHoldingKeyboard_ = false;
+  GdkDisplay* display = gtk_widget_get_display(gtkWindow_);
+  if (GdkSeat* seat = gdk_display_get_default_seat(display)) gdk_seat_ungrab(seat);
+  gtk_im_context_focus_out(inputMethod_);
+  takeKeysOfEndedHold(gdk_x11_display_get_xdisplay(display));
+}
+
+// Keys pressed before the X server let go of the keyboard came here all the same, though the window is
+// done with them (it is closing, or the person went elsewhere): the hot keys among them are given on, so
+// that a hot key pressed just after the one that closed the window is not lost; the others are dropped.
+// The round trip brings every such key into the queue; only this window held the keyboard then.
+void GtkWindowPresenter::takeKeysOfEndedHold(Display* display) {
+  XSync(display, False);
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &firstEvent, &firstError)) return;
+  XEvent event;
+  while (XCheckIfEvent(
+      display, &event,
+      [](Display*, XEvent* queued, XPointer argument) -> Bool {
+        return queued->type == GenericEvent &&
+               queued->xcookie.extension == *reinterpret_cast<int*>(argument) &&
+               (queued->xcookie.evtype == XI_KeyPress || queued->xcookie.evtype == XI_KeyRelease);
+      },
+      reinterpret_cast<XPointer>(&opcode))) {
+    if (!XGetEventData(display, &event.xcookie)) continue;
+    const auto* key = static_cast<const XIDeviceEvent*>(event.xcookie.data);
+    if (heldKeyObserver_ && key->event == xWindow())
+      heldKeyObserver_(static_cast<unsigned int>(key->detail), static_cast<unsigned int>(key->mods.effective),
+                       event.xcookie.evtype == XI_KeyPress);
+    XFreeEventData(display, &event.xcookie);
+  }
+}
+
+void GtkWindowPresenter::stopHoldingKeyboard() {
+  wantsHeldKeyboard_ = false;
+  letGoOfKeyboard();
+  setNeedsDisplay();
+  if (focusLossObserver_) focusLossObserver_();
+  // Key status goes back to the window of ours that kept the focus meanwhile, if any. Last: losing it may
+  // close the window.
+  const auto window = window_;
+  if (!window->isKeyWindow()) return;
+  if (auto focused = focusedWindowOtherThan(*window))
+    focused->makeKeyWindow();
+  else
+    window->resignKeyWindow();
+}
+
+void GtkWindowPresenter::resumeHeldKeyboards() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    if (auto* shown =
+            static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey)))
+      shown->holdKeyboard();
+  }
+  g_list_free(toplevels);
+}
+
+void GtkWindowPresenter::pointerPressedAt(foundation::Point displayLocation) {
+  if (!wantsHeldKeyboard_) return;
+  GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+  if (surface == nullptr) return;
+  int x = 0, y = 0;
+  gdk_window_get_origin(surface, &x, &y);
+  const foundation::Rect shown(x, y, gdk_window_get_width(surface), gdk_window_get_height(surface));
+  if (shown.contains(displayLocation)) return;
+  // A press on a menu open over the window chooses from it; the menu reads its keys from the key window.
+  const foundation::Point global{displayLocation.x, mainScreenBottom() - displayLocation.y};
+  if (auto menu = appkit::MenuWindow::current(); menu && menu->frame().contains(global)) return;
+  stopHoldingKeyboard();
+}
+
+gboolean GtkWindowPresenter::animationTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  if (!render::hasRunningAnimations(*self.window_)) {
+    self.animationTick_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  gtk_widget_queue_draw(self.area_);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean GtkWindowPresenter::mapped(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<GtkWindowPresenter*>(data)->holdKeyboard();
+  return FALSE;
+}
+
+gboolean GtkWindowPresenter::keyboardGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
+  if (!self.isHoldingKeyboard_) return FALSE;
+  self.isHoldingKeyboard_ = false;
+  // A pop-up of this program (a menu opened from the window) took the keyboard over and gives it back when
+  // it closes; another program's grab means the person went there.
+  gpointer owner = nullptr;
+  if (event->grab_window != nullptr) gdk_window_get_user_data(event->grab_window, &owner);
+  if (owner == nullptr) self.stopHoldingKeyboard();
+  return FALSE;
 }
 
 guint32 GtkWindowPresenter::focusRequestTime() const {
@@ -279,6 +423,7 @@ void GtkWindowPresenter::releaseInput() {
   if (!hasGrab_) return;
   hasGrab_ = false;
   gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(area_)));
+  resumeHeldKeyboards();
 }
 
 gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
@@ -292,6 +437,8 @@ gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointe
 }
 
 void GtkWindowPresenter::hide() {
+  wantsHeldKeyboard_ = false;
+  letGoOfKeyboard();
   updateKeyboardGrab(false);
   releaseInput();
   gtk_widget_hide(gtkWindow_);
@@ -368,6 +515,9 @@ std::uint64_t GtkWindowPresenter::xWindow() const {
 gboolean GtkWindowPresenter::drawn(GtkWidget*, cairo_t* cr, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   render::Renderer().draw(*self.window_, cr);
+  if (self.animationTick_ == 0 && render::hasRunningAnimations(*self.window_))
+    self.animationTick_ =
+        gtk_widget_add_tick_callback(self.area_, &GtkWindowPresenter::animationTick, data, nullptr);
   self.updateShapes();
   self.followTextInput();
   self.accessibility_->update();
@@ -532,6 +682,9 @@ void GtkWindowPresenter::deliverKey(const GdkEventKey& event, std::string charac
 
 gboolean GtkWindowPresenter::keyEvent(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
+  if (self.isHoldingKeyboard_ && self.heldKeyObserver_ &&
+      self.heldKeyObserver_(event->hardware_keycode, event->state, event->type == GDK_KEY_PRESS))
+    return TRUE;
   if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self.gtkWindow_));
       focus != nullptr && gtk_widget_is_ancestor(focus, self.childLayer_))
     return FALSE;  // GTK hands it to the focused widget

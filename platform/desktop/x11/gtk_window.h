@@ -15,6 +15,8 @@
 #include "platform/desktop/x11/gtk_accessibility.h"
 #include "platform/ui/color_scheme.h"
 
+struct _XDisplay;
+
 namespace desktop::x11 {
 
 // How the window manager is asked to treat a window.
@@ -29,6 +31,10 @@ struct WindowChrome {
   bool isSticky = false;
   // Whether it takes keyboard focus when shown.
   bool acceptsFocus = true;
+  // A panel that takes the keyboard without becoming the window manager's active window: the application
+  // the person works in stays the active one while the keys come here (a non-activating panel that may
+  // become key). It never takes the focus itself.
+  bool takesKeysWithoutActivating = false;
   // Clicks pass through it to the windows below.
   bool ignoresMouseEvents = false;
   // Left out of the task bar and pager (panels, popovers).
@@ -61,8 +67,17 @@ class GtkWindowPresenter {
   void setPressObserver(std::function<void(foundation::Point)> observer) {
     pressObserver_ = std::move(observer);
   }
-  // Told when the window loses keyboard focus.
+  // Told when the window loses keyboard focus, or the keyboard it held without the focus.
   void setFocusLossObserver(std::function<void()> observer) { focusLossObserver_ = std::move(observer); }
+  // Offered each key (its X key code, modifier state and whether it is pressed) that reaches the window
+  // while it holds the keyboard without the focus: the keyboard held, the global hot keys cannot fire,
+  // and this gives them their keys. A key it takes (true) goes no further.
+  using HeldKeyObserver = std::function<bool(unsigned int keycode, unsigned int state, bool isPress)>;
+  void setHeldKeyObserver(HeldKeyObserver observer) { heldKeyObserver_ = std::move(observer); }
+  // A press of the pointer anywhere on the display (display coordinates), in any program's window: one
+  // outside this window ends its hold on the keyboard, as a click into another window takes key status
+  // from a non-activating panel.
+  void pointerPressedAt(foundation::Point displayLocation);
   // Told after an event of this window that an open menu took (a key moving its highlight), so that the
   // menu's own window is drawn again too.
   void setMenuEventObserver(std::function<void()> observer) { menuEventObserver_ = std::move(observer); }
@@ -84,6 +99,9 @@ class GtkWindowPresenter {
   void setPointerShape(PointerShape shape);
 
   const std::shared_ptr<appkit::Window>& window() const { return window_; }
+  // Whether the window holds the keyboard without the focus now (a window that takes keys without
+  // activating, once on the screen).
+  bool isHoldingKeyboard() const { return isHoldingKeyboard_; }
   GtkWidget* widget() const { return gtkWindow_; }
   // A GtkFixed over the renderer's drawing, as large as the content, for widgets of other toolkits that
   // show part of the content themselves (web pages), placed at content coordinates. The pointer passes
@@ -107,6 +125,10 @@ class GtkWindowPresenter {
   static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
+  static gboolean keyboardGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self);
+  static gboolean mapped(GtkWidget*, GdkEvent*, gpointer self);
+  // At each frame of the window's frame clock while an animation of its views runs: draws it again.
+  static gboolean animationTick(GtkWidget*, GdkFrameClock*, gpointer self);
   static void committed(GtkIMContext*, gchar* text, gpointer self);
   static void preeditChanged(GtkIMContext* context, gpointer self);
 
@@ -135,6 +157,19 @@ class GtkWindowPresenter {
   void updateShapes();
   // Grabs the keyboard when the window takes all keys and has the focus, lets it go otherwise.
   void updateKeyboardGrab(bool hasFocus);
+  // A window that takes keys without activating holds the keyboard (an active grab) from the moment it is
+  // on the screen until it is hidden or the person goes elsewhere; the X input focus, and with it the
+  // window manager's active window, stays with the application the person works in. Taken once the window
+  // is viewable, and again when a pop-up of this program that took it over (a menu) lets it go.
+  void holdKeyboard();
+  void letGoOfKeyboard();
+  void takeKeysOfEndedHold(_XDisplay* display);
+  // The person went elsewhere: the keyboard is let go and key status goes with it.
+  void stopHoldingKeyboard();
+  // Every presenter that wants the keyboard back takes it (a pop-up let it go).
+  static void resumeHeldKeyboards();
+  // The window of this program, other than `window`, whose GTK window has the keyboard focus.
+  static std::shared_ptr<appkit::Window> focusedWindowOtherThan(const appkit::Window& window);
 
   std::shared_ptr<appkit::Window> window_;
   // The frame the GTK window was last given or reported.
@@ -142,6 +177,7 @@ class GtkWindowPresenter {
   std::function<void(foundation::Point)> pressObserver_;
   std::function<void()> focusLossObserver_;
   std::function<void()> menuEventObserver_;
+  HeldKeyObserver heldKeyObserver_;
   GtkWidget* gtkWindow_ = nullptr;
   GtkWidget* area_ = nullptr;
   GtkWidget* childLayer_ = nullptr;
@@ -168,6 +204,12 @@ class GtkWindowPresenter {
   // Sets the pointer's shape on the drawing's GDK window, once there is one.
   void applyPointerShape();
   bool hasKeyboardGrab_ = false;
+  // Shown to take keys without activating, until hidden or the person goes elsewhere; and whether the
+  // keyboard is held now.
+  bool wantsHeldKeyboard_ = false;
+  bool isHoldingKeyboard_ = false;
+  // The frame clock's callback while an animation runs; 0 otherwise.
+  guint animationTick_ = 0;
   bool hasGrab_ = false;
 };
 

@@ -72,6 +72,7 @@ void X11WindowServer::orderFront(std::uint64_t number) {
       shown->setPressObserver([this](foundation::Point location) { pressed(location); });
       shown->setFocusLossObserver([this] { focusLeft(); });
       shown->setMenuEventObserver([this] { redrawAll(); });
+      shown->setHeldKeyObserver(heldKeyObserver_);
     }
     shown->updateChrome();
     shown->setColorScheme(colorScheme_);
@@ -123,6 +124,21 @@ void X11WindowServer::setTextScale(double scale) {
 }
 
 void X11WindowServer::pressed(foundation::Point location) { records_.click(location); }
+
+void X11WindowServer::setHeldKeyObserver(GtkWindowPresenter::HeldKeyObserver observer) {
+  heldKeyObserver_ = std::move(observer);
+}
+
+void X11WindowServer::pointerPressedAnywhere(foundation::Point displayLocation) {
+  foundation::RunLoop::main().async([this, displayLocation, alive = std::weak_ptr<int>(lifetime_)] {
+    if (alive.expired()) return;
+    // Letting go of the keyboard may close windows and show others: the table is read afresh each time.
+    std::vector<std::uint64_t> numbers;
+    for (const auto& entry : presenters_) numbers.push_back(entry.first);
+    for (const auto number : numbers)
+      if (auto* shown = presenter(number)) shown->pointerPressedAt(displayLocation);
+  });
+}
 
 void X11WindowServer::setClickFilter(std::uint64_t number, ClickFilter filter) {
   records_.setClickFilter(number, std::move(filter));

@@ -48,6 +48,13 @@ class X11WindowServer final : public WindowServerService {
   void setColorScheme(ui::ColorScheme scheme);
   // The desktop's text size (see ui::TextScaleKey) for the windows' views, now and later. Main thread only.
   void setTextScale(double scale);
+  // Offered the keys that reach a window holding the keyboard without the focus (see
+  // GtkWindowPresenter::setHeldKeyObserver), for the windows shown from now on. Main thread only.
+  void setHeldKeyObserver(GtkWindowPresenter::HeldKeyObserver observer);
+  // The pointer was pressed somewhere on the display (display coordinates), whichever program's window it
+  // went to: a window holding the keyboard without the focus lets it go when the press is not on it. Safe
+  // to call from any thread; the windows hear of it on the main thread.
+  void pointerPressedAnywhere(foundation::Point displayLocation);
 
  private:
   // Takes a window's presenter out of the table, then lets it go.
@@ -60,6 +67,7 @@ class X11WindowServer final : public WindowServerService {
   std::map<std::uint64_t, std::unique_ptr<GtkWindowPresenter>> presenters_;
   ui::ColorScheme colorScheme_ = ui::ColorScheme::light;
   double textScale_ = 1;
+  GtkWindowPresenter::HeldKeyObserver heldKeyObserver_;
   // Work posted for later holds this weakly and does nothing once the server is gone.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>();
 };

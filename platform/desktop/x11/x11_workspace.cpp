@@ -43,6 +43,20 @@ std::vector<Screen> X11Workspace::screens() const {
   return screens;
 }
 
+std::optional<foundation::Point> X11Workspace::pointerLocation() const {
+  std::optional<foundation::Point> location;
+  onMainThread([&] {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return;
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    location = foundation::Point{static_cast<double>(x), static_cast<double>(mainScreenBottom() - y)};
+  });
+  return location;
+}
+
 std::vector<RunningApplication> X11Workspace::applications() const {
   return applications_ ? applications_->applications() : std::vector<RunningApplication>{};
 }

@@ -18,6 +18,7 @@ class X11Workspace final : public WorkspaceService {
   X11Workspace();
 
   std::vector<Screen> screens() const override;
+  std::optional<foundation::Point> pointerLocation() const override;
   std::vector<RunningApplication> applications() const override;
   std::optional<RunningApplication> application(int processIdentifier) const override;
   std::optional<RunningApplication> frontmostApplication() const override;

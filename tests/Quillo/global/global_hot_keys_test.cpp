@@ -78,6 +78,38 @@ TEST_F(DelegateHotKeys, TheGlobalHotKeyOpensTheWindowThenClosesIt) {
   EXPECT_EQ(windowsTitled("Quillo Global"), 0u);
 }
 
+TEST_F(DelegateHotKeys, TheGlobalWindowOpensInTheMiddleOfTheScreenHoldingThePointer) {
+  // The main screen, a second one to its right and a third above it, each without a menu bar or dock.
+  const desktop::Screen main(foundation::Rect(0, 0, 1440, 900));
+  const desktop::Screen right(foundation::Rect(1440, -200, 1920, 1200));
+  const desktop::Screen above(foundation::Rect(0, 900, 1280, 800), foundation::Rect(0, 900, 1280, 770));
+  desktop.setScreens({main, right, above});
+  auto delegate = launch();
+  struct Case {
+    const char* where;
+    foundation::Point pointer;
+    foundation::Rect visibleFrame;
+  };
+  const Case cases[] = {
+      {"on the second screen", {2000, 300}, right.visibleFrame},
+      {"on the screen above the main one", {10, 1650}, above.visibleFrame},
+      {"on the main screen", {700, 10}, main.visibleFrame},
+      {"on no screen (below the main one)", {700, -50}, main.visibleFrame},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    desktop.movePointer(c.pointer);
+    pressHotKey(showSpotlight);
+    ASSERT_TRUE(delegate->spotlightWindowController);
+    const auto frame = delegate->spotlightWindowController->window()->frame();
+    EXPECT_EQ(frame.size, foundation::Size(650, 60));
+    EXPECT_DOUBLE_EQ(frame.midX(), c.visibleFrame.midX());
+    EXPECT_DOUBLE_EQ(frame.midY(), c.visibleFrame.midY());
+    pressHotKey(showSpotlight);
+    ASSERT_FALSE(delegate->spotlightWindowController);
+  }
+}
+
 TEST_F(DelegateHotKeys, AClickElsewhereClosesTheWindowAndTheNextPressShowsAFreshOne) {
   auto delegate = launch();
   pressHotKey(showSpotlight);

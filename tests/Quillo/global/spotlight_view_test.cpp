@@ -13,10 +13,12 @@
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/global/spotlight_window_controller.h"
 #include "platform/appkit/pasteboard.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/global/global_world.h"
 #include "tests/support/chat_stream.h"
+#include "tests/support/fontconfig_suppression.h"
 
 namespace globaltest {
 namespace {
@@ -312,6 +314,40 @@ TEST_F(GlobalView, ALongAnswerStandsBelowTheBarInAScrollingAreaOfAtMost500Points
   const auto scrolled = *hosting.drawnFrame(text.node());
   EXPECT_EQ(scrolled.maxY(), 560 - 2 - 12);
   EXPECT_EQ(drawn(type("TextField")), bar);
+}
+
+TEST_F(GlobalView, TheFieldIsBareTextAndTheAnswersFillLiesBehindTheWholeAnswer) {
+  replyWith({"One line of answer."});
+  open();
+  ask("Short, please");
+  ASSERT_TRUE(waitForAnswer("One line of answer."));
+  settle();
+  const auto& hosting = *controller_->hostingView();
+  const auto picture = render::Renderer().draw(*controller_->panel());
+  auto at = [&](double x, double y) { return picture.pixel(static_cast<int>(x), static_cast<int>(y)); };
+
+  // The field is drawn without a box or border: beside its text the bar shows through, as it does left
+  // of the field.
+  const auto field = *hosting.drawnFrame(views().find(type("TextField")).node());
+  const auto bar = at(2, field.midY());
+  for (const double x : {field.minX(), field.minX() + 1, field.maxX() - 1, field.midX()}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(at(x, field.minY() + 2), bar);
+    EXPECT_EQ(at(x, field.maxY() - 2), bar);
+  }
+
+  // The answer's fill is one colour all around the text, in its margins above, below and beside it, and
+  // stands apart from the window around the area.
+  const auto area = *hosting.drawnFrame(views().find(type("ScrollView")).node());
+  const auto fill = at(area.minX() + 8, area.midY());
+  EXPECT_NE(fill, at(2, area.midY()));
+  for (const auto& margin :
+       {foundation::Point{area.midX(), area.minY() + 5}, foundation::Point{area.midX(), area.maxY() - 5},
+        foundation::Point{area.minX() + 14, area.minY() + 5},
+        foundation::Point{area.maxX() - 14, area.maxY() - 5}}) {
+    SCOPED_TRACE(testing::PrintToString(margin));
+    EXPECT_EQ(at(margin.x, margin.y), fill);
+  }
 }
 
 TEST_F(GlobalView, TheBarsIconKeepsItsProportions) {

@@ -5,8 +5,12 @@
 #include <limits>
 
 #include "Quillo/inline/loading_window_controller.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/utf16.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/render/renderer.h"
 #include "tests/Quillo/inline/engine_world.h"
+#include "tests/support/fontconfig_suppression.h"
 
 namespace inline_engine_test {
 namespace {
@@ -74,6 +78,85 @@ TEST(LoadingWindow, BouncesOnceTheViewsHaveTheirFrames) {
   EXPECT_EQ(bounce->duration, 0.5);
   EXPECT_EQ(bounce->repeatCount, FLT_MAX);
   EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"bounce"});
+}
+
+// Text is measured in the fonts it is drawn in, as the application measures it, while this lives: the
+// label's frame is then the size of the brain drawn in it.
+struct MeasuredAsDrawn {
+  MeasuredAsDrawn() { ui::setDefaultTextMeasurer(std::make_shared<render::PangoTextMeasurer>()); }
+  ~MeasuredAsDrawn() { ui::setDefaultTextMeasurer(nullptr); }
+};
+
+// The panel as the screen shows it, `seconds` after the bounce began.
+render::Canvas drawnAfter(const LoadingWindowController& controller, foundation::ManualClock& clock,
+                          double seconds) {
+  clock.set(foundation::TimePoint(std::chrono::hours(1)) + foundation::durationFromSeconds(seconds));
+  return render::Renderer().draw(*controller.panel());
+}
+
+// The first row, from the top, with a pixel that differs between two pictures of one size; -1 for none.
+int firstDifferingRow(const render::Canvas& one, const render::Canvas& other) {
+  for (int y = 0; y < one.pixelsHigh(); ++y)
+    for (int x = 0; x < one.pixelsWide(); ++x)
+      if (one.pixel(x, y) != other.pixel(x, y)) return y;
+  return -1;
+}
+
+TEST(LoadingWindow, TheBrainIsDrawnBobbingFivePointsUpAndBackEveryHalfSecond) {
+  auto clock = std::make_shared<foundation::ManualClock>(foundation::TimePoint(std::chrono::hours(1)));
+  foundation::ScopedClock scopedClock(clock);
+  foundation::ScopedMainRunLoop loop;
+  MeasuredAsDrawn measured;
+  LoadingWindowController controller;
+  loop.loop().runUntilIdle();  // the bounce begins
+
+  const auto atRest = drawnAfter(controller, *clock, 0);
+  const auto high = drawnAfter(controller, *clock, 0.25);
+  const auto back = drawnAfter(controller, *clock, 0.5);
+  const auto highAgain = drawnAfter(controller, *clock, 60.25);
+  // A quarter of a second in, the whole drawing (the brain and its shadow) stands 5 points higher.
+  ASSERT_NE(firstDifferingRow(atRest, high), -1);
+  for (int y = 0; y + 5 < atRest.pixelsHigh(); ++y)
+    for (int x = 0; x < atRest.pixelsWide(); ++x)
+      ASSERT_EQ(high.pixel(x, y), atRest.pixel(x, y + 5)) << x << ", " << y;
+  // Half a second in it is back where it began, and it goes on bobbing for as long as the window lives.
+  EXPECT_EQ(firstDifferingRow(atRest, back), -1);
+  EXPECT_EQ(firstDifferingRow(high, highAgain), -1);
+  EXPECT_TRUE(render::hasRunningAnimations(*controller.panel()));
+}
+
+TEST(LoadingWindow, TheBrainCastsItsShadowUpwards) {
+  auto clock = std::make_shared<foundation::ManualClock>(foundation::TimePoint(std::chrono::hours(1)));
+  foundation::ScopedClock scopedClock(clock);
+  foundation::ScopedMainRunLoop loop;
+  MeasuredAsDrawn measured;
+  LoadingWindowController controller;
+  const auto panel = controller.panel();
+  const auto background = render::Renderer().draw(*panel).pixel(0, 0);
+
+  const auto shadowed = render::Renderer().draw(*panel);
+  controller.label()->layer()->setShadowOpacity(0);
+  const auto bare = render::Renderer().draw(*panel);
+
+  // Where the two pictures differ, the shadow darkens the picture; it shows above the brain's top edge.
+  int brainTop = -1;
+  for (int y = 0; y < bare.pixelsHigh() && brainTop < 0; ++y)
+    for (int x = 0; x < bare.pixelsWide(); ++x)
+      if (bare.pixel(x, y) != background) brainTop = y;
+  ASSERT_GE(brainTop, 0);
+  const int shadowTop = firstDifferingRow(shadowed, bare);
+  ASSERT_GE(shadowTop, 0);
+  EXPECT_LT(shadowTop, brainTop);
+  int darkened = 0;
+  for (int y = 0; y < bare.pixelsHigh(); ++y) {
+    for (int x = 0; x < bare.pixelsWide(); ++x) {
+      const auto with = shadowed.pixel(x, y), without = bare.pixel(x, y);
+      if (with == without) continue;
+      ++darkened;
+      EXPECT_LE(with & 0xFF, without & 0xFF) << x << ", " << y;  // blue, one channel for all
+    }
+  }
+  EXPECT_GT(darkened, 20);
 }
 
 TEST(LoadingWindow, AControllerGoneBeforeTheBounceLeavesNothingBehind) {

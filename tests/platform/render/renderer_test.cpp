@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/label.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/render/pango_text_measurer.h"
@@ -135,6 +136,30 @@ TEST(Renderer, AShadowDarkensAroundItsViewByItsOffset) {
   expectNear(rgbaOf(canvas.pixel(30, 30)), {255, 255, 255, 255});
   EXPECT_LT(rgbaOf(canvas.pixel(43, 43)).red, 120);  // under the offset shadow
   EXPECT_GT(rgbaOf(canvas.pixel(17, 17)).red, 230);  // the other side stays light
+}
+
+TEST(Renderer, ALabelIsSetInItsFontsWeight) {
+  // How many pixels the label's words cover, set in the system font (or its monospaced face) of a weight.
+  auto inkOf = [](double weight, bool isMonospaced) {
+    auto label = appkit::Label::labelWithString("Words in a label");
+    label->setFont({20, weight, isMonospaced});
+    label->setFrame({{0, 0}, {260, 40}});
+    render::Canvas canvas(260, 40);
+    cairo_t* cr = cairo_create(canvas.surface());
+    render::Renderer().draw(*label, cr);
+    cairo_destroy(cr);
+    int ink = 0;
+    for (int y = 0; y < canvas.pixelsHigh(); ++y)
+      for (int x = 0; x < canvas.pixelsWide(); ++x) ink += rgbaOf(canvas.pixel(x, y)).alpha > 128 ? 1 : 0;
+    return ink;
+  };
+  using Weight = appkit::Label::Weight;
+  for (const bool isMonospaced : {false, true}) {
+    SCOPED_TRACE(isMonospaced);
+    const int regular = inkOf(Weight::regular, isMonospaced);
+    EXPECT_GT(regular, 0);
+    EXPECT_GT(inkOf(Weight::bold, isMonospaced), regular * 1.15);
+  }
 }
 
 TEST(Renderer, ScrolledContentMovesByTheScrollOffsetAndIsClippedToTheScrollView) {

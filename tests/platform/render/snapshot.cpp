@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/render/text_engine.h"
+#include "tests/support/fontconfig_suppression.h"
 #include "tests/support/temporary_settings_suite.h"
 
 namespace rendertest {
@@ -78,7 +79,3 @@ int channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> 
 }
 
 }  // namespace rendertest
-
-// Fontconfig keeps the patterns of the fonts it matched for as long as the process runs, without a way to
-// release them that Pango's font map would not use again: not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -200,22 +200,48 @@ void X11HotKeys::handleEvent(XEvent& event) {
   {
     std::lock_guard lock(mutex_);
     if (event.type == KeyPress) {
-      // The lock keys (Caps Lock, Num Lock, Scroll Lock) are no part of a combination.
-      const unsigned int modifierMask = event.xkey.state & kRecordedModifiers;
-      std::vector<HotKeyID> matching;
-      for (const auto& [reference, registration] : registrations_) {
-        if (registration.keycode == keycode && registration.modifierMask == modifierMask)
-          matching.push_back(registration.hotKeyID);
-      }
       // A press of a key this connection saw go down and never come up: its release went elsewhere.
       heldKeys_.release(keycode);
-      hotKeyIDs = heldKeys_.press(keycode, std::move(matching));
+      hotKeyIDs = heldKeys_.press(keycode, registeredFor(keycode, event.xkey.state));
     } else {
       // Released whatever modifiers are held now: the person may have let them go first.
       kind = HotKeyEvent::kReleasedKind;
       hotKeyIDs = heldKeys_.release(keycode);
     }
   }
+  post(hotKeyIDs, kind);
+}
+
+std::vector<HotKeyID> X11HotKeys::registeredFor(unsigned int keycode, unsigned int state) const {
+  // The lock keys (Caps Lock, Num Lock, Scroll Lock) are no part of a combination.
+  const unsigned int modifierMask = state & kRecordedModifiers;
+  std::vector<HotKeyID> matching;
+  for (const auto& [reference, registration] : registrations_) {
+    if (registration.keycode == keycode && registration.modifierMask == modifierMask)
+      matching.push_back(registration.hotKeyID);
+  }
+  return matching;
+}
+
+bool X11HotKeys::takeKeyOfHeldKeyboard(unsigned int keycode, unsigned int state, bool isPress) {
+  std::vector<HotKeyID> hotKeyIDs;
+  bool isHotKeys = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (isPress) {
+      auto matching = registeredFor(keycode, state);
+      isHotKeys = !matching.empty();
+      hotKeyIDs = heldKeys_.press(keycode, std::move(matching));
+    } else {
+      hotKeyIDs = heldKeys_.release(keycode);
+      isHotKeys = !hotKeyIDs.empty();
+    }
+  }
+  post(hotKeyIDs, isPress ? HotKeyEvent::kPressedKind : HotKeyEvent::kReleasedKind);
+  return isHotKeys;
+}
+
+void X11HotKeys::post(const std::vector<HotKeyID>& hotKeyIDs, std::uint32_t kind) {
   for (const auto& hotKeyID : hotKeyIDs) {
     const HotKeyEvent hotKeyEvent{HotKeyEvent::kKeyboardClass, kind, hotKeyID};
     foundation::RunLoop::main().async([self = std::weak_ptr<X11HotKeys*>(self_), hotKeyEvent] {

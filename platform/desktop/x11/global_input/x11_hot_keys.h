@@ -48,6 +48,12 @@ class X11HotKeys final : public HotKeyService {
   // use changed.
   std::shared_ptr<const KeyboardLayout> currentKeyboardLayout() const override;
 
+  // A key that reached a window of this program holding the whole keyboard (an active grab, which keeps
+  // the grabs of the hot keys from firing), by its X key code and modifier state: the hot key it presses
+  // or releases is pressed or released as if its grab had fired. Returns whether the key was a hot key's
+  // (then it is no one else's). A key held down repeats as presses only, which press nothing again.
+  bool takeKeyOfHeldKeyboard(unsigned int keycode, unsigned int state, bool isPress);
+
  private:
   struct Registration {
     unsigned int keycode = 0;
@@ -64,6 +70,10 @@ class X11HotKeys final : public HotKeyService {
   // with it); that press is then taken from the queue too. On the event thread, holding the connection.
   bool isRepeatedBy(const _XEvent& release);
   void deliver(const HotKeyEvent& event);
+  // The hot keys registered for a key pressed with a modifier state (mutex_ held).
+  std::vector<HotKeyID> registeredFor(unsigned int keycode, unsigned int state) const;
+  // Delivers the hot keys' presses or releases on the main run loop.
+  void post(const std::vector<HotKeyID>& hotKeyIDs, std::uint32_t kind);
   // The combination's grabs with every lock-modifier state (the connection's lock held).
   void grab(unsigned int keycode, unsigned int modifierMask);
   void ungrab(unsigned int keycode, unsigned int modifierMask);

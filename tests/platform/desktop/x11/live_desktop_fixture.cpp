@@ -13,6 +13,7 @@
 #include "platform/render/renderer.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -115,6 +116,23 @@ foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
     gdk_window_get_origin(content, &x, &y);
   }
   return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+std::optional<std::vector<long>> frameExtents(const desktop::x11::GtkWindowPresenter& shown) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<long>> extents;
+  if (XGetWindowProperty(xDisplay(), static_cast<::Window>(shown.xWindow()),
+                         XInternAtom(xDisplay(), "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    extents = std::vector<long>(values, values + 4);
+  }
+  if (data != nullptr) XFree(data);
+  return extents;
 }
 
 bool waitUntilOnTopAt(const desktop::x11::GtkWindowPresenter& shown, int x, int y) {

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/desktop_choice.h"
@@ -53,6 +55,9 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
 
 // The top-left corner of a shown window's content on the display.
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown);
+// The window manager's frame around a shown window (_NET_FRAME_EXTENTS: left, right, top, bottom), once it
+// says; all zero for a window it draws nothing around.
+std::optional<std::vector<long>> frameExtents(const desktop::x11::GtkWindowPresenter& shown);
 // Clicks, as a person does, at a point of a shown window's content (from the content's top-left corner).
 void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point);
 // Waits, as a person looks before clicking, until the shown window is what the pointer would reach at the

@@ -1,7 +1,9 @@
 // The Global window on the live desktop as a person meets it: opened as its hot key opens it, a bar without
 // the window manager's title bar and without an entry in the task bar, standing above the other windows; a
 // long reply shown below the bar in an answer area that stays on the screen and scrolls with the wheel
-// until the reply's last line shows on the screen.
+// until the reply's last line shows on the screen. Opened over another program, the bar takes what the
+// person types while that program stays the active one, until the hot key or a click into the program
+// closes it.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -11,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "KeyboardShortcuts/registry.h"
+#include "KeyboardShortcuts/shortcut.h"
+#include "Quillo/app/shortcut_names.h"
 #include "Quillo/global/spotlight_window_controller.h"
 #include "platform/appkit/application.h"
 #include "platform/ui/hosting.h"
@@ -18,6 +23,7 @@
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+#include "tests/support/live/live_session.h"
 #include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -26,8 +32,12 @@
 
 namespace {
 
+using testsupport::live::FixtureProgram;
 using testsupport::live::serveUntil;
 namespace q = ui::testing;
+
+// Ctrl+Alt+G.
+const KeyboardShortcuts::Shortcut kControlOptionG(5, 0x1800);
 
 // A reply of about 3 KB: numbered lines of text, the last of them saying so.
 std::vector<std::string> longReply() {
@@ -67,23 +77,6 @@ std::vector<std::string> atomNames(Display* display, ::Window window, const char
   return names;
 }
 
-// The window manager's frame around a window (_NET_FRAME_EXTENTS: left, right, top, bottom), if it says.
-std::optional<std::vector<long>> frameExtents(Display* display, ::Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::vector<long>> extents;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 4) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    extents = std::vector<long>(values, values + 4);
-  }
-  if (data != nullptr) XFree(data);
-  return extents;
-}
-
 // How many pixels of a part of a shown window (a rectangle of its content) the screen shows in ink: dark
 // enough to be text on the light answer area.
 int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect part) {
@@ -108,6 +101,46 @@ int inkPixelsIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Rect 
   return ink;
 }
 
+// One whole-number X property of a window (a window's id or a process id), when it has one.
+std::optional<unsigned long> numberProperty(Display* display, ::Window window, const char* property,
+                                            Atom type) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<unsigned long> number;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1, False, type,
+                         &actualType, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 1)
+    number = *reinterpret_cast<const unsigned long*>(data);
+  if (data != nullptr) XFree(data);
+  return number;
+}
+
+// The window the window manager names active (_NET_ACTIVE_WINDOW on the root window), 0 for none.
+::Window activeWindow(Display* display) {
+  return numberProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW).value_or(0);
+}
+
+// The process a window says it belongs to (_NET_WM_PID), 0 when it does not say.
+pid_t processOf(Display* display, ::Window window) {
+  if (window == 0) return 0;
+  return static_cast<pid_t>(numberProperty(display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
+}
+
+// The colour the screen shows at a point of a shown window's content, as 0xRRGGBB.
+std::uint32_t screenColourAt(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
+  const auto origin = testsupport::live::contentOrigin(shown);
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x + point.x),
+                                 static_cast<int>(origin.y + point.y), 1, 1);
+  if (screen == nullptr) return 0xFFFFFFFF;
+  const guchar* pixel = gdk_pixbuf_get_pixels(screen);
+  const std::uint32_t colour = (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
+  g_object_unref(screen);
+  return colour;
+}
+
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -128,7 +161,7 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
   }
 
   // Launches the application and, once its main window has the focus, opens the Global window as its hot
-  // key does; empty when it showed with the focus, otherwise what went wrong.
+  // key does; empty when it showed taking the keys, otherwise what went wrong.
   std::string openGlobalWindow() {
     application = std::make_unique<apptest::LaunchedApplication>();
     const auto delegate = application->delegate();
@@ -141,8 +174,8 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
     shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
-    if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
-      return "the Global window never had the focus";
+    if (!serveUntil([&] { return shown->isHoldingKeyboard(); }))
+      return "the Global window never took the keys";
     return "";
   }
 
@@ -193,7 +226,7 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
            contains(state, "_NET_WM_STATE_ABOVE");
   })) << testing::PrintToString(atomNames(display, xWindow, "_NET_WM_STATE"));
   ASSERT_TRUE(serveUntil([&] {
-    const auto extents = frameExtents(display, xWindow);
+    const auto extents = testsupport::live::frameExtents(*shown);
     return extents && *extents == std::vector<long>{0, 0, 0, 0};
   }));
   const Placement bar = placement();
@@ -214,13 +247,26 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
   EXPECT_LE(grown.x + static_cast<int>(grown.width), screenWidth);
   EXPECT_LE(grown.y + static_cast<int>(grown.height), screenHeight);
 
-  // The wheel turned over the answer, a few notches at a time as a person turns it, until the last line
-  // is in sight.
   auto inspector = views();
   const auto scroll = inspector->find(q::type("ScrollView"));
   const auto area = controller->hostingView()->visibleFrame(scroll.node());
   ASSERT_TRUE(area);
   EXPECT_EQ(*area, foundation::Rect(5, 60, 640, 500));
+
+  // Nothing runs across the window: the field is bare text on the bar, and the answer's fill lies behind
+  // the whole answer, its left margin one colour from the area's top to its bottom.
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+  const auto field = *controller->hostingView()->drawnFrame(inspector->find(q::type("TextField")).node());
+  const auto barColour = screenColourAt(*shown, {2, field.minY() + 2});
+  for (double x = field.minX(); x < field.maxX(); x += 20)
+    EXPECT_EQ(screenColourAt(*shown, {x, field.minY() + 2}), barColour) << x;
+  const auto fill = screenColourAt(*shown, {area->minX() + 8, area->minY() + 4});
+  EXPECT_NE(fill, screenColourAt(*shown, {2, area->midY()}));
+  for (double y = area->minY() + 4; y < area->maxY() - 4; y += 10)
+    EXPECT_EQ(screenColourAt(*shown, {area->minX() + 8, y}), fill) << y;
+
+  // The wheel turned over the answer, a few notches at a time as a person turns it, until the last line
+  // is in sight.
   const auto text = inspector->find(q::text(joined(reply)));
   auto isLastLineInSight = [&] {
     const auto drawn = controller->hostingView()->drawnFrame(text.node());
@@ -243,6 +289,60 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
   EXPECT_EQ(
       inkPixelsIn(*shown, {area->minX(), drawn.maxY() + 1, area->width(), area->maxY() - drawn.maxY() - 1}),
       0);
+}
+
+TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTheActiveOne) {
+  const std::vector<std::string> reply{"Hello from the service."};
+  apptest::replyWith(reply);
+  application = std::make_unique<apptest::LaunchedApplication>();
+  const auto delegate = application->delegate();
+  ASSERT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
+  KeyboardShortcuts::storeShortcut(kControlOptionG, Quillo::ShortcutNames::showSpotlight);
+
+  // The person works in another program: its window is the active one.
+  FixtureProgram editor({QUILLO_FIXTURE_TEXT_EDITOR, "--focus", "entry"});
+  ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output();
+  ::Window editorWindow = 0;
+  ASSERT_TRUE(serveUntil([&] {
+    editorWindow = activeWindow(display);
+    return processOf(display, editorWindow) == editor.pid();
+  }));
+
+  // The hot key opens the bar over it; what the person types goes into the bar's field and is sent.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController != nullptr; }));
+  controller =
+      std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
+  shown = presenterOf(*controller->window());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return shown->isHoldingKeyboard(); }));
+  for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
+  ASSERT_TRUE(serveUntil([&] { return answer() == joined(reply); })) << answer();
+  // The other program stayed the active one, and none of the keys reached it.
+  EXPECT_EQ(activeWindow(display), editorWindow);
+  EXPECT_EQ(editor.output().find("text: h"), std::string::npos) << editor.output();
+
+  // The hot key again closes the bar.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+  controller.reset();
+  shown = nullptr;
+
+  // Opened once more, a click into the other program's window closes it, and the keys go there again.
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController != nullptr; }));
+  auto* reopened = presenterOf(*delegate->spotlightWindowController->window());
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return reopened->isHoldingKeyboard(); }));
+  EXPECT_EQ(activeWindow(display), editorWindow);
+  int editorX = 0, editorY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display, editorWindow, DefaultRootWindow(display), 0, 0, &editorX, &editorY, &child);
+  person.click(editorX + 20, editorY + 20);
+  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+  person.pressCombination({}, "x");
+  EXPECT_TRUE(editor.waitForOutput("text: x")) << editor.output();
+  EXPECT_EQ(activeWindow(display), editorWindow);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // per trigger however large the page, and in an editor that was open before Inline was switched on, at
 // the first try; a program that does not answer leaves this program responsive; a click in that program
 // stops a long answer; a password field is never read; a recorded shortcut fires where the person
-// presses it.
+// presses it; the loading window stands, undecorated and bobbing, just above the trigger line while the
+// answer is awaited.
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -25,6 +26,7 @@
 #include "Quillo/chat_client/chat_gpt_api.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/inline/accessibility_access.h"
+#include "Quillo/inline/loading_window_controller.h"
 #include "Quillo/inline/native_gpt_engine.h"
 #include "platform/desktop/alert_service.h"
 #include "platform/desktop/hot_key_service.h"
@@ -220,6 +222,59 @@ TEST_F(LiveInline, AClickInTheOtherProgramStopsALongAnswer) {
   foundation::RunLoop::main().runUntilIdle();
   EXPECT_EQ(readBack(*editor), "+gpt count to five\nOne ");
   EXPECT_EQ(editor->output().find("two"), std::string::npos) << editor->output();
+}
+
+TEST_F(LiveInline, TheLoadingWindowStandsUndecoratedJustAboveTheTriggerLineWhileTheAnswerIsAwaited) {
+  const auto gate = replyGatedWith({"Here it is."});
+  // A few empty lines first: the trigger line lies well below the top of the screen.
+  const std::string emptyLines = "\n\n\n\n\n";
+  const auto editor = startEditor({"--focus", "view", "--text", emptyLines, "--caret", "5"});
+  ASSERT_TRUE(focused);
+  const std::string line = "+gpt take your time";
+  ASSERT_TRUE(typeAsPerson(line, [&](const std::string& typed) {
+    return serveUntil([&] { return lastPrintedText(*editor) == "\\n\\n\\n\\n\\n" + typed; });
+  })) << editor->output();
+  pressCombination({"Shift_L"}, "Return");
+
+  ASSERT_TRUE(serveUntil([&] { return engine->loadingWindowController() != nullptr; }));
+  const auto panel = engine->loadingWindowController()->panel();
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    shown = live->windowServer().presenter(panel->windowNumber());
+    const auto extents = shown != nullptr ? testsupport::live::frameExtents(*shown) : std::nullopt;
+    return extents && *extents == std::vector<long>{0, 0, 0, 0};
+  })) << "the loading window is not on the screen without a frame";
+
+  // Its bottom edge 5 points above the trigger line's top, its left edge level with the line's.
+  const auto lineBounds = live->accessibility().boundsForRange(editor->pid(), *focused, {5, 1});
+  ASSERT_TRUE(lineBounds);
+  const auto origin = testsupport::live::contentOrigin(*shown);
+  const int height = gtk_widget_get_allocated_height(shown->widget());
+  EXPECT_NEAR(origin.x, lineBounds->minX(), 1);
+  EXPECT_NEAR(origin.y + height, lineBounds->minY() - 5, 1);
+  // The editor keeps the keyboard: the window never takes the focus.
+  EXPECT_FALSE(gtk_window_is_active(GTK_WINDOW(shown->widget())));
+  // The brain bobs: what the screen shows of the window changes while the person waits.
+  const int width = gtk_widget_get_allocated_width(shown->widget());
+  auto screenOfWindow = [&] {
+    GdkPixbuf* picture = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), static_cast<int>(origin.x),
+                                                    static_cast<int>(origin.y), width, height);
+    std::string pixels;
+    if (picture != nullptr) {
+      pixels.assign(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(picture)),
+                    gdk_pixbuf_get_byte_length(picture));
+      g_object_unref(picture);
+    }
+    return pixels;
+  };
+  const std::string first = screenOfWindow();
+  EXPECT_TRUE(serveUntil([&] { return screenOfWindow() != first; }, std::chrono::seconds(3)));
+
+  // The answer comes, and the window goes.
+  gate->open();
+  EXPECT_TRUE(serveUntil([&] { return readBack(*editor) == emptyLines + line + "\nHere it is."; }))
+      << readBack(*editor);
+  EXPECT_TRUE(serveUntil([&] { return engine->loadingWindowController() == nullptr; }));
 }
 
 TEST_F(LiveInline, AChromiumTextareaGetsTheAnswerWithAFewAccessibilityCallsPerTrigger) {
