@@ -19,9 +19,19 @@
 namespace Quillo {
 namespace {
 
+// The application menu's button at the end of the main window's toolbar: the desktop shows no menu bar,
+// so "Check for Updates…", "Roadmap...", the settings and the other standard items are reached here.
+ui::AnyView mainMenuButton() {
+  using namespace ui;
+  return MainMenuButton(Image::systemName("line.3.horizontal").font(Font::title2()))
+      .buttonStyle(ButtonStyle::plain)
+      .accessibilityLabel("Main Menu");
+}
+
 // The main window content, from the inside out: ContainerView; behind it the hidden Command-1 and
-// Command-2 buttons; the toolbar of the "Mode" picker, the settings button and, while a newer build is
-// announced, the update notice; the appear action; and AppState for everything inside.
+// Command-2 buttons; the toolbar of the "Mode" picker, the settings button, while a newer build is
+// announced the update notice, and the application menu's button; the appear action; and AppState for
+// everything inside.
 class MainWindowContent final : public ui::View {
  public:
   MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,
@@ -42,7 +52,8 @@ class MainWindowContent final : public ui::View {
                     UpdateAvailableView(std::make_shared<CheckForUpdatesViewModel>(updater), updater));
     return toolbar(content, {ToolbarItem{ToolbarItemPlacement::automatic, modePicker(showNative)},
                              ToolbarItem{ToolbarItemPlacement::primaryAction, settingsButton()},
-                             ToolbarItem{ToolbarItemPlacement::automatic, notice}})
+                             ToolbarItem{ToolbarItemPlacement::automatic, notice},
+                             ToolbarItem{ToolbarItemPlacement::automatic, mainMenuButton()}})
         .onAppear([] { mainWindowAppeared(); })
         .environmentObject(state_);
   }
