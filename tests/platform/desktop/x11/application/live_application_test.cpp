@@ -15,7 +15,10 @@
 
 
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/chat_views/main_chat.h"
+#include "Quillo/web_chat/main_chat_view.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/color_panel.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/popover.h"
@@ -529,6 +532,177 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
       serveUntil([&] { return endpoint->editing().text().selectedText() == endpoint->stringValue(); }));
   ASSERT_TRUE(typeInto("https://example.test/new", [&] { return endpoint->stringValue(); }));
   EXPECT_EQ(Defaults::get(Quillo::Keys::azureKey()), "https://example.test/new");
+}
+
+// The application's main window on the screen with the keyboard, as it opens at launch, and the person's
+// clicks on the views of the application's windows where they are drawn.
+class LiveMainWindow : public LiveApplication {
+ protected:
+  void openMainWindow() {
+    launched = std::make_unique<apptest::LaunchedApplication>();
+    ASSERT_TRUE(serveUntil([&] { return (window = applicationWindowTitled("Quillo")) != nullptr; }));
+    ASSERT_TRUE(serveUntil([&] {
+      shown = presenterOf(*window);
+      return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
+    }));
+    hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
+    ASSERT_NE(hosting, nullptr);
+  }
+  // The platform view drawing the first view of the main window that matches: the control it is part of
+  // (a button's image: the button).
+  std::shared_ptr<appkit::View> drawnView(const ui::testing::ViewQuery& query) const {
+    ui::testing::Inspector content(hosting);
+    std::optional<ui::testing::ViewRef> view = content.find(query);
+    std::shared_ptr<appkit::View> drawn;
+    for (; view && !drawn; view = view->parent()) drawn = hosting->platformView(view->node());
+    return drawn;
+  }
+  // Clicks a point of a view of a shown window (from the view's top-left corner) once the window is on top
+  // there.
+  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view, foundation::Point at) {
+    const auto frame = view.convertRectToView(view.bounds(), nullptr);
+    clickIn(in, {frame.minX() + at.x, frame.minY() + at.y});
+  }
+  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view) {
+    clickOnView(in, view, {view.bounds().width() / 2, view.bounds().height() / 2});
+  }
+  // Whether the settings file holds this value of `showNative`.
+  static bool storesShowNative(bool value) {
+    const auto stored = storedInSettingsFile(Quillo::Keys::showNative().name());
+    return stored && stored->boolValue() && *stored->boolValue() == value;
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> launched;
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<ui::HostingView> hosting;
+};
+
+TEST_F(LiveMainWindow, CtrlTwoThenCtrlOneFlipTheChatToTheWebPageAndBackToTheNativeChat) {
+  openMainWindow();
+  ui::testing::Inspector content(hosting);
+  ASSERT_TRUE(content.exists(q::type<Quillo::MainChat>()));
+
+  pressKey(XK_2, HeldKey::control);
+  EXPECT_TRUE(serveUntil([&] {
+    content.settle();
+    return storesShowNative(false) && content.exists(q::type<Quillo::MainChatView>());
+  })) << content.dump();
+  pressKey(XK_1, HeldKey::control);
+  EXPECT_TRUE(serveUntil([&] {
+    content.settle();
+    return storesShowNative(true) && content.exists(q::type<Quillo::MainChat>());
+  })) << content.dump();
+}
+
+TEST_F(LiveMainWindow, ItsModeSegmentsSwitchTheChatAndItsSettingsButtonOpensTheSettingsWindow) {
+  openMainWindow();
+  const auto mode = drawnView(q::picker("Mode"));
+  ASSERT_NE(mode, nullptr);
+  // "Native" is the first half of the picker, "Web" the second.
+  const double width = mode->bounds().width(), middle = mode->bounds().height() / 2;
+  clickOnView(*shown, *mode, {width * 3 / 4, middle});
+  EXPECT_TRUE(serveUntil([] { return storesShowNative(false); }));
+  clickOnView(*shown, *mode, {width / 4, middle});
+  EXPECT_TRUE(serveUntil([] { return storesShowNative(true); }));
+
+  const auto settingsButton = drawnView(apptest::symbol("gearshape.fill"));
+  ASSERT_NE(settingsButton, nullptr);
+  clickOnView(*shown, *settingsButton);
+  std::shared_ptr<appkit::StyledWindow> settings;
+  EXPECT_TRUE(serveUntil([&] {
+    settings = applicationWindowTitled("Quillo Settings");
+    auto* settingsShown = settings ? presenterOf(*settings) : nullptr;
+    return settingsShown && gtk_widget_get_mapped(settingsShown->widget());
+  }));
+}
+
+TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOpensTheRoadmapWindow) {
+  openMainWindow();
+  const auto menuButton = drawnView(q::type("Menu"));
+  ASSERT_NE(menuButton, nullptr);
+  clickOnView(*shown, *menuButton);
+  chooseFromOpenMenu(*live, "Roadmap...");
+  EXPECT_TRUE(serveUntil([&] {
+    const auto roadmap = applicationWindowTitled("Quillo Roadmap");
+    auto* roadmapShown = roadmap ? presenterOf(*roadmap) : nullptr;
+    return roadmapShown && gtk_widget_get_mapped(roadmapShown->widget());
+  }));
+}
+
+// The first widget inside a GTK container (internal children too) that is on the screen and `matches`.
+GtkWidget* mappedWidgetIn(GtkWidget* widget, const std::function<bool(GtkWidget*)>& matches) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return nullptr;
+  if (matches(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  struct Search {
+    const std::function<bool(GtkWidget*)>* matches;
+    GtkWidget* found;
+  } search{&matches, nullptr};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto& search = *static_cast<Search*>(data);
+        if (search.found == nullptr) search.found = mappedWidgetIn(child, *search.matches);
+      },
+      &search);
+  return search.found;
+}
+
+// Clicks the middle of a GTK widget on the screen.
+void clickOnWidget(GtkWidget* widget) {
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+  int inToplevelX = 0, inToplevelY = 0;
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), allocation.width / 2,
+                                   allocation.height / 2, &inToplevelX, &inToplevelY);
+  testsupport::live::clickAt(x + inToplevelX, y + inToplevelY);
+}
+
+TEST_F(LiveMainWindow, TheBubbleColourIsPickedInTheColourWellsChooserAndStoredInTheSettingsFile) {
+  apptest::LaunchedApplication launched;
+  auto settings = launched.scenes.showSettingsWindow();
+  ASSERT_NE(settings, nullptr);
+  auto* settingsShown = presenterOf(*settings);
+  ASSERT_NE(settingsShown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(settingsShown->widget()); }));
+  auto panes = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
+  ASSERT_NE(panes, nullptr);
+  ui::testing::Inspector content(panes);
+  const auto well = panes->platformView(content.find(q::type("ColorPicker")).node());
+  ASSERT_NE(well, nullptr);
+  clickOnView(*settingsShown, *well);
+
+  // The chooser opens on its editor; the person writes the colour's name into its field and selects it.
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    chooser = live->colorChooser().dialog();
+    return chooser != nullptr && gtk_widget_get_mapped(chooser);
+  }));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Colors");
+  GtkWidget* field = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    field = mappedWidgetIn(chooser, [](GtkWidget* widget) { return GTK_IS_ENTRY(widget); });
+    return field != nullptr;
+  }));
+  clickOnWidget(field);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_has_focus(field); }));
+  pressKey(XK_a, HeldKey::control);
+  for (unsigned long key : {XK_r, XK_e, XK_d}) pressKey(key);
+  ASSERT_TRUE(serveUntil([&] { return std::string(gtk_entry_get_text(GTK_ENTRY(field))) == "red"; }));
+  pressKey(XK_Return);
+  GtkWidget* select = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(select); }));
+  clickOnWidget(select);
+
+  EXPECT_TRUE(serveUntil([] { return !appkit::ColorPanel::shared()->isVisible(); }));
+  EXPECT_TRUE(serveUntil([] {
+    return storedInSettingsFile(Quillo::Keys::userChatColor().name()).has_value() &&
+           Defaults::get(Quillo::Keys::userChatColor()) == ui::Color(1, 0, 0, 1);
+  }));
 }
 
 }  // namespace
