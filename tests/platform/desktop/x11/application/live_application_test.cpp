@@ -5,6 +5,7 @@
 // file; the program as built, started beside a tray and quit, saying nothing of GTK's warnings; and
 // editing text in its fields and its chat input, with the caret moved, the desktop's clipboard shared with
 // another program, a dead key composing an accented letter and a long sentence wrapping onto a second line.
+#include <atspi/atspi-constants.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -22,6 +23,7 @@
 #include "platform/appkit/controls.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/popover.h"
+#include "platform/desktop/atspi/atspi_bus.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
@@ -538,6 +541,14 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
 // clicks on the views of the application's windows where they are drawn.
 class LiveMainWindow : public LiveApplication {
  protected:
+  void SetUp() override {
+    LiveApplication::SetUp();
+    if (IsSkipped()) return;
+    // The accessibility bus is connected to before the application starts, as a screen reader is there
+    // before it (the connection's thread is there before the application loads its modules).
+    if (!testsupport::live::busConnection())
+      testsupport::live::busConnection() = desktop::atspi::AtspiBus::connect();
+  }
   void openMainWindow() {
     launched = std::make_unique<apptest::LaunchedApplication>();
     ASSERT_TRUE(serveUntil([&] { return (window = applicationWindowTitled("Quillo")) != nullptr; }));
@@ -622,6 +633,23 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
   const auto menuButton = drawnView(q::type("Menu"));
   ASSERT_NE(menuButton, nullptr);
   clickOnView(*shown, *menuButton);
+  // Open, the menu's items are read on the accessibility bus as a screen reader reads them.
+  std::shared_ptr<appkit::MenuWindow> menu;
+  ASSERT_TRUE(serveUntil([&] {
+    menu = appkit::MenuWindow::current();
+    auto* menuShown = menu ? live->windowServer().presenter(menu->windowNumber()) : nullptr;
+    return menuShown && gtk_widget_get_mapped(menuShown->widget());
+  }));
+  const auto title = menu->title();
+  auto items = testsupport::live::fromBus<std::vector<testsupport::live::Read>>(
+      [&](desktop::atspi::AtspiBus& bus) { return testsupport::live::windowTree(bus, title); });
+  ASSERT_TRUE(items);
+  for (const char* name : {"About Quillo", "Check for Updates…", "Roadmap...", "Settings…", "Quit Quillo"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, name), nullptr)
+        << testsupport::live::describe(*items);
+  }
+  EXPECT_EQ(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
   chooseFromOpenMenu(*live, "Roadmap...");
   EXPECT_TRUE(serveUntil([&] {
     const auto roadmap = applicationWindowTitled("Quillo Roadmap");
