@@ -122,6 +122,35 @@ TEST_F(MainWindow, ItsToolbarHoldsTheModePickerAndSettingsButtonAndTheNativeChat
   EXPECT_TRUE(launched.delegate()->state->api.get()->historyList().empty());
 }
 
+TEST_F(MainWindow, TheColourPickedThroughTheSettingsWindowsColourWellColoursTheUsersBubblesDrawnAfter) {
+  Defaults::set(Quillo::Keys::showNative(), true);
+  LaunchedApplication launched;
+  holdAConversation(*launched.delegate());
+  auto main = inspect(windowTitled("Quillo"));
+  auto bubbleColour = [&] {
+    main->settle();
+    auto* color = main->find(q::text("Hi")).background()->primitive<ui::detail::ColorSpec>();
+    return color ? color->color : ui::Color();
+  };
+  EXPECT_EQ(bubbleColour(), ui::Color::teal());
+
+  main->tap(symbol("gearshape.fill"));
+  auto settings = inspect(windowTitled("Quillo Settings"));
+  // The well follows the row's label; the click goes to the well itself.
+  const auto well = settings->platformView(settings->find(q::type("ColorPicker")));
+  ASSERT_NE(well, nullptr);
+  const auto wellFrame = well->convertRectToView(well->bounds(), nullptr);
+  settings->click(ui::Point{wellFrame.midX(), wellFrame.midY()});
+  ASSERT_TRUE(desktop.colorChooser().isShown());
+  EXPECT_TRUE(desktop.colorChooser().pick({1, 0.5, 0, 1}));
+  settle();
+  EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color(1, 0.5, 0, 1));
+  // A bubble reads the colour when it is drawn anew, without watching it: the chat shown again has it.
+  main->select(main->find(q::picker("Mode")), "Web");
+  main->select(main->find(q::picker("Mode")), "Native");
+  EXPECT_EQ(bubbleColour(), ui::Color(1, 0.5, 0, 1));
+}
+
 TEST_F(MainWindow, AClickInTheMiddleOfItsContentReachesOnlyTheContent) {
   for (bool showNative : {false, true}) {
     SCOPED_TRACE(showNative);

@@ -293,15 +293,21 @@ TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   }
 }
 
-// Waits until the open menu's window is on the display and clicks the item with this title there.
-void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
-  std::shared_ptr<appkit::MenuWindow> menu;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
+// Waits until the open menu's window is on the display; the menu and what shows it.
+void waitForOpenMenu(desktop::x11::X11Desktop& live, std::shared_ptr<appkit::MenuWindow>& menu,
+                     desktop::x11::GtkWindowPresenter*& shown) {
   ASSERT_TRUE(serveUntil([&] {
     menu = appkit::MenuWindow::current();
     shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
     return shown != nullptr && gtk_widget_get_mapped(shown->widget());
   }));
+}
+
+// Waits until the open menu's window is on the display and clicks the item with this title there.
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
+  std::shared_ptr<appkit::MenuWindow> menu;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(live, menu, shown));
   const auto& items = menu->menu()->items();
   std::optional<std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -313,15 +319,32 @@ void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title
   ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
 }
 
+// A window of the application on the display: the window, what shows it and its hosted views.
+struct WindowOnScreen {
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<ui::HostingView> hosting;
+};
+
+// Opens the settings window and waits until it is on the display.
+void showSettingsWindow(apptest::LaunchedApplication& launched, desktop::x11::X11Desktop& live,
+                        WindowOnScreen& settings) {
+  settings.window = launched.scenes.showSettingsWindow();
+  ASSERT_NE(settings.window, nullptr);
+  settings.shown = live.windowServer().presenter(settings.window->windowNumber());
+  ASSERT_NE(settings.shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(settings.shown->widget()); }));
+  settings.hosting = std::dynamic_pointer_cast<ui::HostingView>(settings.window->contentView());
+  ASSERT_NE(settings.hosting, nullptr);
+}
+
 TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReachesTheSettingsFile) {
   apptest::LaunchedApplication launched;
-  auto settings = launched.scenes.showSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  auto* shown = presenterOf(*settings);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
-  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
-  ASSERT_NE(hosting, nullptr);
+  WindowOnScreen settingsOnScreen;
+  ASSERT_NO_FATAL_FAILURE(showSettingsWindow(launched, *live, settingsOnScreen));
+  const auto& settings = settingsOnScreen.window;
+  auto* shown = settingsOnScreen.shown;
+  const auto& hosting = settingsOnScreen.hosting;
   ui::testing::Inspector content(hosting);
   auto picker = hosting->platformView(content.find(q::picker("Text Size")).node());
   ASSERT_NE(picker, nullptr);
@@ -577,6 +600,12 @@ class LiveMainWindow : public LiveApplication {
   void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view) {
     clickOnView(in, view, {view.bounds().width() / 2, view.bounds().height() / 2});
   }
+  // Whether the application's window with this title is on the display.
+  bool isOnScreen(const std::string& title) const {
+    const auto titled = applicationWindowTitled(title);
+    auto* titledShown = titled ? presenterOf(*titled) : nullptr;
+    return titledShown && gtk_widget_get_mapped(titledShown->widget());
+  }
   // Whether the settings file holds this value of `showNative`.
   static bool storesShowNative(bool value) {
     const auto stored = storedInSettingsFile(Quillo::Keys::showNative().name());
@@ -620,12 +649,7 @@ TEST_F(LiveMainWindow, ItsModeSegmentsSwitchTheChatAndItsSettingsButtonOpensTheS
   const auto settingsButton = drawnView(apptest::symbol("gearshape.fill"));
   ASSERT_NE(settingsButton, nullptr);
   clickOnView(*shown, *settingsButton);
-  std::shared_ptr<appkit::StyledWindow> settings;
-  EXPECT_TRUE(serveUntil([&] {
-    settings = applicationWindowTitled("Quillo Settings");
-    auto* settingsShown = settings ? presenterOf(*settings) : nullptr;
-    return settingsShown && gtk_widget_get_mapped(settingsShown->widget());
-  }));
+  EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Settings"); }));
 }
 
 TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOpensTheRoadmapWindow) {
@@ -635,11 +659,8 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
   clickOnView(*shown, *menuButton);
   // Open, the menu's items are read on the accessibility bus as a screen reader reads them.
   std::shared_ptr<appkit::MenuWindow> menu;
-  ASSERT_TRUE(serveUntil([&] {
-    menu = appkit::MenuWindow::current();
-    auto* menuShown = menu ? live->windowServer().presenter(menu->windowNumber()) : nullptr;
-    return menuShown && gtk_widget_get_mapped(menuShown->widget());
-  }));
+  desktop::x11::GtkWindowPresenter* menuShown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(*live, menu, menuShown));
   const auto title = menu->title();
   auto items = testsupport::live::fromBus<std::vector<testsupport::live::Read>>(
       [&](desktop::atspi::AtspiBus& bus) { return testsupport::live::windowTree(bus, title); });
@@ -651,11 +672,7 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
   }
   EXPECT_EQ(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
   chooseFromOpenMenu(*live, "Roadmap...");
-  EXPECT_TRUE(serveUntil([&] {
-    const auto roadmap = applicationWindowTitled("Quillo Roadmap");
-    auto* roadmapShown = roadmap ? presenterOf(*roadmap) : nullptr;
-    return roadmapShown && gtk_widget_get_mapped(roadmapShown->widget());
-  }));
+  EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Roadmap"); }));
 }
 
 // The first widget inside a GTK container (internal children too) that is on the screen and `matches`.
@@ -691,17 +708,12 @@ void clickOnWidget(GtkWidget* widget) {
 
 TEST_F(LiveMainWindow, TheBubbleColourIsPickedInTheColourWellsChooserAndStoredInTheSettingsFile) {
   apptest::LaunchedApplication launched;
-  auto settings = launched.scenes.showSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  auto* settingsShown = presenterOf(*settings);
-  ASSERT_NE(settingsShown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(settingsShown->widget()); }));
-  auto panes = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
-  ASSERT_NE(panes, nullptr);
-  ui::testing::Inspector content(panes);
-  const auto well = panes->platformView(content.find(q::type("ColorPicker")).node());
+  WindowOnScreen settings;
+  ASSERT_NO_FATAL_FAILURE(showSettingsWindow(launched, *live, settings));
+  ui::testing::Inspector content(settings.hosting);
+  const auto well = settings.hosting->platformView(content.find(q::type("ColorPicker")).node());
   ASSERT_NE(well, nullptr);
-  clickOnView(*settingsShown, *well);
+  clickOnView(*settings.shown, *well);
 
   // The chooser opens on its editor; the person writes the colour's name into its field and selects it.
   GtkWidget* chooser = nullptr;
