@@ -8,8 +8,8 @@
 #include "Quillo/app/corvane.h"
 #include "Quillo/app/main_window_rules.h"
 #include "Quillo/app/roadmap_window.h"
-#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/app/status_bar_delegate.h"
+#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/config/update_notices.h"
 #include "Quillo/settings_panes/settings_view.h"
@@ -261,7 +261,8 @@ std::vector<std::string> openMenuTitles() {
   std::vector<std::string> titles;
   auto menu = appkit::MenuWindow::current();
   if (!menu) return titles;
-  for (const auto& item : menu->menu()->items()) titles.push_back(item->isSeparatorItem() ? "-" : item->title());
+  for (const auto& item : menu->menu()->items())
+    titles.push_back(item->isSeparatorItem() ? "-" : item->title());
   return titles;
 }
 
@@ -276,9 +277,9 @@ TEST_F(MainWindow, TheMenuButtonAtTheEndOfItsToolbarOpensTheApplicationMenuWitho
 
   main->tap(button);
   EXPECT_EQ(openMenuTitles(),
-            (std::vector<std::string>{"About Quillo", "Check for Updates…", "Roadmap...", "-", "Settings…", "-",
-                                      "Hide Quillo", "-", "Quit Quillo", "-", "Close", "-", "Toggle Sidebar",
-                                      "-", "Minimize"}));
+            (std::vector<std::string>{"About Quillo", "Check for Updates…", "Roadmap...", "-", "Settings…",
+                                      "-", "Hide Quillo", "-", "Quit Quillo", "-", "Close", "-",
+                                      "Toggle Sidebar", "-", "Minimize"}));
   // The hidden buttons stay hidden; their keys still switch the chat.
   main->pressKey("escape");
   EXPECT_EQ(appkit::MenuWindow::current(), nullptr);

@@ -146,10 +146,12 @@ TEST_F(HeadlessServices, TheColourChooserTellsThePickedColoursAndItsClosingToThe
   int closings = 0;
   auto& chooser = desktop.colorChooser();
   EXPECT_FALSE(headless.colorChooser().pick({1, 0, 0, 1}));  // nothing open to pick in
-  chooser.show({"Colors", {0, 0, 1, 1}, true}, [&](ChooserColor color) { picked.push_back(color); }, nullptr);
+  chooser.show(
+      {"Colors", {0, 0, 1, 1}, true}, [&](ChooserColor color) { picked.push_back(color); }, nullptr);
   // Shown again without opacity: the calls of this show are the ones told, and picks come out opaque.
-  chooser.show({"Colors", {0, 1, 0, 1}, false}, [&](ChooserColor color) { picked.push_back(color); },
-               [&] { ++closings; });
+  chooser.show(
+      {"Colors", {0, 1, 0, 1}, false}, [&](ChooserColor color) { picked.push_back(color); },
+      [&] { ++closings; });
   EXPECT_TRUE(chooser.isShown());
   EXPECT_TRUE(headless.colorChooser().pick({0.5, 0.25, 0, 0.5}));
   EXPECT_EQ(picked, (std::vector<ChooserColor>{{0.5, 0.25, 0, 1}}));

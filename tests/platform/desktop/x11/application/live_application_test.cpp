@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 
-
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/web_chat/main_chat_view.h"
@@ -26,7 +25,6 @@
 #include "platform/desktop/atspi/atspi_bus.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/ui/hosting.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
 #include "platform/ui/inspector.h"
@@ -593,7 +591,8 @@ class LiveMainWindow : public LiveApplication {
   }
   // Clicks a point of a view of a shown window (from the view's top-left corner) once the window is on top
   // there.
-  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view, foundation::Point at) {
+  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view,
+                   foundation::Point at) {
     const auto frame = view.convertRectToView(view.bounds(), nullptr);
     clickIn(in, {frame.minX() + at.x, frame.minY() + at.y});
   }
