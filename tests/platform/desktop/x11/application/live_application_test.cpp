@@ -393,8 +393,8 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   }));
 }
 
-// The application's main window on the screen, its chat input focused as it is when the window opens.
-class LiveTextEditing : public LiveApplication {
+// The application launched, its main window on the screen with the keyboard, as it opens at launch.
+class LiveMainWindowShown : public LiveApplication {
  protected:
   void openMainWindow() {
     launched = std::make_unique<apptest::LaunchedApplication>();
@@ -403,6 +403,21 @@ class LiveTextEditing : public LiveApplication {
       shown = presenterOf(*window);
       return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
     }));
+    hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
+    ASSERT_NE(hosting, nullptr);
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> launched;
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<ui::HostingView> hosting;
+};
+
+// The application's main window on the screen, its chat input focused as it is when the window opens.
+class LiveTextEditing : public LiveMainWindowShown {
+ protected:
+  void openMainWindow() {
+    ASSERT_NO_FATAL_FAILURE(LiveMainWindowShown::openMainWindow());
     ASSERT_TRUE(serveUntil([&] {
       editor = std::dynamic_pointer_cast<appkit::TextView>(firstEditableView(window->contentView()));
       return editor && appkit::firstResponder(*window) == editor;
@@ -417,9 +432,6 @@ class LiveTextEditing : public LiveApplication {
     });
   }
 
-  std::unique_ptr<apptest::LaunchedApplication> launched;
-  std::shared_ptr<appkit::StyledWindow> window;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
   std::shared_ptr<appkit::TextView> editor;
 };
 
@@ -558,27 +570,17 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
   EXPECT_EQ(Defaults::get(Quillo::Keys::azureKey()), "https://example.test/new");
 }
 
-// The application's main window on the screen with the keyboard, as it opens at launch, and the person's
-// clicks on the views of the application's windows where they are drawn.
-class LiveMainWindow : public LiveApplication {
+// The application's main window on the screen with the keyboard, a screen reader on the accessibility
+// bus, and the person's clicks on the views of the application's windows where they are drawn.
+class LiveMainWindow : public LiveMainWindowShown {
  protected:
   void SetUp() override {
-    LiveApplication::SetUp();
+    LiveMainWindowShown::SetUp();
     if (IsSkipped()) return;
     // The accessibility bus is connected to before the application starts, as a screen reader is there
     // before it (the connection's thread is there before the application loads its modules).
     if (!testsupport::live::busConnection())
       testsupport::live::busConnection() = desktop::atspi::AtspiBus::connect();
-  }
-  void openMainWindow() {
-    launched = std::make_unique<apptest::LaunchedApplication>();
-    ASSERT_TRUE(serveUntil([&] { return (window = applicationWindowTitled("Quillo")) != nullptr; }));
-    ASSERT_TRUE(serveUntil([&] {
-      shown = presenterOf(*window);
-      return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
-    }));
-    hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
-    ASSERT_NE(hosting, nullptr);
   }
   // The platform view drawing the first view of the main window that matches: the control it is part of
   // (a button's image: the button).
@@ -610,15 +612,10 @@ class LiveMainWindow : public LiveApplication {
     const auto stored = storedInSettingsFile(Quillo::Keys::showNative().name());
     return stored && stored->boolValue() && *stored->boolValue() == value;
   }
-
-  std::unique_ptr<apptest::LaunchedApplication> launched;
-  std::shared_ptr<appkit::StyledWindow> window;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
-  std::shared_ptr<ui::HostingView> hosting;
 };
 
 TEST_F(LiveMainWindow, CtrlTwoThenCtrlOneFlipTheChatToTheWebPageAndBackToTheNativeChat) {
-  openMainWindow();
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
   ui::testing::Inspector content(hosting);
   ASSERT_TRUE(content.exists(q::type<Quillo::MainChat>()));
 
@@ -635,7 +632,7 @@ TEST_F(LiveMainWindow, CtrlTwoThenCtrlOneFlipTheChatToTheWebPageAndBackToTheNati
 }
 
 TEST_F(LiveMainWindow, ItsModeSegmentsSwitchTheChatAndItsSettingsButtonOpensTheSettingsWindow) {
-  openMainWindow();
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
   const auto mode = drawnView(q::picker("Mode"));
   ASSERT_NE(mode, nullptr);
   // "Native" is the first half of the picker, "Web" the second.
@@ -652,7 +649,7 @@ TEST_F(LiveMainWindow, ItsModeSegmentsSwitchTheChatAndItsSettingsButtonOpensTheS
 }
 
 TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOpensTheRoadmapWindow) {
-  openMainWindow();
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
   const auto menuButton = drawnView(q::type("Menu"));
   ASSERT_NE(menuButton, nullptr);
   clickOnView(*shown, *menuButton);
