@@ -17,6 +17,19 @@
 #include "settings_store/default_binding.h"
 
 namespace Quillo {
+namespace {
+
+// The application menu's button at the end of the main window's toolbar: the desktop shows no menu bar,
+// so "Check for Updates…", "Roadmap...", the settings and the other standard items are reached here.
+ui::AnyView mainMenuButton() {
+  using namespace ui;
+  return MainMenuButton(Image::systemName("line.3.horizontal").font(Font::title2()))
+      .buttonStyle(ButtonStyle::plain)
+      .accessibilityLabel("Main Menu");
+}
+
+}  // namespace
+
 MainWindowContent::MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,
                                      std::shared_ptr<updater::StandardUpdaterController> updaterController)
     : state_(std::move(state)),
@@ -34,7 +47,8 @@ ui::AnyView MainWindowContent::body() const {
                             UpdateAvailableView(std::make_shared<CheckForUpdatesViewModel>(updater), updater));
   return toolbar(content, {ToolbarItem{ToolbarItemPlacement::automatic, modePicker(showNative)},
                            ToolbarItem{ToolbarItemPlacement::primaryAction, settingsButton()},
-                           ToolbarItem{ToolbarItemPlacement::automatic, notice}})
+                           ToolbarItem{ToolbarItemPlacement::automatic, notice},
+                           ToolbarItem{ToolbarItemPlacement::automatic, mainMenuButton()}})
       .onAppear([] { mainWindowAppeared(); })
       .environmentObject(state_);
 }

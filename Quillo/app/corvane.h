@@ -31,8 +31,9 @@ class ContainerView final : public ui::View {
 };
 
 // The main window content, from the inside out: ContainerView; behind it the hidden Command-1 and
-// Command-2 buttons; the toolbar of the "Mode" picker, the settings button and, while a newer build is
-// announced, the update notice; the appear action; and AppState for everything inside.
+// Command-2 buttons; the toolbar of the "Mode" picker, the settings button, while a newer build is
+// announced the update notice, and the application menu's button; the appear action; and AppState for
+// everything inside.
 class MainWindowContent final : public ui::View {
  public:
   MainWindowContent(std::shared_ptr<AppState> state, std::shared_ptr<ConfigManager> config,

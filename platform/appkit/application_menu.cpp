@@ -34,6 +34,19 @@ void setMainMenu(std::shared_ptr<Menu> menu) {
   installedMainMenu() = std::move(menu);
 }
 
+std::shared_ptr<Menu> mainMenuAsOneMenu() {
+  const auto menu = mainMenu();
+  if (!menu) return nullptr;
+  auto one = std::make_shared<Menu>(menu->title());
+  for (const auto& holder : menu->items()) {
+    if (!holder->hasSubmenu() || holder->submenu()->items().empty()) continue;
+    if (!one->items().empty()) one->addItem(MenuItem::separatorItem());
+    for (const auto& item : holder->submenu()->items()) one->addItem(item);
+  }
+  if (one->items().empty()) return nullptr;
+  return one;
+}
+
 bool performMainMenuKeyEquivalent(const Event& event) {
   // Held while an item acts: its action may install another menu.
   const auto menu = mainMenu();

@@ -391,7 +391,14 @@ std::string PopUpButton::titleOfSelectedItem() const {
 }
 
 bool PopUpButton::openMenu() {
-  if (!isEnabled() || menu_->items().empty() || !window()) return false;
+  if (!isEnabled() || !window()) return false;
+  if (pullsDown_ && menuMaker_) {
+    madeMenu_ = menuMaker_();
+    if (!madeMenu_ || madeMenu_->items().empty()) return false;
+    madeMenu_->setMinimumWidth(bounds().width());
+    return madeMenu_->popUp(nullptr, {bounds().minX(), bounds().maxY()}, *this);
+  }
+  if (menu_->items().empty()) return false;
   if (pullsDown_) {
     menu_->setMinimumWidth(bounds().width());
     return menu_->popUp(nullptr, {bounds().minX(), bounds().maxY()}, *this);

@@ -320,10 +320,14 @@ class PopUpButton : public Control {
 
   bool pullsDown() const { return pullsDown_; }
   void setPullsDown(bool pullsDown);
+  // A pull-down button may open a menu made afresh each time instead of its own items (a menu that
+  // changes while the button stands, such as the application's main menu); the made menu's items act
+  // themselves. Null: the button's own items.
+  void setMenuMaker(std::function<std::shared_ptr<Menu>()> maker) { menuMaker_ = std::move(maker); }
 
   // Opens the menu as a click does; returns whether it opened.
   bool openMenu();
-  bool isMenuOpen() const { return menu_->isOpen(); }
+  bool isMenuOpen() const { return menu_->isOpen() || (madeMenu_ && madeMenu_->isOpen()); }
 
   bool acceptsFirstResponder() const override { return isEnabled(); }
   bool keyDown(const Event& event) override;
@@ -333,6 +337,8 @@ class PopUpButton : public Control {
   std::shared_ptr<Menu> menu_;
   int selected_ = -1;
   bool pullsDown_ = false;
+  std::function<std::shared_ptr<Menu>()> menuMaker_;
+  std::shared_ptr<Menu> madeMenu_;  // the menu made when it last opened
 };
 
 class Slider : public Control {

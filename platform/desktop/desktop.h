@@ -6,6 +6,7 @@ namespace desktop {
 
 class AccessibilityService;
 class AlertService;
+class ColorChooserService;
 class FilePanelService;
 class HotKeyService;
 class InputEventService;
@@ -67,6 +68,8 @@ class Desktop {
   virtual AlertService& alerts() = 0;
   // Open and save panels.
   virtual FilePanelService& filePanels() = 0;
+  // The colour chooser.
+  virtual ColorChooserService& colorChooser() = 0;
   virtual URLOpenerService& urlOpener() = 0;
   // What the person allowed this program to do.
   virtual PermissionService& permissions() = 0;

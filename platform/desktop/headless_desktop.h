@@ -16,6 +16,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/headless_accessibility.h"
 #include "platform/desktop/headless_alerts.h"
+#include "platform/desktop/headless_color_chooser.h"
 #include "platform/desktop/headless_file_panels.h"
 #include "platform/desktop/headless_hot_keys.h"
 #include "platform/desktop/headless_pasteboard.h"
@@ -67,6 +68,8 @@ class HeadlessDesktop final : public Desktop,
   HeadlessWeb& web() override { return web_; }
   // The file panels, the same as web().filePanels().
   HeadlessFilePanels& filePanels() override { return web_.filePanels(); }
+  // The colour chooser, in which a test picks colours as the person (thread-safe on its own).
+  HeadlessColorChooser& colorChooser() override { return colorChooser_; }
   // The alerts and beeps the application asked for, and the answers to coming alerts (thread-safe on
   // its own).
   HeadlessAlerts& alerts() override { return alerts_; }
@@ -170,6 +173,7 @@ class HeadlessDesktop final : public Desktop,
   HeadlessHotKeys hotKeys_;
   HeadlessAccessibility accessibility_;
   HeadlessAlerts alerts_;
+  HeadlessColorChooser colorChooser_;
   HeadlessSpeech speech_;
   HeadlessPasteboard pasteboard_;
   HeadlessPasteboard selectionPasteboard_;

@@ -31,6 +31,7 @@ constexpr SymbolEntry symbolTable[] = {
     {"gearshape.fill", "emblem-system-symbolic"},
     {"heart.fill", "emblem-favorite-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
+    {"line.3.horizontal", "open-menu-symbolic"},
     {"menubar.rectangle", "view-app-grid-symbolic"},
     {"mic.fill", "audio-input-microphone-symbolic"},
     {"rectangle.rightthird.inset.filled", "sidebar-show-right-symbolic"},

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/appkit/window.h"
@@ -57,6 +58,10 @@ const char* roleName(AccessibilityRole role) {
       return "page tab";
     case AccessibilityRole::colorChooser:
       return "color chooser";
+    case AccessibilityRole::menu:
+      return "menu";
+    case AccessibilityRole::menuItem:
+      return "menu item";
   }
   return "unknown";
 }
@@ -403,6 +408,59 @@ void gatherHostingViews(const appkit::View& view, std::vector<const HostingView*
   for (const auto& subview : view.subviews()) gatherHostingViews(*subview, out);
 }
 
+void gatherMenuViews(const appkit::View& view, std::vector<const appkit::MenuView*>& out) {
+  if (view.isHidden()) return;
+  if (auto* menu = dynamic_cast<const appkit::MenuView*>(&view)) {
+    out.push_back(menu);
+    return;
+  }
+  for (const auto& subview : view.subviews()) gatherMenuViews(*subview, out);
+}
+
+// An open menu and its items, separators left out; the highlighted item is the selected one.
+AccessibilityElement menuElement(const appkit::MenuView& view) {
+  AccessibilityElement menu;
+  menu.role = AccessibilityRole::menu;
+  menu.name = view.shownMenu()->title();
+  menu.identity = reinterpret_cast<std::uintptr_t>(&view);
+  menu.frame = view.convertRectToView(view.bounds(), nullptr);
+  menu.states.isShowing = true;
+  const auto& items = view.shownMenu()->items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->isSeparatorItem()) continue;
+    AccessibilityElement item;
+    item.role = AccessibilityRole::menuItem;
+    item.name = items[i]->title();
+    item.identity = reinterpret_cast<std::uintptr_t>(items[i].get());
+    item.frame = view.convertRectToView(view.rectOfItem(i), nullptr);
+    item.states.isEnabled = view.isChoosable(i);
+    item.states.isSelectable = true;
+    item.states.isSelected = view.highlightedIndex() == i;
+    item.states.isShowing = true;
+    item.actions = {AccessibilityAction::press};
+    menu.children.push_back(std::move(item));
+  }
+  return menu;
+}
+
+// Chooses the item with this identity of an open menu in the window, as a click on it does; false when
+// no open menu there has it or it cannot be chosen.
+bool chooseMenuItem(const appkit::View& contentView, std::uintptr_t identity) {
+  std::vector<const appkit::MenuView*> menus;
+  gatherMenuViews(contentView, menus);
+  for (auto* view : menus) {
+    const auto& items = view->shownMenu()->items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (reinterpret_cast<std::uintptr_t>(items[i].get()) != identity) continue;
+      auto window = std::dynamic_pointer_cast<appkit::MenuWindow>(view->window());
+      if (!window || !view->isChoosable(i)) return false;
+      window->closeChoosing(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 // The node with this identity in the window's hosted trees, with the hosting view showing it.
 struct Found {
   const HostingView* hosting = nullptr;
@@ -466,11 +524,15 @@ AccessibilityElement accessibilityTree(const appkit::View& contentView, const st
     auto elements = accessibilityElements(*hosting);
     for (auto& element : elements) window.children.push_back(std::move(element));
   }
+  std::vector<const appkit::MenuView*> menus;
+  gatherMenuViews(contentView, menus);
+  for (auto* menu : menus) window.children.push_back(menuElement(*menu));
   return window;
 }
 
 bool performAccessibilityAction(const appkit::View& contentView, std::uintptr_t identity,
                                 AccessibilityAction action) {
+  if (action == AccessibilityAction::press && chooseMenuItem(contentView, identity)) return true;
   auto found = findNode(contentView, identity);
   if (!found.node || !found.node->environment().isEnabled()) return false;
   const Node& node = *found.node;

@@ -39,6 +39,8 @@ enum class AccessibilityRole {
   pageTabList,
   pageTab,
   colorChooser,
+  menu,      // an open menu
+  menuItem,  // one of its items
 };
 
 // The role's name as assistive technology names it ("push button", "page tab").
@@ -64,7 +66,7 @@ struct AccessibilityStates {
 
 // What a person's assistive technology may do to an element.
 enum class AccessibilityAction {
-  press,   // a button, a check box (turning it over), a link
+  press,   // a button, a check box (turning it over), a link, a menu item (choosing it)
   select,  // a tab or a segment
   open,    // a picker's or menu's menu
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/appkit/application_menu.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/menu_item.h"
 #include "platform/appkit/responder.h"
@@ -689,6 +690,11 @@ void HostingView::configure(Entry& entry, const Node& node) {
     case pullDownButton: {
       // The label is the first view; the others are the items, buttons each.
       auto& button = static_cast<appkit::PopUpButton&>(*entry.platformView);
+      if (detail::isMainMenuButton(node.primitiveAs<detail::ContainerSpec>())) {
+        button.setMenuMaker(appkit::mainMenuAsOneMenu);
+        button.setEnabled(isEnabled);
+        break;
+      }
       std::vector<std::string> titles;
       for (std::size_t i = 1; i < node.children().size(); ++i)
         titles.push_back(detail::controlTitle(*node.children()[i]));

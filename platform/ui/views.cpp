@@ -533,6 +533,16 @@ AnyView Menu(AnyView label, const std::vector<AnyView>& items) {
 }
 
 namespace {
+constexpr const char* kMainMenuDescription = "of the main menu";
+}  // namespace
+
+AnyView MainMenuButton(AnyView label) { return container("Menu", {std::move(label)}, kMainMenuDescription); }
+
+bool detail::isMainMenuButton(const ContainerSpec* container) {
+  return container && container->typeName() == "Menu" && container->description() == kMainMenuDescription;
+}
+
+namespace {
 
 // The font of the titles in a tab view's row of tabs.
 Font tabLabelFont() { return Font::system(11); }

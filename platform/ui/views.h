@@ -62,6 +62,7 @@ class ContainerSpec final : public PrimitiveSpec {
   bool hasVariableTypeName() const override { return true; }
   std::vector<Child> children() const override { return children_; }
   std::string describe() const override { return description_.empty() ? name_ : name_ + " " + description_; }
+  const std::string& description() const { return description_; }
 
  private:
   std::string name_;
@@ -454,6 +455,14 @@ AnyView Form(const std::vector<AnyView>& content);
 // A pull-down menu: its label (the first child) is shown; its items (buttons) are chosen from it.
 AnyView Menu(std::string titleKey, const std::vector<AnyView>& items);
 AnyView Menu(AnyView label, const std::vector<AnyView>& items);
+// A pull-down menu of the application's main menu, through which a window reaches it where the desktop
+// shows no menu bar: its label is shown, and it opens the main menu's items as they stand at that moment
+// (see appkit::mainMenuAsOneMenu).
+AnyView MainMenuButton(AnyView label);
+namespace detail {
+// Whether a container is a MainMenuButton.
+bool isMainMenuButton(const ContainerSpec* container);
+}  // namespace detail
 // One option of a picker: the value it stands for and the view that labels it.
 template <class T>
 struct PickerOption {

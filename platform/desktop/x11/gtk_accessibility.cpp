@@ -86,6 +86,10 @@ AtkRole atkRoleOf(ui::AccessibilityRole role) {
       return ATK_ROLE_PAGE_TAB;
     case R::colorChooser:
       return ATK_ROLE_COLOR_CHOOSER;
+    case R::menu:
+      return ATK_ROLE_MENU;
+    case R::menuItem:
+      return ATK_ROLE_MENU_ITEM;
   }
   return ATK_ROLE_UNKNOWN;
 }

@@ -17,6 +17,7 @@
 #include "platform/desktop/permission_service.h"
 #include "platform/desktop/synthetic_input_service.h"
 #include "platform/desktop/url_opener_service.h"
+#include "platform/desktop/x11/color_chooser_dialog.h"
 #include "platform/desktop/x11/gtk_appearance.h"
 #include "platform/desktop/x11/gtk_dialogs.h"
 #include "platform/desktop/x11/gtk_input_settings.h"
@@ -53,6 +54,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   InputSettingsService& inputSettings() override { return inputSettings_; }
   AlertService& alerts() override { return alerts_; }
   FilePanelService& filePanels() override { return filePanels_; }
+  ColorChooserDialog& colorChooser() override { return colorChooser_; }
   URLOpenerService& urlOpener() override { return *this; }
   PermissionService& permissions() override { return *this; }
   X11WindowServer& windowServer() override { return windowServer_; }
@@ -95,6 +97,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   GtkInputSettings inputSettings_;
   GtkAlerts alerts_;
   GtkFilePanels filePanels_;
+  ColorChooserDialog colorChooser_;
   GtkAppearance appearance_;
   std::unique_ptr<HotKeyService> hotKeys_;
   std::unique_ptr<InputEventService> inputEvents_;

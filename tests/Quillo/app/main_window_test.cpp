@@ -8,8 +8,8 @@
 #include "Quillo/app/corvane.h"
 #include "Quillo/app/main_window_rules.h"
 #include "Quillo/app/roadmap_window.h"
-#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/app/status_bar_delegate.h"
+#include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/config/update_notices.h"
 #include "Quillo/settings_panes/settings_view.h"
@@ -17,6 +17,7 @@
 #include "Roadmap/remote_hosts.h"
 #include "Roadmap/roadmap_feature_view.h"
 #include "platform/appkit/application_menu.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/app_storage.h"
 #include "platform/ui/control_styles.h"
@@ -54,7 +55,7 @@ TEST_F(MainWindow, OpensAtLaunchTitledQuilloWithTheWebChatAndItsToolbar) {
   EXPECT_TRUE(content->exists(q::type<Quillo::MainChatView>()));
   auto* toolbar = content->find(q::type<Quillo::ContainerView>()).modifier<ui::ToolbarModifier>();
   ASSERT_NE(toolbar, nullptr);
-  EXPECT_EQ(toolbar->describe(), "toolbar(automatic, primaryAction, automatic)");
+  EXPECT_EQ(toolbar->describe(), "toolbar(automatic, primaryAction, automatic, automatic)");
   auto mode = content->find(q::picker("Mode"));
   EXPECT_EQ(mode.primitive<ui::detail::PickerSpec>()->optionTitles,
             (std::vector<std::string>{"Native", "Web"}));
@@ -119,6 +120,35 @@ TEST_F(MainWindow, ItsToolbarHoldsTheModePickerAndSettingsButtonAndTheNativeChat
   EXPECT_TRUE(cleared.messages.empty());
   EXPECT_EQ(cleared.title, "ChatGPT");
   EXPECT_TRUE(launched.delegate()->state->api.get()->historyList().empty());
+}
+
+TEST_F(MainWindow, TheColourPickedThroughTheSettingsWindowsColourWellColoursTheUsersBubblesDrawnAfter) {
+  Defaults::set(Quillo::Keys::showNative(), true);
+  LaunchedApplication launched;
+  holdAConversation(*launched.delegate());
+  auto main = inspect(windowTitled("Quillo"));
+  auto bubbleColour = [&] {
+    main->settle();
+    auto* color = main->find(q::text("Hi")).background()->primitive<ui::detail::ColorSpec>();
+    return color ? color->color : ui::Color();
+  };
+  EXPECT_EQ(bubbleColour(), ui::Color::teal());
+
+  main->tap(symbol("gearshape.fill"));
+  auto settings = inspect(windowTitled("Quillo Settings"));
+  // The well follows the row's label; the click goes to the well itself.
+  const auto well = settings->platformView(settings->find(q::type("ColorPicker")));
+  ASSERT_NE(well, nullptr);
+  const auto wellFrame = well->convertRectToView(well->bounds(), nullptr);
+  settings->click(ui::Point{wellFrame.midX(), wellFrame.midY()});
+  ASSERT_TRUE(desktop.colorChooser().isShown());
+  EXPECT_TRUE(desktop.colorChooser().pick({1, 0.5, 0, 1}));
+  settle();
+  EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color(1, 0.5, 0, 1));
+  // A bubble reads the colour when it is drawn anew, without watching it: the chat shown again has it.
+  main->select(main->find(q::picker("Mode")), "Web");
+  main->select(main->find(q::picker("Mode")), "Native");
+  EXPECT_EQ(bubbleColour(), ui::Color(1, 0.5, 0, 1));
 }
 
 TEST_F(MainWindow, AClickInTheMiddleOfItsContentReachesOnlyTheContent) {
@@ -223,6 +253,55 @@ TEST_F(MainWindow, TheSettingsButtonOpensTheSettingsWindowWithTheState) {
   auto view = inspect(settings)->find(q::type<Quillo::SettingsView>());
   EXPECT_EQ(view.environment().object<Quillo::AppState>(), launched.delegate()->state);
   inspect(windowTitled("Quillo"))->tap(symbol("gearshape.fill"));
+  EXPECT_EQ(windowsTitled("Quillo Settings"), 1u);
+}
+
+// The titles of the open menu's items, a separator as "-".
+std::vector<std::string> openMenuTitles() {
+  std::vector<std::string> titles;
+  auto menu = appkit::MenuWindow::current();
+  if (!menu) return titles;
+  for (const auto& item : menu->menu()->items())
+    titles.push_back(item->isSeparatorItem() ? "-" : item->title());
+  return titles;
+}
+
+TEST_F(MainWindow, TheMenuButtonAtTheEndOfItsToolbarOpensTheApplicationMenuWithoutTheHiddenButtons) {
+  LaunchedApplication launched;
+  auto main = inspect(windowTitled("Quillo"));
+  const auto button = main->find(q::accessibilityLabel("Main Menu"));
+  const auto buttonFrame = main->frame(button);
+  EXPECT_LE(buttonFrame.maxY(), ui::toolbarHeight);
+  EXPECT_GT(buttonFrame.minX(), main->frame(main->find(symbol("gearshape.fill"))).maxX());
+  EXPECT_TRUE(main->exists(symbol("line.3.horizontal")));
+
+  main->tap(button);
+  EXPECT_EQ(openMenuTitles(),
+            (std::vector<std::string>{"About Quillo", "Check for Updates…", "Roadmap...", "-", "Settings…",
+                                      "-", "Hide Quillo", "-", "Quit Quillo", "-", "Close", "-",
+                                      "Toggle Sidebar", "-", "Minimize"}));
+  // The hidden buttons stay hidden; their keys still switch the chat.
+  main->pressKey("escape");
+  EXPECT_EQ(appkit::MenuWindow::current(), nullptr);
+  EXPECT_TRUE(main->pressKey("1", ui::EventModifiers::command));
+  EXPECT_TRUE(Defaults::get(Quillo::Keys::showNative()));
+  EXPECT_TRUE(main->pressKey("2", ui::EventModifiers::command));
+  EXPECT_FALSE(Defaults::get(Quillo::Keys::showNative()));
+}
+
+TEST_F(MainWindow, TheApplicationMenuOpenedFromItsButtonIsChosenFromWithThePointerOrTheKeys) {
+  LaunchedApplication launched;
+  auto main = inspect(windowTitled("Quillo"));
+  // The button is the window's one pull-down menu.
+  main->choose(main->find(q::type("Menu")), "Roadmap...");
+  EXPECT_EQ(windowsTitled("Quillo Roadmap"), 1u);
+
+  main = inspect(windowTitled("Quillo"));
+  main->tap(main->find(q::accessibilityLabel("Main Menu")));
+  ASSERT_NE(appkit::MenuWindow::current(), nullptr);
+  for (const char* key : {"down", "down", "down", "down"}) main->pressKey(key);  // About … Settings…
+  main->pressKey("return");
+  EXPECT_EQ(appkit::MenuWindow::current(), nullptr);
   EXPECT_EQ(windowsTitled("Quillo Settings"), 1u);
 }
 

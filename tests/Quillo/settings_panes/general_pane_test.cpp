@@ -233,13 +233,24 @@ TEST_F(GeneralPane, TheBubbleColourIsChosenInTheColourPanelThroughItsWell) {
   const auto teal = ui::Color::teal().resolved(ui::ColorScheme::light);
   EXPECT_EQ(well->color(), (appkit::ColorWell::Components{teal.red, teal.green, teal.blue, teal.opacity}));
 
+  // The click opens the desktop's colour chooser on the well's colour, with opacity; the person picks there.
   host.click(ui::Point{wellFrame.midX(), wellFrame.midY()});
-  ASSERT_TRUE(panel->isVisible());
-  EXPECT_TRUE(panel->showsAlpha());
-  EXPECT_TRUE(panel->pickColor({0.5, 0.25, 1, 0.75}));
+  auto& chooser = host.desktop().colorChooser();
+  ASSERT_TRUE(chooser.isShown());
+  EXPECT_EQ(chooser.shownRequests().back(),
+            (desktop::ColorChooserRequest{"Colors", {teal.red, teal.green, teal.blue, teal.opacity}, true}));
+  EXPECT_TRUE(chooser.pick({0.5, 0.25, 1, 0.75}));
   host.settle();
   EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color(0.5, 0.25, 1, 0.75));
-  panel->close();
+  EXPECT_TRUE(chooser.pick({0, 0.5, 0, 1}));
+  host.settle();
+  EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color(0, 0.5, 0, 1));
+  // Closed by the person, the chooser leaves the well: a colour picked later goes nowhere.
+  EXPECT_TRUE(chooser.closeAsPerson());
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(well->isActive());
+  EXPECT_FALSE(chooser.pick({1, 0, 0, 1}));
+  EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color(0, 0.5, 0, 1));
 
   host.tap(q::button("Reset color"));
   EXPECT_EQ(Defaults::get(Quillo::Keys::userChatColor()), ui::Color::teal());

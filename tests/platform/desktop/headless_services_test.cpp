@@ -9,6 +9,7 @@
 
 #include "platform/desktop/accessibility_service.h"
 #include "platform/desktop/alert_service.h"
+#include "platform/desktop/color_chooser_service.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/file_panel_service.h"
 #include "platform/desktop/headless_desktop.h"
@@ -138,6 +139,32 @@ TEST_F(HeadlessServices, FilePanelsAreTheOnesTheWebEngineShows) {
   EXPECT_EQ(desktop.filePanels().runSavePanel(request), "/tmp/chat.md");
   EXPECT_EQ(desktop.filePanels().runOpenPanel({}), std::nullopt);  // nothing scripted: cancelled
   EXPECT_EQ(headless.filePanels().shownPanels().size(), 2u);
+}
+
+TEST_F(HeadlessServices, TheColourChooserTellsThePickedColoursAndItsClosingToTheLastShow) {
+  std::vector<ChooserColor> picked;
+  int closings = 0;
+  auto& chooser = desktop.colorChooser();
+  EXPECT_FALSE(headless.colorChooser().pick({1, 0, 0, 1}));  // nothing open to pick in
+  chooser.show(
+      {"Colors", {0, 0, 1, 1}, true}, [&](ChooserColor color) { picked.push_back(color); }, nullptr);
+  // Shown again without opacity: the calls of this show are the ones told, and picks come out opaque.
+  chooser.show(
+      {"Colors", {0, 1, 0, 1}, false}, [&](ChooserColor color) { picked.push_back(color); },
+      [&] { ++closings; });
+  EXPECT_TRUE(chooser.isShown());
+  EXPECT_TRUE(headless.colorChooser().pick({0.5, 0.25, 0, 0.5}));
+  EXPECT_EQ(picked, (std::vector<ChooserColor>{{0.5, 0.25, 0, 1}}));
+  EXPECT_TRUE(headless.colorChooser().closeAsPerson());
+  EXPECT_EQ(closings, 1);
+  EXPECT_FALSE(chooser.isShown());
+  EXPECT_FALSE(headless.colorChooser().closeAsPerson());
+  // Closed by the program, it tells nobody.
+  chooser.show({"Colors", {0, 0, 0, 1}, true}, nullptr, [&] { ++closings; });
+  chooser.close();
+  EXPECT_FALSE(chooser.isShown());
+  EXPECT_EQ(closings, 1);
+  EXPECT_EQ(headless.colorChooser().shownRequests().size(), 3u);
 }
 
 TEST_F(HeadlessServices, OpenedURLsAndPermissionsAreTheScriptedOnes) {

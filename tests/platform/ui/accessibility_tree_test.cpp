@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/menu_window.h"
 #include "platform/ui/state.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
@@ -184,6 +185,51 @@ TEST(AccessibilityTree, AFieldsCaretAndSelectionAreReadInCharactersAsThePersonMo
   host.pressKey("right");
   EXPECT_EQ(selectionOf(Role::passwordText, "Password"), (Selection{3, 3}));
   EXPECT_FALSE(selectionOf(Role::label, "tests 0").has_value());
+}
+
+// A pull-down menu of three commands, keeping what was chosen.
+class Commands final : public View {
+ public:
+  AnyView body() const override {
+    auto chosen = chosen_;
+    return VStack(Menu("Actions", {Button("Copy", [chosen] { chosen.set(*chosen + "copy "); }),
+                                   Button("Paste", [chosen] { chosen.set(*chosen + "paste "); }),
+                                   Button("Delete", [chosen] { chosen.set(*chosen + "delete "); })}),
+                  Text::verbatim("chosen " + *chosen_));
+  }
+  State<std::string> chosen_{""};
+};
+
+TEST(AccessibilityTree, AnOpenMenuIsReadAsAMenuOfItemsOneOfWhichIsChosenByItsAction) {
+  Host host{Commands(), {300, 200}};
+  const auto tree = treeOf(host);
+  ASSERT_EQ(tree.find(Role::menuItem, "Copy"), nullptr);  // nothing open yet
+  EXPECT_TRUE(performAccessibilityAction(*host.window().contentView(),
+                                         found(tree, Role::menuButton, "Actions").identity,
+                                         AccessibilityAction::open));
+  host.settle();
+  auto menuWindow = appkit::MenuWindow::current();
+  ASSERT_NE(menuWindow, nullptr);
+  host.pressKey("down");
+  const auto menuTree = accessibilityTree(*menuWindow->contentView(), menuWindow->title());
+  ASSERT_EQ(menuTree.children.size(), 1u);
+  const auto& menu = menuTree.children.front();
+  EXPECT_EQ(menu.role, Role::menu);
+  std::vector<std::string> names;
+  for (const auto& item : menu.children) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Copy", "Paste", "Delete"}));
+  EXPECT_TRUE(found(menu, Role::menuItem, "Copy").states.isSelected);  // highlighted by the key
+  EXPECT_FALSE(found(menu, Role::menuItem, "Paste").states.isSelected);
+  EXPECT_EQ(found(menu, Role::menuItem, "Delete").frame,
+            menuWindow->menuView().convertRectToView(menuWindow->menuView().rectOfItem(2), nullptr));
+
+  // An item is chosen as a click on it chooses it, and the menu closes.
+  EXPECT_TRUE(performAccessibilityAction(*menuWindow->contentView(),
+                                         found(menu, Role::menuItem, "Delete").identity,
+                                         AccessibilityAction::press));
+  host.settle();
+  EXPECT_EQ(appkit::MenuWindow::current(), nullptr);
+  EXPECT_TRUE(host.exists(ui::testing::text("chosen delete ")));
 }
 
 TEST(AccessibilityTree, ADisabledControlSaysSoAndCannotBePressed) {

@@ -258,12 +258,16 @@ TEST(ColorPickers, AClickOpensThePanelAndAPickedColourIsStored) {
   host.click(well->convertPointToView({well->bounds().midX(), well->bounds().midY()}, nullptr));
   ASSERT_TRUE(panel->isVisible());
   EXPECT_EQ(panel->activeWell(), well);
-  EXPECT_EQ(panel->color(), (appkit::ColorWell::Components{0, 0, 1, 1}));
+  auto& chooser = host.desktop().colorChooser();
+  ASSERT_TRUE(chooser.isShown());
+  EXPECT_EQ(chooser.shownRequests().back(), (desktop::ColorChooserRequest{"Colors", {0, 0, 1, 1}, true}));
 
-  EXPECT_TRUE(panel->pickColor({1, 0.5, 0, 0.5}));
+  EXPECT_TRUE(chooser.pick({1, 0.5, 0, 0.5}));
   host.settle();
   EXPECT_TRUE(host.exists(text("1.000000 0.500000")));
+  // The program closing the panel takes the chooser off the screen.
   panel->close();
+  EXPECT_FALSE(chooser.isShown());
   EXPECT_FALSE(well->isActive());
 }
 
@@ -275,8 +279,8 @@ TEST(ColorPickers, WithoutOpacityAPickedColourIsOpaqueAndADisabledWellStaysShut)
   const auto centre =
       wellView->convertPointToView({wellView->bounds().midX(), wellView->bounds().midY()}, nullptr);
   host.click(centre);
-  EXPECT_FALSE(panel->showsAlpha());
-  panel->pickColor({0.25, 0, 0, 0.5});
+  EXPECT_FALSE(host.desktop().colorChooser().shownRequests().back().showsAlpha);
+  host.desktop().colorChooser().pick({0.25, 0, 0, 0.5});
   host.settle();
   EXPECT_TRUE(host.exists(text("0.250000 1.000000")));
   panel->close();

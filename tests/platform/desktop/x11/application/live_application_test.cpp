@@ -5,6 +5,7 @@
 // file; the program as built, started beside a tray and quit, saying nothing of GTK's warnings; and
 // editing text in its fields and its chat input, with the caret moved, the desktop's clipboard shared with
 // another program, a dead key composing an accented letter and a long sentence wrapping onto a second line.
+#include <atspi/atspi-constants.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -15,10 +16,14 @@
 #include <sstream>
 
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/chat_views/main_chat.h"
+#include "Quillo/web_chat/main_chat_view.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/color_panel.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/popover.h"
+#include "platform/desktop/atspi/atspi_bus.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/hosting.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/application/popover_from_tray.h"
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
@@ -241,15 +247,21 @@ TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   }
 }
 
-// Waits until the open menu's window is on the display and clicks the item with this title there.
-void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
-  std::shared_ptr<appkit::MenuWindow> menu;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
+// Waits until the open menu's window is on the display; the menu and what shows it.
+void waitForOpenMenu(desktop::x11::X11Desktop& live, std::shared_ptr<appkit::MenuWindow>& menu,
+                     desktop::x11::GtkWindowPresenter*& shown) {
   ASSERT_TRUE(serveUntil([&] {
     menu = appkit::MenuWindow::current();
     shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
     return shown != nullptr && gtk_widget_get_mapped(shown->widget());
   }));
+}
+
+// Waits until the open menu's window is on the display and clicks the item with this title there.
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
+  std::shared_ptr<appkit::MenuWindow> menu;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(live, menu, shown));
   const auto& items = menu->menu()->items();
   std::optional<std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -261,15 +273,32 @@ void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title
   ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
 }
 
+// A window of the application on the display: the window, what shows it and its hosted views.
+struct WindowOnScreen {
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<ui::HostingView> hosting;
+};
+
+// Opens the settings window and waits until it is on the display.
+void showSettingsWindow(apptest::LaunchedApplication& launched, desktop::x11::X11Desktop& live,
+                        WindowOnScreen& settings) {
+  settings.window = launched.scenes.showSettingsWindow();
+  ASSERT_NE(settings.window, nullptr);
+  settings.shown = live.windowServer().presenter(settings.window->windowNumber());
+  ASSERT_NE(settings.shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(settings.shown->widget()); }));
+  settings.hosting = std::dynamic_pointer_cast<ui::HostingView>(settings.window->contentView());
+  ASSERT_NE(settings.hosting, nullptr);
+}
+
 TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReachesTheSettingsFile) {
   apptest::LaunchedApplication launched;
-  auto settings = launched.scenes.showSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  auto* shown = presenterOf(*settings);
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
-  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
-  ASSERT_NE(hosting, nullptr);
+  WindowOnScreen settingsOnScreen;
+  ASSERT_NO_FATAL_FAILURE(showSettingsWindow(launched, *live, settingsOnScreen));
+  const auto& settings = settingsOnScreen.window;
+  auto* shown = settingsOnScreen.shown;
+  const auto& hosting = settingsOnScreen.hosting;
   ui::testing::Inspector content(hosting);
   auto picker = hosting->platformView(content.find(q::picker("Text Size")).node());
   ASSERT_NE(picker, nullptr);
@@ -385,8 +414,8 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   }));
 }
 
-// The application's main window on the screen, its chat input focused as it is when the window opens.
-class LiveTextEditing : public LiveApplication {
+// The application launched, its main window on the screen with the keyboard, as it opens at launch.
+class LiveMainWindowShown : public LiveApplication {
  protected:
   void openMainWindow() {
     launched = std::make_unique<apptest::LaunchedApplication>();
@@ -395,6 +424,21 @@ class LiveTextEditing : public LiveApplication {
       shown = presenterOf(*window);
       return shown && gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow();
     }));
+    hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
+    ASSERT_NE(hosting, nullptr);
+  }
+
+  std::unique_ptr<apptest::LaunchedApplication> launched;
+  std::shared_ptr<appkit::StyledWindow> window;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  std::shared_ptr<ui::HostingView> hosting;
+};
+
+// The application's main window on the screen, its chat input focused as it is when the window opens.
+class LiveTextEditing : public LiveMainWindowShown {
+ protected:
+  void openMainWindow() {
+    ASSERT_NO_FATAL_FAILURE(LiveMainWindowShown::openMainWindow());
     ASSERT_TRUE(serveUntil([&] {
       editor = std::dynamic_pointer_cast<appkit::TextView>(firstEditableView(window->contentView()));
       return editor && appkit::firstResponder(*window) == editor;
@@ -409,9 +453,6 @@ class LiveTextEditing : public LiveApplication {
     });
   }
 
-  std::unique_ptr<apptest::LaunchedApplication> launched;
-  std::shared_ptr<appkit::StyledWindow> window;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
   std::shared_ptr<appkit::TextView> editor;
 };
 
@@ -548,6 +589,177 @@ TEST_F(LiveTextEditing, TheEndpointFieldsTextIsReplacedByCtrlAAndTyping) {
       serveUntil([&] { return endpoint->editing().text().selectedText() == endpoint->stringValue(); }));
   ASSERT_TRUE(typeInto("https://example.test/new", [&] { return endpoint->stringValue(); }));
   EXPECT_EQ(Defaults::get(Quillo::Keys::azureKey()), "https://example.test/new");
+}
+
+// The application's main window on the screen with the keyboard, a screen reader on the accessibility
+// bus, and the person's clicks on the views of the application's windows where they are drawn.
+class LiveMainWindow : public LiveMainWindowShown {
+ protected:
+  void SetUp() override {
+    LiveMainWindowShown::SetUp();
+    if (IsSkipped()) return;
+    // The accessibility bus is connected to before the application starts, as a screen reader is there
+    // before it (the connection's thread is there before the application loads its modules).
+    if (!testsupport::live::busConnection())
+      testsupport::live::busConnection() = desktop::atspi::AtspiBus::connect();
+  }
+  // The platform view drawing the first view of the main window that matches: the control it is part of
+  // (a button's image: the button).
+  std::shared_ptr<appkit::View> drawnView(const ui::testing::ViewQuery& query) const {
+    ui::testing::Inspector content(hosting);
+    std::optional<ui::testing::ViewRef> view = content.find(query);
+    std::shared_ptr<appkit::View> drawn;
+    for (; view && !drawn; view = view->parent()) drawn = hosting->platformView(view->node());
+    return drawn;
+  }
+  // Clicks a point of a view of a shown window (from the view's top-left corner) once the window is on top
+  // there.
+  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view,
+                   foundation::Point at) {
+    const auto frame = view.convertRectToView(view.bounds(), nullptr);
+    clickIn(in, {frame.minX() + at.x, frame.minY() + at.y});
+  }
+  void clickOnView(const desktop::x11::GtkWindowPresenter& in, const appkit::View& view) {
+    clickOnView(in, view, {view.bounds().width() / 2, view.bounds().height() / 2});
+  }
+  // Whether the application's window with this title is on the display.
+  bool isOnScreen(const std::string& title) const {
+    const auto titled = applicationWindowTitled(title);
+    auto* titledShown = titled ? presenterOf(*titled) : nullptr;
+    return titledShown && gtk_widget_get_mapped(titledShown->widget());
+  }
+  // Whether the settings file holds this value of `showNative`.
+  static bool storesShowNative(bool value) {
+    const auto stored = storedInSettingsFile(Quillo::Keys::showNative().name());
+    return stored && stored->boolValue() && *stored->boolValue() == value;
+  }
+};
+
+TEST_F(LiveMainWindow, CtrlTwoThenCtrlOneFlipTheChatToTheWebPageAndBackToTheNativeChat) {
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
+  ui::testing::Inspector content(hosting);
+  ASSERT_TRUE(content.exists(q::type<Quillo::MainChat>()));
+
+  pressKey(XK_2, HeldKey::control);
+  EXPECT_TRUE(serveUntil([&] {
+    content.settle();
+    return storesShowNative(false) && content.exists(q::type<Quillo::MainChatView>());
+  })) << content.dump();
+  pressKey(XK_1, HeldKey::control);
+  EXPECT_TRUE(serveUntil([&] {
+    content.settle();
+    return storesShowNative(true) && content.exists(q::type<Quillo::MainChat>());
+  })) << content.dump();
+}
+
+TEST_F(LiveMainWindow, ItsModeSegmentsSwitchTheChatAndItsSettingsButtonOpensTheSettingsWindow) {
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
+  const auto mode = drawnView(q::picker("Mode"));
+  ASSERT_NE(mode, nullptr);
+  // "Native" is the first half of the picker, "Web" the second.
+  const double width = mode->bounds().width(), middle = mode->bounds().height() / 2;
+  clickOnView(*shown, *mode, {width * 3 / 4, middle});
+  EXPECT_TRUE(serveUntil([] { return storesShowNative(false); }));
+  clickOnView(*shown, *mode, {width / 4, middle});
+  EXPECT_TRUE(serveUntil([] { return storesShowNative(true); }));
+
+  const auto settingsButton = drawnView(apptest::symbol("gearshape.fill"));
+  ASSERT_NE(settingsButton, nullptr);
+  clickOnView(*shown, *settingsButton);
+  EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Settings"); }));
+}
+
+TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOpensTheRoadmapWindow) {
+  ASSERT_NO_FATAL_FAILURE(openMainWindow());
+  const auto menuButton = drawnView(q::type("Menu"));
+  ASSERT_NE(menuButton, nullptr);
+  clickOnView(*shown, *menuButton);
+  // Open, the menu's items are read on the accessibility bus as a screen reader reads them.
+  std::shared_ptr<appkit::MenuWindow> menu;
+  desktop::x11::GtkWindowPresenter* menuShown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(*live, menu, menuShown));
+  const auto title = menu->title();
+  auto items = testsupport::live::fromBus<std::vector<testsupport::live::Read>>(
+      [&](desktop::atspi::AtspiBus& bus) { return testsupport::live::windowTree(bus, title); });
+  ASSERT_TRUE(items);
+  for (const char* name : {"About Quillo", "Check for Updates…", "Roadmap...", "Settings…", "Quit Quillo"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, name), nullptr)
+        << testsupport::live::describe(*items);
+  }
+  EXPECT_EQ(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
+  chooseFromOpenMenu(*live, "Roadmap...");
+  EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Roadmap"); }));
+}
+
+// The first widget inside a GTK container (internal children too) that is on the screen and `matches`.
+GtkWidget* mappedWidgetIn(GtkWidget* widget, const std::function<bool(GtkWidget*)>& matches) {
+  if (widget == nullptr || !gtk_widget_get_mapped(widget)) return nullptr;
+  if (matches(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  struct Search {
+    const std::function<bool(GtkWidget*)>* matches;
+    GtkWidget* found;
+  } search{&matches, nullptr};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto& search = *static_cast<Search*>(data);
+        if (search.found == nullptr) search.found = mappedWidgetIn(child, *search.matches);
+      },
+      &search);
+  return search.found;
+}
+
+// Clicks the middle of a GTK widget on the screen.
+void clickOnWidget(GtkWidget* widget) {
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+  int inToplevelX = 0, inToplevelY = 0;
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), allocation.width / 2,
+                                   allocation.height / 2, &inToplevelX, &inToplevelY);
+  testsupport::live::clickAt(x + inToplevelX, y + inToplevelY);
+}
+
+TEST_F(LiveMainWindow, TheBubbleColourIsPickedInTheColourWellsChooserAndStoredInTheSettingsFile) {
+  apptest::LaunchedApplication launched;
+  WindowOnScreen settings;
+  ASSERT_NO_FATAL_FAILURE(showSettingsWindow(launched, *live, settings));
+  ui::testing::Inspector content(settings.hosting);
+  const auto well = settings.hosting->platformView(content.find(q::type("ColorPicker")).node());
+  ASSERT_NE(well, nullptr);
+  clickOnView(*settings.shown, *well);
+
+  // The chooser opens on its editor; the person writes the colour's name into its field and selects it.
+  GtkWidget* chooser = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    chooser = live->colorChooser().dialog();
+    return chooser != nullptr && gtk_widget_get_mapped(chooser);
+  }));
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Colors");
+  GtkWidget* field = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    field = mappedWidgetIn(chooser, [](GtkWidget* widget) { return GTK_IS_ENTRY(widget); });
+    return field != nullptr;
+  }));
+  clickOnWidget(field);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_has_focus(field); }));
+  pressKey(XK_a, HeldKey::control);
+  for (unsigned long key : {XK_r, XK_e, XK_d}) pressKey(key);
+  ASSERT_TRUE(serveUntil([&] { return std::string(gtk_entry_get_text(GTK_ENTRY(field))) == "red"; }));
+  pressKey(XK_Return);
+  GtkWidget* select = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(select); }));
+  clickOnWidget(select);
+
+  EXPECT_TRUE(serveUntil([] { return !appkit::ColorPanel::shared()->isVisible(); }));
+  EXPECT_TRUE(serveUntil([] {
+    return storedInSettingsFile(Quillo::Keys::userChatColor().name()).has_value() &&
+           Defaults::get(Quillo::Keys::userChatColor()) == ui::Color(1, 0, 0, 1);
+  }));
 }
 
 }  // namespace
