@@ -24,6 +24,7 @@ class PangoTextMeasurer final : public ui::TextMeasurer {
   double lineHeight(const ui::Font& font) const override { return engine_.lineHeight(font); }
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const ui::Font& font,
                                                               std::optional<double> width) const override;
+  void forgetSetTexts() const override { engine_.forgetLayouts(); }
 
  private:
   TextEngine& engine_;
