@@ -336,6 +336,7 @@ struct TextEngine::State {
   };
   std::unordered_multimap<std::size_t, Entry> current, previous;
   std::size_t currentBytes = 0, previousBytes = 0;  // held by the layouts of each generation
+  bool isTrimDue = false;  // texts were forgotten: free memory goes back to the system at the next text
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -403,6 +404,12 @@ struct TextEngine::State {
 
   PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting,
                       bool isForDrawing = true) {
+    if (isTrimDue) {
+      // The texts shown were dropped with their views, which go by the time text is set again: what a
+      // long conversation held is then free at once, and goes back to the system.
+      isTrimDue = false;
+      malloc_trim(0);
+    }
     registerFontFile(setting.font);
     for (const auto& run : text.runs()) {
       if (const auto& font = text.attributes(run).font) registerFontFile(*font);
@@ -773,12 +780,9 @@ std::size_t TextEngine::cachedLayoutBytes() const {
 }
 
 void TextEngine::forgetLayouts() {
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->forgetLayouts();
-  }
-  // The layouts of a long conversation leave much of the heap free at once: give it back to the system.
-  malloc_trim(0);
+  std::lock_guard lock(state_->mutex);
+  state_->forgetLayouts();
+  state_->isTrimDue = true;
 }
 
 }  // namespace render
