@@ -32,7 +32,11 @@ bool isBlank(std::string_view text) {
 }  // namespace
 
 MergeTable::MergeTable(std::string_view lines, const std::function<int(std::string_view)>& tokenID) {
+  // A merge makes one symbol of two: the symbols are about as many as the lines, with the bytes'.
+  const auto lineCount = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
   std::unordered_map<std::string, Symbol, detail::TextHash, detail::TextEqual> symbols;
+  symbols.reserve(lineCount + 256);
+  tokenIDs_.reserve(lineCount + 256);
   auto symbolOf = [&](std::string_view text) {
     auto found = symbols.find(text);
     if (found == symbols.end()) {
@@ -52,6 +56,7 @@ MergeTable::MergeTable(std::string_view lines, const std::function<int(std::stri
     Symbol result;
   };
   std::vector<Listed> listed;
+  listed.reserve(lineCount);
   bool isHeader = true;
   int rank = 0;
   std::string joined;
