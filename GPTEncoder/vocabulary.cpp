@@ -1,7 +1,9 @@
 #include "GPTEncoder/vocabulary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -30,7 +32,11 @@ bool isBlank(std::string_view text) {
 }  // namespace
 
 MergeTable::MergeTable(std::string_view lines, const std::function<int(std::string_view)>& tokenID) {
+  // A merge makes one symbol of two: the symbols are about as many as the lines, with the bytes'.
+  const auto lineCount = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
   std::unordered_map<std::string, Symbol, detail::TextHash, detail::TextEqual> symbols;
+  symbols.reserve(lineCount + 256);
+  tokenIDs_.reserve(lineCount + 256);
   auto symbolOf = [&](std::string_view text) {
     auto found = symbols.find(text);
     if (found == symbols.end()) {
@@ -50,6 +56,7 @@ MergeTable::MergeTable(std::string_view lines, const std::function<int(std::stri
     Symbol result;
   };
   std::vector<Listed> listed;
+  listed.reserve(lineCount);
   bool isHeader = true;
   int rank = 0;
   std::string joined;
@@ -108,23 +115,95 @@ void MergeTable::insert(std::uint64_t key, int rank, Symbol result) {
   }
 }
 
+namespace {
+
+// Reads the token table straight into the map as the parser meets each entry, without a JSON tree in
+// between. The first complaint is kept until the whole text has parsed, so a text that is not JSON is
+// reported as such; a symbol listed twice takes its last value.
+class TokenTableReader final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit TokenTableReader(std::unordered_map<std::string, int, detail::TextHash, detail::TextEqual>& table)
+      : table_(table) {}
+
+  bool isObject() const { return isObject_ && !failed_; }
+  // The symbol, first in byte order, whose last value is not a whole number in the range of int.
+  const std::string* invalidSymbol() const { return invalid_.empty() ? nullptr : &*invalid_.begin(); }
+
+  bool null() override { return value(std::nullopt); }
+  bool boolean(bool) override { return value(std::nullopt); }
+  bool number_integer(number_integer_t id) override {
+    const bool fits = id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max();
+    return value(fits ? std::optional<int>(static_cast<int>(id)) : std::nullopt);
+  }
+  bool number_unsigned(number_unsigned_t id) override {
+    const bool fits = id <= static_cast<number_unsigned_t>(std::numeric_limits<int>::max());
+    return value(fits ? std::optional<int>(static_cast<int>(id)) : std::nullopt);
+  }
+  bool number_float(number_float_t, const string_t&) override { return value(std::nullopt); }
+  bool string(string_t&) override { return value(std::nullopt); }
+  bool binary(binary_t&) override { return value(std::nullopt); }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) isObject_ = true;
+    else if (depth_ == 1) value(std::nullopt);
+    ++depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ == 1) value(std::nullopt);
+    ++depth_;
+    return true;
+  }
+  bool end_object() override { return --depth_, true; }
+  bool end_array() override { return --depth_, true; }
+  bool key(string_t& symbol) override {
+    if (depth_ == 1) key_ = std::move(symbol);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    failed_ = true;
+    return false;
+  }
+
+ private:
+  // A value met at any depth: only those of the table's own entries count.
+  bool value(std::optional<int> id) {
+    if (depth_ != 1) return true;
+    if (!isObject_) return true;
+    if (id) {
+      if (!invalid_.empty()) invalid_.erase(key_);
+      table_.insert_or_assign(std::move(key_), *id);
+    } else {
+      table_.erase(key_);
+      invalid_.insert(std::move(key_));
+    }
+    return true;
+  }
+
+  std::unordered_map<std::string, int, detail::TextHash, detail::TextEqual>& table_;
+  std::set<std::string> invalid_;
+  std::string key_;
+  int depth_ = 0;
+  bool isObject_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
 Vocabulary::Vocabulary(std::string mergeListText, std::string_view tokenTableJSON)
     : bpe_(std::move(mergeListText)) {
   if (!isValidUTF8(bpe_)) throw foundation::TextError("the merge list (vocab.bpe) is not UTF-8 text");
-  auto table = nlohmann::json::parse(tokenTableJSON, nullptr, /*allow_exceptions=*/false);
-  if (!table.is_object()) throw foundation::TextError("the token table (encoder.json) is not a JSON object");
-  encoder_.reserve(table.size());
-  for (const auto& [symbol, id] : table.items()) {
-    const bool wholeNumber =
-        id.is_number_integer() &&
-        (id.is_number_unsigned() ? id.get<uint64_t>() <= std::numeric_limits<int>::max()
-                                 : id.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                       id.get<int64_t>() <= std::numeric_limits<int>::max());
-    if (!wholeNumber) {
-      throw foundation::TextError(
-          "the token table (encoder.json) holds a value that is not a whole number, for \"" + symbol + "\"");
-    }
-    encoder_.emplace(symbol, id.get<int>());
+  // Every entry has a colon after its symbol: their count bounds the number of entries from above.
+  encoder_.reserve(static_cast<std::size_t>(std::count(tokenTableJSON.begin(), tokenTableJSON.end(), ':')));
+  TokenTableReader reader(encoder_);
+  const bool parsed = nlohmann::json::sax_parse(tokenTableJSON, &reader, nlohmann::json::input_format_t::json,
+                                                /*strict=*/true);
+  if (!parsed || !reader.isObject()) {
+    encoder_.clear();
+    throw foundation::TextError("the token table (encoder.json) is not a JSON object");
+  }
+  if (const std::string* symbol = reader.invalidSymbol()) {
+    throw foundation::TextError(
+        "the token table (encoder.json) holds a value that is not a whole number, for \"" + *symbol + "\"");
   }
 }
 

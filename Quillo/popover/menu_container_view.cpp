@@ -10,6 +10,7 @@
 #include "Quillo/web_chat/chat_view.h"
 #include "platform/appkit/application.h"
 #include "platform/ui/control_styles.h"
+#include "platform/ui/layout/text_measurer.h"
 #include "platform/ui/views.h"
 
 namespace Quillo {
@@ -29,6 +30,8 @@ void MenuContainerView::clearMainConversation() const {
   conversation.messages.clear();
   appState_->mainConversations.set(std::move(conversation));
   appState_->api.get()->setHistoryList({});
+  // The cleared messages' laid-out text is of no more use, and can be much.
+  ui::defaultTextMeasurer()->forgetSetTexts();
 }
 
 ui::AnyView MenuContainerView::header() const {

@@ -156,6 +156,7 @@ void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
   foundation::ScopedMainRunLoop loop;
   replybench::Settings settings;
   replybench::pinFonts();
+  render::installPangoTextMeasurer();  // as the program does at start
   foundation::LogCapture quiet;
   const std::string reply = longReply();
   LoopbackService service(streamedBody(reply));

@@ -27,6 +27,7 @@ class PangoTextMeasurer final : public ui::TextMeasurer {
   // As the renderer's image library reads the picture.
   std::optional<foundation::Size> namedImageSize(
       const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) const override;
+  void forgetSetTexts() const override { engine_.forgetLayouts(); }
 
  private:
   TextEngine& engine_;

@@ -1,6 +1,7 @@
 #include "platform/render/text_engine.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -317,17 +318,25 @@ struct TextEngine::State {
 
   // Laid-out texts, kept in two generations: a text found in the older one moves to the newer one, and
   // the older one is dropped whole when the newer one is full. So the cache stays bounded and a text used
-  // in every frame never leaves it. A generation is full at a number of texts or at a number of bytes of
-  // text, whichever comes first: a laid-out text keeps some tens of bytes per character, and a reply
-  // streamed in brings a new text of its last paragraph with every piece.
+  // in every frame never leaves it. A generation is full at a number of texts or at the memory its
+  // layouts hold, whichever comes first: a reply streamed in brings a new text of its last paragraph with
+  // every piece. A laid-out text holds about 90 bytes for each of its characters (the text, each
+  // character's break attributes, the glyphs and their clusters, the items and runs) besides what a
+  // layout and its lines hold whatever the text.
   static constexpr std::size_t generationSize = 4096;
-  static constexpr std::size_t generationBytes = 256 * 1024;
+  static constexpr std::size_t generationBytes = 24 * 1024 * 1024;
+  static constexpr std::size_t bytesPerCharacter = 96;
+  static constexpr std::size_t bytesPerLayout = 1024;
+  static std::size_t bytesHeld(const LayoutKey& key) {
+    return bytesPerLayout + bytesPerCharacter * key.text.characters().size();
+  }
   struct Entry {
     LayoutKey key;
     GPointer<PangoLayout> layout;
   };
   std::unordered_multimap<std::size_t, Entry> current, previous;
-  std::size_t currentBytes = 0;  // of the texts of `current`
+  std::size_t currentBytes = 0, previousBytes = 0;  // held by the layouts of each generation
+  bool isTrimDue = false;  // texts were forgotten: free memory goes back to the system at the next text
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -344,9 +353,13 @@ struct TextEngine::State {
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context.get(), false);
+    forgetLayouts();
+  }
+
+  void forgetLayouts() {
     current.clear();
     previous.clear();
-    currentBytes = 0;
+    currentBytes = previousBytes = 0;
   }
 
   // Font files named by recipes join the configuration in use the first time they are asked for.
@@ -358,9 +371,7 @@ struct TextEngine::State {
     if (!config) config = FcConfigGetCurrent();
     FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(font.path().c_str()));
     pango_fc_font_map_config_changed(fcMap);
-    current.clear();
-    previous.clear();
-    currentBytes = 0;
+    forgetLayouts();
   }
 
   // A text of this many runs or fewer is measured from the layout it is drawn from; one of more runs is
@@ -393,6 +404,12 @@ struct TextEngine::State {
 
   PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting,
                       bool isForDrawing = true) {
+    if (isTrimDue) {
+      // The texts shown were dropped with their views, which go by the time text is set again: what a
+      // long conversation held is then free at once, and goes back to the system.
+      isTrimDue = false;
+      malloc_trim(0);
+    }
     registerFontFile(setting.font);
     for (const auto& run : text.runs()) {
       if (const auto& font = text.attributes(run).font) registerFontFile(*font);
@@ -407,6 +424,7 @@ struct TextEngine::State {
     for (auto it = first; it != last; ++it) {
       if (it->second.key == key) {
         auto node = previous.extract(it);
+        previousBytes -= bytesHeld(node.mapped().key);
         return keep(hash, std::move(node.mapped()));
       }
     }
@@ -432,10 +450,11 @@ struct TextEngine::State {
   }
 
   PangoLayout* keep(std::size_t hash, Entry entry) {
-    const std::size_t bytes = entry.key.text.characters().size();
+    const std::size_t bytes = bytesHeld(entry.key);
     if (!current.empty() && (current.size() >= generationSize || currentBytes + bytes > generationBytes)) {
       previous = std::move(current);
       current.clear();
+      previousBytes = currentBytes;
       currentBytes = 0;
     }
     currentBytes += bytes;
@@ -763,6 +782,17 @@ std::shared_ptr<const appkit::LaidOutText> TextEngine::layOutForEditing(const st
 std::size_t TextEngine::cachedLayoutCount() const {
   std::lock_guard lock(state_->mutex);
   return state_->current.size() + state_->previous.size();
+}
+
+std::size_t TextEngine::cachedLayoutBytes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->currentBytes + state_->previousBytes;
+}
+
+void TextEngine::forgetLayouts() {
+  std::lock_guard lock(state_->mutex);
+  state_->forgetLayouts();
+  state_->isTrimDue = true;
 }
 
 }  // namespace render

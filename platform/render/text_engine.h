@@ -79,8 +79,15 @@ class TextEngine {
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text,
                                                               const TextSetting& setting);
 
-  // Laid-out texts kept for reuse (for tests of the cache's bounds).
+  // Lets go of the laid-out texts kept for reuse, once the texts shown have been dropped (a conversation
+  // cleared); the memory freed by then goes back to the system when text is next set. Texts are laid out
+  // again when asked for.
+  void forgetLayouts();
+
+  // Laid-out texts kept for reuse, and the memory their layouts hold in bytes (for tests of the cache's
+  // bounds).
   std::size_t cachedLayoutCount() const;
+  std::size_t cachedLayoutBytes() const;
 
  private:
   struct State;

@@ -4,11 +4,14 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GPTEncoder/gpt_encoder_resources.h"
+#include "GPTEncoder/vocabulary.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_error.h"
@@ -240,6 +243,51 @@ TEST(GPTEncoder, MissingOrInvalidDataFilesAreReportedWithoutStopping) {
     EXPECT_EQ(GPTEncoder::load(fixtureFiles(c.folder)), nullptr);
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                std::string("GPTEncoder: token counting is unavailable: ") + c.reason});
+  }
+}
+
+TEST(Vocabulary, ReadsEveryEntryOfTheTokenTableAndNothingElse) {
+  struct Case {
+    const char* name;
+    const char* table;
+    std::vector<std::pair<std::string, std::optional<int>>> ids;  // of symbols; nullopt: not a token
+    std::optional<std::string> reason;                            // why the table is refused
+  };
+  const Case cases[] = {
+      {"entries", R"({"a": 0, "b\u00e9": 1, "\"q\"": 2147483647, "": 3})",
+       {{"a", 0}, {"b\xc3\xa9", 1}, {"\"q\"", 2147483647}, {"", 3}, {"c", std::nullopt}}, std::nullopt},
+      {"empty", "{}", {{"a", std::nullopt}}, std::nullopt},
+      {"a symbol listed twice keeps its last id", R"({"a": 1, "b": 2, "a": 3})", {{"a", 3}, {"b", 2}},
+       std::nullopt},
+      {"a later whole number stands for an earlier fraction", R"({"a": 1.5, "a": 4})", {{"a", 4}}, std::nullopt},
+      {"nested object", R"({"a": 1, "b": {"c": 2}})", {},
+       "the token table (encoder.json) holds a value that is not a whole number, for \"b\""},
+      {"array value", R"({"b": [1], "a": 1})", {},
+       "the token table (encoder.json) holds a value that is not a whole number, for \"b\""},
+      {"first in order of the bad ones", R"({"z": null, "b": true, "a": 1})", {},
+       "the token table (encoder.json) holds a value that is not a whole number, for \"b\""},
+      {"out of range", R"({"b": 2147483648})", {},
+       "the token table (encoder.json) holds a value that is not a whole number, for \"b\""},
+      {"negative out of range", R"({"b": -2147483649})", {},
+       "the token table (encoder.json) holds a value that is not a whole number, for \"b\""},
+      {"bad value, then not JSON", R"({"b": 1.5, )", {}, "the token table (encoder.json) is not a JSON object"},
+      {"a number", "7", {}, "the token table (encoder.json) is not a JSON object"},
+      {"objects in an array", R"([{"a": 1}])", {}, "the token table (encoder.json) is not a JSON object"},
+      {"text after the object", R"({"a": 1} x)", {}, "the token table (encoder.json) is not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reason) {
+      try {
+        GPTTokenizer::Vocabulary("#version: 0.2\n", c.table);
+        ADD_FAILURE() << "the table was read";
+      } catch (const foundation::TextError& error) {
+        EXPECT_EQ(std::string(error.what()), *c.reason);
+      }
+      continue;
+    }
+    const GPTTokenizer::Vocabulary vocabulary("#version: 0.2\n", c.table);
+    for (const auto& [symbol, id] : c.ids) EXPECT_EQ(vocabulary.tokenID(symbol), id) << symbol;
   }
 }
 

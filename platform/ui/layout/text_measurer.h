@@ -88,6 +88,11 @@ class TextMeasurer {
                                                                       const Font& font,
                                                                       std::optional<double> width) const = 0;
 
+  // Lets go of what the measurer keeps of the texts it has set, once the texts shown have been dropped (a
+  // conversation cleared): they are set again when next asked for. A measurer that keeps nothing does
+  // nothing.
+  virtual void forgetSetTexts() const {}
+
   // Runs of characters and pictures set as one text, wrapped as `measure` wraps (a picture is never cut
   // and may start or end a line). A picture sits with its bottom edge on the baseline of its line, which
   // grows upwards to hold the tallest picture; below the baseline every line keeps its font's depth.

@@ -14,6 +14,8 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/render/text_engine.h"
 #include "platform/ui/app_storage.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/inspector.h"
@@ -21,6 +23,10 @@
 #include "settings_store/key.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_settings_suite.h"
+
+// Fontconfig keeps the patterns of the fonts it matched for the life of the process (the test of Clear sets
+// text with real fonts).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -53,13 +59,14 @@ class Popover : public ::testing::Test {
   }
 
   // Shows the popover's content with a version gate that fetches nothing (shouldUpdate stays false),
-  // or with `config`.
-  void show(std::shared_ptr<Quillo::ConfigManager> config = Quillo::ConfigManager::make("not a URL")) {
+  // or with `config`; its text set by `measurer`, or in fixed metrics.
+  void show(std::shared_ptr<Quillo::ConfigManager> config = Quillo::ConfigManager::make("not a URL"),
+            std::shared_ptr<const ui::TextMeasurer> measurer = nullptr) {
     state = Quillo::AppState::make();
     auto controller = std::make_shared<updater::StandardUpdaterController>(true, kDownloadPage);
     host = std::make_unique<q::WindowHost>(
         ui::AnyView(Quillo::MenuContainerView(std::move(config), controller)).environmentObject(state),
-        ui::Size{800, 800});
+        ui::Size{800, 800}, measurer ? std::move(measurer) : std::make_shared<ui::FixedMetricTextMeasurer>());
   }
 
   // The header: the row holding the "Mode" picker.
@@ -170,6 +177,29 @@ TEST_F(Popover, ClearIsShownWithMessagesAlsoInWebModeAndForgetsTheConversationAn
   // The conversation is stored after the state's usual quiet time.
   host->advance(0.5);
   EXPECT_TRUE(Defaults::get(Quillo::Keys::mainConversations()).messages.empty());
+}
+
+TEST_F(Popover, ClearLetsGoOfTheClearedMessagesLaidOutText) {
+  // The program sets text with real fonts; a long reply laid out so holds much memory.
+  render::installPangoTextMeasurer();
+  struct RestoreMeasurer {
+    ~RestoreMeasurer() { ui::setDefaultTextMeasurer(nullptr); }
+  } restore;
+  Defaults::set(Quillo::Keys::showNative(), true);
+  show(Quillo::ConfigManager::make("not a URL"), ui::defaultTextMeasurer());
+  auto& engine = render::TextEngine::shared();
+  const std::size_t heldEmpty = engine.cachedLayoutBytes();
+  std::string reply;
+  for (int paragraph = 0; paragraph < 40; ++paragraph)
+    reply += "Paragraph " + std::to_string(paragraph) + " of a long reply, in words that wrap over lines.\n\n";
+  setMessages({Message(Role::user, "Tell me more"), Message(Role::assistant, reply)});
+  const std::size_t heldShown = engine.cachedLayoutBytes();
+  ASSERT_GT(heldShown, heldEmpty + reply.size());
+
+  host->tap(header().find(q::button("Clear")));
+  host->settle();
+  EXPECT_LT(engine.cachedLayoutBytes(), heldShown - reply.size());
+  EXPECT_LE(engine.cachedLayoutBytes(), heldEmpty);
 }
 
 TEST_F(Popover, CommandQQuitsTheWholeApplication) {
