@@ -21,6 +21,7 @@
 #include "platform/desktop/x11/gtk_dialogs.h"
 #include "platform/desktop/x11/gtk_input_settings.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
+#include "platform/desktop/x11/gtk_motion_settings.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
 #include "platform/desktop/x11/x11_status_bar.h"
 #include "platform/desktop/x11/x11_window_server.h"
@@ -51,6 +52,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   PasteboardService& pasteboard() override { return pasteboard_; }
   PasteboardService& selectionPasteboard() override { return selectionPasteboard_; }
   InputSettingsService& inputSettings() override { return inputSettings_; }
+  MotionSettingsService& motion() override { return motion_; }
   AlertService& alerts() override { return alerts_; }
   FilePanelService& filePanels() override { return filePanels_; }
   URLOpenerService& urlOpener() override { return *this; }
@@ -93,6 +95,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   GtkPasteboard pasteboard_;
   GtkPasteboard selectionPasteboard_{GDK_SELECTION_PRIMARY};
   GtkInputSettings inputSettings_;
+  GtkMotionSettings motion_;
   GtkAlerts alerts_;
   GtkFilePanels filePanels_;
   GtkAppearance appearance_;
