@@ -101,7 +101,8 @@ struct SpringMotion {
 // The curve's value `t` seconds into one run of it.
 double curveValue(const Animation& animation, double t) {
   const double duration = curveDuration(animation);
-  if (animation.curve == Animation::Curve::spring) return t >= duration ? 1 : SpringMotion(animation).position(t);
+  if (animation.curve == Animation::Curve::spring)
+    return t >= duration ? 1 : SpringMotion(animation).position(t);
   if (!(duration > 0) || t >= duration) return 1;
   const double x = std::clamp(t / duration, 0.0, 1.0);
   switch (animation.curve) {

@@ -19,12 +19,13 @@ double interpolated(double from, double to, double fraction) { return from + (to
 
 Rect interpolated(const Rect& from, const Rect& to, double fraction) {
   return {interpolated(from.minX(), to.minX(), fraction), interpolated(from.minY(), to.minY(), fraction),
-          interpolated(from.width(), to.width(), fraction), interpolated(from.height(), to.height(), fraction)};
+          interpolated(from.width(), to.width(), fraction),
+          interpolated(from.height(), to.height(), fraction)};
 }
 
 DrawingEffect interpolated(const DrawingEffect& from, const DrawingEffect& to, double fraction) {
-  return {interpolated(from.dx, to.dx, fraction), interpolated(from.dy, to.dy, fraction), interpolated(from.opacity, to.opacity, fraction),
-          interpolated(from.scale, to.scale, fraction)};
+  return {interpolated(from.dx, to.dx, fraction), interpolated(from.dy, to.dy, fraction),
+          interpolated(from.opacity, to.opacity, fraction), interpolated(from.scale, to.scale, fraction)};
 }
 
 desktop::MotionSettings desktopMotion() {
@@ -46,12 +47,11 @@ bool Animator::isMotionAllowed() { return desktopMotion().animates; }
 template <class Value>
 void Animator::start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to,
                      const Animation& animation) {
-  tracks.insert_or_assign(&node, Track<Value>{node.weak_from_this(), std::move(from), std::move(to), animation,
-                                              foundation::currentClock()->now()});
+  tracks.insert_or_assign(&node, Track<Value>{node.weak_from_this(), std::move(from), std::move(to),
+                                              animation, foundation::currentClock()->now()});
   if (timer_ && timer_->isValid()) return;
   const auto settings = desktopMotion();
-  timer_ = foundation::Timer::scheduled(settings.frameInterval, true,
-                                        [this](foundation::Timer&) { tick(); });
+  timer_ = foundation::Timer::scheduled(settings.frameInterval, true, [this](foundation::Timer&) { tick(); });
 }
 
 void Animator::animateFrame(const detail::Node& node, Rect from, Rect to, const Animation& animation) {
@@ -73,13 +73,15 @@ std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const deta
   // A view made where one that left lay is not the view animated.
   if (found == tracks.end() || found->second.node.lock().get() != &node) return std::nullopt;
   const auto& track = found->second;
-  const auto sample =
-      sampleAnimation(track.animation, foundation::secondsOf(foundation::currentClock()->now() - track.start));
+  const auto sample = sampleAnimation(track.animation,
+                                      foundation::secondsOf(foundation::currentClock()->now() - track.start));
   if (sample.isFinished) return std::nullopt;
   return interpolated(track.from, track.to, sample.fraction);
 }
 
-std::optional<Rect> Animator::presentedFrame(const detail::Node& node) const { return presented(frames_, node); }
+std::optional<Rect> Animator::presentedFrame(const detail::Node& node) const {
+  return presented(frames_, node);
+}
 
 std::optional<double> Animator::presentedValue(const detail::Node& node) const {
   return presented(values_, node);
@@ -100,7 +102,8 @@ bool Animator::isAnimating() const {
   const auto now = foundation::currentClock()->now();
   auto isMoving = [now](const auto& tracks) {
     return std::any_of(tracks.begin(), tracks.end(), [now](const auto& entry) {
-      return !sampleAnimation(entry.second.animation, foundation::secondsOf(now - entry.second.start)).isFinished;
+      return !sampleAnimation(entry.second.animation, foundation::secondsOf(now - entry.second.start))
+                  .isFinished;
     });
   };
   return isMoving(frames_) || isMoving(values_) || isMoving(entrances_);

@@ -75,7 +75,8 @@ class Animator {
   using Tracks = std::unordered_map<const detail::Node*, Track<Value>>;
 
   template <class Value>
-  void start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to, const Animation& animation);
+  void start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to,
+             const Animation& animation);
   template <class Value>
   std::optional<Value> presented(const Tracks<Value>& tracks, const detail::Node& node) const;
   // Once per frame: drops what settled or left, tells the frame, and stops when nothing moves.

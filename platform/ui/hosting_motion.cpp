@@ -138,7 +138,8 @@ void HostingView::startMotion() {
       const auto* before = start->find(node);
       if (before && before->frame) {
         if (*before->frame == *to) return;
-        if (auto animation = animationFor(node)) animator_.animateFrame(node, *before->frame, *to, *animation);
+        if (auto animation = animationFor(node))
+          animator_.animateFrame(node, *before->frame, *to, *animation);
         return;
       }
       // A view that came: only the outermost one enters, the views inside it come with it. (Views that
@@ -149,7 +150,8 @@ void HostingView::startMotion() {
       if (!aroundBefore || !aroundBefore->frame) return;
       auto animation = animationFor(node);
       if (!animation) return;
-      if (auto effect = entranceEffect(transitionOf(node), *to)) animator_.animateEntrance(node, *effect, *animation);
+      if (auto effect = entranceEffect(transitionOf(node), *to))
+        animator_.animateEntrance(node, *effect, *animation);
     });
   }
   for (const auto& replaced : motion.replacedModifiers) {
@@ -173,8 +175,9 @@ void HostingView::followMotion() {
     const auto drawn = animator_.presentedFrame(node);
     if (found == entries_.end() || !laidOut || !drawn) return;
     const Rect& frame = found->second->outerFrame;
-    moved.emplace(&node, Rect(frame.minX() + drawn->minX() - laidOut->minX(),
-                              frame.minY() + drawn->minY() - laidOut->minY(), drawn->width(), drawn->height()));
+    moved.emplace(&node,
+                  Rect(frame.minX() + drawn->minX() - laidOut->minX(),
+                       frame.minY() + drawn->minY() - laidOut->minY(), drawn->width(), drawn->height()));
     displaced.push_back(node.weak_from_this());
   });
   auto place = [&](const Node& node, const Rect& frame) {
@@ -183,13 +186,15 @@ void HostingView::followMotion() {
     Entry& entry = *found->second;
     if (entry.outer->frame() == frame) return;
     entry.outer->setFrame(frame);
-    if (entry.outer != entry.platformView) entry.platformView->setFrame(Rect(0, 0, frame.width(), frame.height()));
+    if (entry.outer != entry.platformView)
+      entry.platformView->setFrame(Rect(0, 0, frame.width(), frame.height()));
   };
   // Those that stopped moving go back to their laid-out frames.
   for (const auto& weak : displaced_) {
     auto node = weak.lock();
     if (!node || moved.contains(node.get())) continue;
-    if (auto found = entries_.find(node.get()); found != entries_.end()) place(*node, found->second->outerFrame);
+    if (auto found = entries_.find(node.get()); found != entries_.end())
+      place(*node, found->second->outerFrame);
   }
   for (const auto& [node, frame] : moved) place(*node, frame);
   displaced_ = std::move(displaced);

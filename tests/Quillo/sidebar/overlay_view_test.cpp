@@ -87,7 +87,9 @@ TEST_F(Sidebar, ThePanelIsSeenSlidingInOnItsSpring) {
   host.settle();
   const double shown = host.frame(kWebView).minX();
   ASSERT_LT(shown, hidden);
-  const auto drawnX = [&host] { return host.hostingView().presentedFrame(host.find(kWebView).node())->minX(); };
+  const auto drawnX = [&host] {
+    return host.hostingView().presentedFrame(host.find(kWebView).node())->minX();
+  };
   // The page itself, shown by a platform view, goes along with the panel drawn around it.
   const auto pageX = [&host] {
     const auto page = host.platformView(host.find(kWebView));

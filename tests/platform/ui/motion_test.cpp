@@ -87,7 +87,8 @@ TEST(AnimationTiming, DelaysAndRepetitions) {
 // A box that a button moves 100 points to the right (and fades, when asked), with the animation given.
 class Mover final : public View {
  public:
-  explicit Mover(std::optional<Animation> animation, bool fades = false) : animation_(animation), fades_(fades) {}
+  explicit Mover(std::optional<Animation> animation, bool fades = false)
+      : animation_(animation), fades_(fades) {}
   AnyView body() const override {
     auto isMoved = isMoved_;
     auto animation = animation_;
@@ -98,8 +99,10 @@ class Mover final : public View {
         isMoved.set(!*isMoved);
       }
     };
-    return VStack(Button("Move", move),
-                  Text::verbatim("Box").frame(40, 20).opacity(fades_ && *isMoved ? 0.2 : 1).offset(*isMoved ? 100 : 0, 0))
+    return VStack(Button("Move", move), Text::verbatim("Box")
+                                            .frame(40, 20)
+                                            .opacity(fades_ && *isMoved ? 0.2 : 1)
+                                            .offset(*isMoved ? 100 : 0, 0))
         .frame(400, 200, Alignment::topLeading());
   }
   bool operator==(const Mover&) const { return true; }
@@ -110,11 +113,15 @@ class Mover final : public View {
   State<bool> isMoved_{false};
 };
 
-double drawnX(Host& host, const ViewRef& view) { return host.hostingView().presentedFrame(view.node())->minX(); }
+double drawnX(Host& host, const ViewRef& view) {
+  return host.hostingView().presentedFrame(view.node())->minX();
+}
 
 // A host on a desktop that lets views animate.
 struct AnimatingHost : Host {
-  explicit AnimatingHost(AnyView view) : Host(std::move(view)) { desktop().setMotionSettings({.animates = true}); }
+  explicit AnimatingHost(AnyView view) : Host(std::move(view)) {
+    desktop().setMotionSettings({.animates = true});
+  }
 };
 
 TEST(Motion, AMoveWithAnAnimationIsDrawnOverTime) {
@@ -247,9 +254,11 @@ class Drawer final : public View {
  public:
   AnyView body() const override {
     auto isOpen = isOpen_;
-    return VStack(Button("Open", [isOpen] { withAnimation(Animation::linear(1), [&] { isOpen.set(true); }); }),
-                  conditional(*isOpen_, Text::verbatim("Panel").frame(60, 30).transition(Transition::move(Edges::trailing))),
-                  conditional(*isOpen_, Text::verbatim("Label").frame(60, 30)))
+    return VStack(
+               Button("Open", [isOpen] { withAnimation(Animation::linear(1), [&] { isOpen.set(true); }); }),
+               conditional(*isOpen_, Text::verbatim("Panel").frame(60, 30).transition(
+                                         Transition::move(Edges::trailing))),
+               conditional(*isOpen_, Text::verbatim("Label").frame(60, 30)))
         .frame(400, 200, Alignment::topLeading());
   }
   bool operator==(const Drawer&) const { return true; }

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/appkit/styled_window.h"
 #include "platform/desktop/x11/gtk_window.h"
 #include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting.h"
 #include "platform/ui/state.h"
 #include "platform/ui/views.h"
-#include "platform/appkit/styled_window.h"
-#include "platform/ui/hosting.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -37,11 +37,12 @@ class SpringBox final : public View {
  public:
   AnyView body() const override {
     auto isAway = isAway_;
-    return VStack(HorizontalAlignment::leading, 0,
-                  Button("Send", [isAway] {
-                    withAnimation(Animation::spring(1.2, 0.9), [&] { isAway.set(!*isAway); });
-                  }).frame(80, 40),
-                  AnyView(Color(1, 0, 0)).frame(kBoxSide, kBoxSide).offset(*isAway_ ? kTravel : 0, 0))
+    return VStack(
+               HorizontalAlignment::leading, 0,
+               Button("Send",
+                      [isAway] { withAnimation(Animation::spring(1.2, 0.9), [&] { isAway.set(!*isAway); }); })
+                   .frame(80, 40),
+               AnyView(Color(1, 0, 0)).frame(kBoxSide, kBoxSide).offset(*isAway_ ? kTravel : 0, 0))
         .frame(320, 120, Alignment::topLeading());
   }
   bool operator==(const SpringBox&) const { return true; }
@@ -55,9 +56,9 @@ class SpringBox final : public View {
 std::optional<int> redBoxLeftEdge(const GtkWindowPresenter& shown, int width) {
   const auto origin = testsupport::live::contentOrigin(shown);
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  XImage* image = XGetImage(display, DefaultRootWindow(display), static_cast<int>(origin.x),
-                            static_cast<int>(origin.y + kBoxRow), static_cast<unsigned>(width), 1, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), static_cast<int>(origin.x),
+                static_cast<int>(origin.y + kBoxRow), static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   std::optional<int> edge;
   for (int x = 0; x < width && !edge; ++x) {
@@ -84,9 +85,9 @@ class LiveMotion : public LiveDesktopTest {
     g_object_set(gtk_settings_get_default(), "gtk-enable-animations", doesDesktopAnimate, nullptr);
     const foundation::Size size{320, 120};
     using Mask = appkit::StyledWindow::StyleMask;
-    auto window = std::make_shared<appkit::StyledWindow>(foundation::Rect(foundation::Point{100, 400}, size),
-                                                         Mask::titled | Mask::closable,
-                                                         appkit::StyledWindow::BackingStoreType::buffered, false);
+    auto window = std::make_shared<appkit::StyledWindow>(
+        foundation::Rect(foundation::Point{100, 400}, size), Mask::titled | Mask::closable,
+        appkit::StyledWindow::BackingStoreType::buffered, false);
     window->setTitle("Live motion");
     window->setContentView(ui::HostingView::make(SpringBox(), foundation::Rect({0, 0}, size),
                                                  std::make_shared<render::PangoTextMeasurer>()));
@@ -115,7 +116,8 @@ class LiveMotion : public LiveDesktopTest {
       XSync(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), False);
       if (auto edge = redBoxLeftEdge(*shown, width)) seen.push_back(*edge);
       return seen.size() > 1 && seen.back() == watched.last && seen[seen.size() - 2] == watched.last;
-    })) << "the box was last seen at " << (seen.empty() ? -1 : seen.back()) << ", not at " << watched.last;
+    })) << "the box was last seen at "
+        << (seen.empty() ? -1 : seen.back()) << ", not at " << watched.last;
     window->orderOut();
     return watched;
   }
