@@ -11,6 +11,7 @@ class FilePanelService;
 class HotKeyService;
 class InputEventService;
 class InputSettingsService;
+class MotionSettingsService;
 class PasteboardService;
 class PermissionService;
 class SpeechService;
@@ -64,6 +65,8 @@ class Desktop {
   virtual PasteboardService& selectionPasteboard() = 0;
   // How the person set up text input (the caret's blinking).
   virtual InputSettingsService& inputSettings() = 0;
+  // Whether views animate, and the display's frame rate.
+  virtual MotionSettingsService& motion() = 0;
   // Alerts, sheets and the system beep.
   virtual AlertService& alerts() = 0;
   // Open and save panels.

@@ -208,6 +208,16 @@ void HeadlessDesktop::setCaretBlinking(CaretBlinking blinking) {
   caretBlinking_ = blinking;
 }
 
+MotionSettings HeadlessDesktop::motionSettings() const {
+  std::lock_guard lock(mutex_);
+  return motionSettings_;
+}
+
+void HeadlessDesktop::setMotionSettings(MotionSettings settings) {
+  std::lock_guard lock(mutex_);
+  motionSettings_ = settings;
+}
+
 bool HeadlessDesktop::openURL(const foundation::URL& url) {
   std::lock_guard lock(mutex_);
   openedURLs_.push_back(url);

@@ -27,6 +27,7 @@
 #include "platform/desktop/input_event.h"
 #include "platform/desktop/input_event_service.h"
 #include "platform/desktop/input_settings_service.h"
+#include "platform/desktop/motion_settings_service.h"
 #include "platform/desktop/observer_list.h"
 #include "platform/desktop/permission_service.h"
 #include "platform/desktop/running_application.h"
@@ -46,7 +47,8 @@ class HeadlessDesktop final : public Desktop,
                               public SyntheticInputService,
                               public PermissionService,
                               public URLOpenerService,
-                              public InputSettingsService {
+                              public InputSettingsService,
+                              public MotionSettingsService {
  public:
   // A desktop with one 1440 x 900 screen at the origin, no other applications, no events, no permissions
   // granted and no opened URLs.
@@ -83,6 +85,12 @@ class HeadlessDesktop final : public Desktop,
   // The caret blinks as the desktop's defaults say until a test says otherwise.
   CaretBlinking caretBlinking() const override;
   void setCaretBlinking(CaretBlinking blinking);
+  MotionSettingsService& motion() override { return *this; }
+  // Views show their changes at once (as with reduced motion) until a test lets them animate, so a picture
+  // taken without advancing the clock shows the views at rest. Animating, they draw 60 frames a second,
+  // which come as the test's clock advances.
+  MotionSettings motionSettings() const override;
+  void setMotionSettings(MotionSettings settings);
 
   // Screens: the first one is the main screen; there is one at first.
   std::vector<Screen> screens() const override;
@@ -178,6 +186,7 @@ class HeadlessDesktop final : public Desktop,
   HeadlessPasteboard pasteboard_;
   HeadlessPasteboard selectionPasteboard_;
   CaretBlinking caretBlinking_;
+  MotionSettings motionSettings_{.animates = false};
   HeadlessWeb web_;
   HeadlessWindowServer windowServer_;
   HeadlessStatusBar statusBar_;

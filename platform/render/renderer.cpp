@@ -211,7 +211,9 @@ class Painter {
     cairo_translate(cr, -origin.x, -origin.y);
     // Held while the tree is drawn: a tree drawn inside it may make another table take its place.
     const auto reaches = ReachTable::of(hosting);
-    Walk walk{cr, &hosting, clipExtents(cr), std::nullopt, reaches.get()};
+    // The table knows where views were laid out: while views move, each is judged where it is drawn.
+    Walk walk{cr, &hosting, clipExtents(cr), std::nullopt,
+              hosting.animator().isAnimating() ? nullptr : reaches.get()};
     drawNode(*root, walk);
     if (auto strip = hosting.toolbarArea()) drawToolbar(hosting, *strip, walk);
     cairo_restore(cr);
@@ -245,13 +247,48 @@ class Painter {
     return {x1, y1, x2 - x1, y2 - y1};
   }
 
-  std::optional<Rect> frameOf(const Node& node, const Walk& walk) const { return walk.hosting->frame(node); }
+  std::optional<Rect> frameOf(const Node& node, const Walk& walk) const {
+    return walk.hosting->presentedFrame(node);
+  }
 
   void drawChildren(const Node& node, Walk& walk) {
     for (const auto& child : node.children()) drawNode(*child, walk);
   }
 
   void drawNode(const Node& node, Walk& walk) {
+    if (auto effect = walk.hosting->animator().presentedEffect(node)) {
+      drawEntering(node, *effect, walk);
+      return;
+    }
+    drawNodeItself(node, walk);
+  }
+
+  // A view entering with its transition: moved, scaled about its centre and faded as the transition is
+  // at this moment.
+  void drawEntering(const Node& node, const ui::DrawingEffect& effect, Walk& walk) {
+    if (!(effect.opacity > 0) || !(effect.scale > 0)) return;
+    cairo_t* cr = walk.cr;
+    cairo_save(cr);
+    cairo_translate(cr, effect.dx, effect.dy);
+    if (auto frame = frameOf(node, walk); frame && effect.scale != 1) {
+      cairo_translate(cr, frame->midX(), frame->midY());
+      cairo_scale(cr, effect.scale, effect.scale);
+      cairo_translate(cr, -frame->midX(), -frame->midY());
+    }
+    Walk inner = walk;
+    inner.visible = clipExtents(cr);
+    if (effect.opacity < 1) {
+      cairo_push_group(cr);
+      drawNodeItself(node, inner);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, effect.opacity);
+    } else {
+      drawNodeItself(node, inner);
+    }
+    cairo_restore(cr);
+  }
+
+  void drawNodeItself(const Node& node, Walk& walk) {
     auto frame = frameOf(node, walk);
     // A view without subviews is judged by its frame as it is drawn.
     if (walk.reaches && !node.children().empty() && !walk.reaches->mayReach(node, frame, walk.visible))
@@ -338,15 +375,16 @@ class Painter {
       return;
     }
     if (auto* m = node.modifierAs<ui::OpacityModifier>()) {
-      if (!(m->opacity > 0)) return;
-      if (m->opacity >= 1) {
+      const double opacity = walk.hosting->animator().presentedValue(node).value_or(m->opacity);
+      if (!(opacity > 0)) return;
+      if (opacity >= 1) {
         drawNode(content, walk);
         return;
       }
       cairo_push_group(walk.cr);
       drawNode(content, walk);
       cairo_pop_group_to_source(walk.cr);
-      cairo_paint_with_alpha(walk.cr, m->opacity);
+      cairo_paint_with_alpha(walk.cr, opacity);
       return;
     }
     if (auto* m = node.modifierAs<ui::ShadowModifier>()) {
@@ -360,13 +398,14 @@ class Painter {
       return;
     }
     if (auto* m = node.modifierAs<ui::ScaleEffectModifier>()) {
-      if (!std::isfinite(m->scale) || m->scale <= 0) return;
+      const double scale = walk.hosting->animator().presentedValue(node).value_or(m->scale);
+      if (!std::isfinite(scale) || scale <= 0) return;
       // The anchor stays where it is; everything else moves towards it or away from it.
       const double x = frame.minX() + m->anchor.x * frame.width(),
                    y = frame.minY() + m->anchor.y * frame.height();
       cairo_save(walk.cr);
       cairo_translate(walk.cr, x, y);
-      cairo_scale(walk.cr, m->scale, m->scale);
+      cairo_scale(walk.cr, scale, scale);
       cairo_translate(walk.cr, -x, -y);
       Walk inner = walk;
       inner.visible = clipExtents(walk.cr);

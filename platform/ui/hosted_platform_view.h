@@ -55,6 +55,7 @@ struct HostingView::Entry {
   std::shared_ptr<appkit::View> platformView;  // the control itself
   std::shared_ptr<appkit::View> container;     // where the platform views of the content go
   detail::SpecPointer updatedWith;             // the value a representable was last updated with
+  Rect outerFrame;                             // the outer view's frame as laid out
   std::uint64_t generation = 0;
 };
 

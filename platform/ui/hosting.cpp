@@ -229,6 +229,7 @@ void HostingView::connectGraph() {
   graph_->setLayout([this] {
     // Views shown are not laid out again while they are being brought up to date.
     if (isRefreshing_) return false;
+    noteMotionStart();
     layoutTree();
     const bool isSightChanged = applyRowSights(pass_, *graph_);
     // Views the layout invalidated (a layout making views for what it now sees) are evaluated in this
@@ -364,6 +365,7 @@ void HostingView::show(bool reportsGeometry) {
     graph_->update();
     return;
   }
+  startMotion();
   isRefreshing_ = true;
   ++generation_;
   toUpdate_.clear();
@@ -390,6 +392,7 @@ void HostingView::show(bool reportsGeometry) {
     spec->value().updateView(*entry->platformView, RepresentableContext{node->environment()});
   }
   isRefreshing_ = false;
+  followMotion();
   followFocusStates();
   scheduleHoverUpdate();
   hostedViewsDidChange();
@@ -959,7 +962,8 @@ void HostingView::realisePlatformView(const Node& node, int kind, const Rect& fr
   Entry& entry = *entryFor(node, kind);
   entry.generation = generation_;
   configure(entry, node);
-  entry.outer->setFrame(relative(frame, place.origin));
+  entry.outerFrame = relative(frame, place.origin);
+  entry.outer->setFrame(entry.outerFrame);
   entry.outer->setHidden(hiddenDepth_ > 0);
   if (entry.outer != entry.platformView)
     entry.platformView->setFrame(Rect(0, 0, frame.width(), frame.height()));

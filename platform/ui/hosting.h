@@ -32,6 +32,7 @@
 #include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
 #include "platform/foundation/url.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/layout/layout_pass.h"
 #include "platform/ui/layout/text_measurer.h"
 #include "platform/ui/view.h"
@@ -174,6 +175,11 @@ class HostingView : public appkit::View, public appkit::Responder {
   using appkit::View::frame;
   // A view's frame in the hosting view's coordinates, when it was placed.
   std::optional<Rect> frame(const detail::Node& node) const { return pass_.frame(node); }
+  // A view's frame as it is drawn at this moment: while a change moves it, between where it was and where
+  // the layout put it; otherwise its frame. Hit testing and the inspector go by the laid-out frames.
+  std::optional<Rect> presentedFrame(const detail::Node& node) const;
+  // The animations running in the tree.
+  const Animator& animator() const { return animator_; }
   // The platform view that realises a view, and the host view around it, if it has them.
   std::shared_ptr<appkit::View> platformView(const detail::Node& node) const;
   std::shared_ptr<appkit::View> host(const detail::Node& node) const;
@@ -223,6 +229,12 @@ class HostingView : public appkit::View, public appkit::Responder {
   // Moves the window's focus to the field whose focus state says it has it (the first, in tree order),
   // or takes it from a field whose state says it lost it.
   void followFocusStates();
+  // Animations: what was drawn before an animated update is laid out, the animations started from it once
+  // the update is shown, and the platform views of moving views kept where those are drawn.
+  struct MotionStart;
+  void noteMotionStart();
+  void startMotion();
+  void followMotion();
 
   std::unique_ptr<detail::ViewGraph> ownGraph_;
   detail::ViewGraph* graph_;
@@ -268,6 +280,10 @@ class HostingView : public appkit::View, public appkit::Responder {
   EdgeInsets additionalSafeAreaInsets_;
   EdgeInsets laidOutInsets_;  // the safe-area insets of the last layout
   std::function<void()> hostedViewsObserver_;
+  std::unique_ptr<MotionStart> motionStart_;
+  // The platform views moved away from their laid-out frames to follow a moving view.
+  std::vector<std::weak_ptr<const detail::Node>> displaced_;
+  Animator animator_{[this] { followMotion(); }};
 };
 
 }  // namespace ui

@@ -1,4 +1,5 @@
-// Transitions: how a view enters and leaves the tree when a change is animated, kept as data.
+// Transitions: how a view enters the tree when a change is animated (moved in from an edge, faded or
+// scaled in; views without one fade in). Views leaving the tree go at once.
 #pragma once
 
 #include <string>

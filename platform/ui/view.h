@@ -37,8 +37,8 @@ class ViewModifier {
   virtual AnyView body(AnyView content) const = 0;
 };
 
-// Runs `change` as one transaction animated with `animation`: the views it invalidates record the
-// animation (kept as data; the inspector reads it from the host).
+// Runs `change` as one transaction animated with `animation`: what the views it invalidates change is
+// drawn moving there (see Animator), and the host records the animation for the inspector.
 void withAnimation(const Animation& animation, const std::function<void()>& change);
 // The animation of the transaction running on this thread, if any.
 std::optional<Animation> currentTransactionAnimation();

@@ -7,7 +7,9 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/ui/views.h"  // ContainerSpec
+#include "platform/ui/modifiers.h"     // AnimationModifier, OpacityModifier
+#include "platform/ui/scale_effect.h"  // ScaleEffectModifier
+#include "platform/ui/views.h"         // ContainerSpec
 
 namespace ui::detail {
 
@@ -205,6 +207,7 @@ int ViewGraph::update(bool mayDeferLayout) {
     return passes;
   }
   if (didUpdate_) didUpdate_();
+  motion_ = {};
   if (needsUpdate()) scheduleUpdate();
   return passes;
 }
@@ -253,8 +256,10 @@ std::function<void()> ViewGraph::invalidator(const std::shared_ptr<Node>& node) 
       if (isAlive && *isAlive && target && target->isAttached()) graph->markDirty(target);
     };
     if (foundation::isMainThread()) {
-      if (auto isAlive = alive.lock(); isAlive && *isAlive)
+      if (auto isAlive = alive.lock(); isAlive && *isAlive) {
         graph->lastTransactionAnimation_ = currentTransactionAnimation();
+        if (graph->lastTransactionAnimation_) graph->motion_.transaction = graph->lastTransactionAnimation_;
+      }
       mark();
     } else {
       foundation::RunLoop::main().async(mark);
@@ -302,10 +307,13 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
   // environment, a view with a body never for its own sake (it is laid out and drawn as its body is).
   // Children that change, come or go give it a new revision through their own evaluation or reconcile.
   bool isChanged = isNew || node.kind_ == Node::Kind::primitive;
+  // The view replaced keeps the value an animation starts from until the host has seen the update.
+  SpecPointer replaced;
   if (!isChanged && node.kind_ == Node::Kind::modified) {
     const auto& previous = static_cast<const ModifiedSpec&>(*node.spec_).modifier();
     isChanged =
         !static_cast<const ModifiedSpec&>(*spec).modifier().hasSameEffect(previous) || !isSameEnvironment;
+    replaced = node.spec_;
   }
   node.spec_ = spec;
   // An equivalent environment is not taken over: the views below keep seeing the very set they saw, and
@@ -361,12 +369,33 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
         reconcile(node, children, inner);
       }
       modified.modifier().evaluated(node, *this, isNew);
+      noteMotion(node, replaced);
       break;
     }
   }
   if (isNew && isVisible_ && !node.hasAppeared_ && !node.isOutOfSight_) {
     node.hasAppeared_ = true;
     if (auto* modifier = node.modifier()) modifier->appeared(node, *this);
+  }
+}
+
+void ViewGraph::noteMotion(Node& node, const SpecPointer& replaced) {
+  const Modifier& current = *node.modifier();
+  if (const auto* animation = Node::exactly<AnimationModifier>(&current)) {
+    // The value watched, as last seen, is kept at the node: only a change of it animates.
+    auto& seen = node.modifierState();
+    const auto* before = std::any_cast<std::string>(&seen);
+    if (replaced && before && *before != animation->value) {
+      motion_.scopes.push_back({node.weak_from_this(), animation->animation});
+    }
+    seen = animation->value;
+    return;
+  }
+  if (!replaced) return;
+  const Modifier& previous = static_cast<const ModifiedSpec&>(*replaced).modifier();
+  if ((Node::exactly<OpacityModifier>(&current) && Node::exactly<OpacityModifier>(&previous)) ||
+      (Node::exactly<ScaleEffectModifier>(&current) && Node::exactly<ScaleEffectModifier>(&previous))) {
+    motion_.replacedModifiers.push_back({node.weak_from_this(), replaced});
   }
 }
 

@@ -189,6 +189,28 @@ class Node : public std::enable_shared_from_this<Node> {
 // modifiers apply to it.
 bool isWrappedBy(const Node& child, const Node& parent);
 
+// What an update changed that is to be shown moving rather than at once (see withAnimation and the
+// animation modifier); the host reads it while the update lays the views out and shows them.
+struct UpdateMotion {
+  // The animation of the transactions that invalidated views for this update, if one had one.
+  std::optional<Animation> transaction;
+  // Views with an animation modifier whose watched value changed: changes inside them move with its
+  // animation (or, without one, are not animated at all), whatever the transaction's.
+  struct Scope {
+    std::weak_ptr<const Node> node;
+    std::optional<Animation> animation;
+  };
+  std::vector<Scope> scopes;
+  // Modifiers with a value that can move (opacity, scale) replaced by another, with the one replaced.
+  struct Replaced {
+    std::weak_ptr<const Node> node;
+    SpecPointer previous;
+  };
+  std::vector<Replaced> replacedModifiers;
+
+  bool isAnimated() const { return transaction || !scopes.empty(); }
+};
+
 // Owns the tree of one hosted view. Main thread only; re-evaluation requested from other threads is
 // posted to the main queue.
 class ViewGraph final : public UpdateContext {
@@ -247,6 +269,9 @@ class ViewGraph final : public UpdateContext {
   // The animation of the transaction that last invalidated a view (see withAnimation), if it had one.
   const std::optional<Animation>& lastTransactionAnimation() const { return lastTransactionAnimation_; }
 
+  // What the update running now is to animate; cleared once the host was told of the update.
+  const UpdateMotion& motion() const { return motion_; }
+
   // Called after every update (the host refreshes whatever it shows).
   void setDidUpdate(std::function<void()> didUpdate) { didUpdate_ = std::move(didUpdate); }
   // Called once the views of an update have settled (the host lays them out and tells the views that
@@ -256,6 +281,9 @@ class ViewGraph final : public UpdateContext {
 
  private:
   void evaluate(Node& node, const SpecPointer& spec, const EnvironmentValues& environment, bool isNew);
+  // Notes what a modifier evaluated (anew, or again in place of `replaced`) changes that can be animated
+  // (see UpdateMotion).
+  void noteMotion(Node& node, const SpecPointer& replaced);
   void reconcile(Node& node, std::span<const Child> children, const EnvironmentValues& environment);
   void remove(Node& node);
   void appear(Node& node);
@@ -279,6 +307,7 @@ class ViewGraph final : public UpdateContext {
   std::function<void()> didUpdate_;
   std::function<bool()> layout_;
   std::optional<Animation> lastTransactionAnimation_;
+  UpdateMotion motion_;
   std::uint64_t revision_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool isUpdateScheduled_ = false;

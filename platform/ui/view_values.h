@@ -82,7 +82,8 @@ enum class ButtonStyle { automatic, plain, bordered, borderless, link };
 // How a picker shows its options: a pop-up menu (the default), or segments side by side.
 enum class PickerStyle { automatic, menu, segmented };
 
-// An animation, kept as data: the renderer and the inspector read it; nothing moves on Linux yet.
+// An animation: the curve along which a change is drawn moving (see animation_timing.h), its delay and
+// repetitions. The inspector reads it too.
 struct Animation {
   enum class Curve { defaultCurve, linear, easeIn, easeOut, easeInOut, spring };
 

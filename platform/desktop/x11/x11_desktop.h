@@ -22,6 +22,7 @@
 #include "platform/desktop/x11/gtk_dialogs.h"
 #include "platform/desktop/x11/gtk_input_settings.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
+#include "platform/desktop/x11/gtk_motion_settings.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
 #include "platform/desktop/x11/x11_status_bar.h"
 #include "platform/desktop/x11/x11_window_server.h"
@@ -52,6 +53,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   PasteboardService& pasteboard() override { return pasteboard_; }
   PasteboardService& selectionPasteboard() override { return selectionPasteboard_; }
   InputSettingsService& inputSettings() override { return inputSettings_; }
+  MotionSettingsService& motion() override { return motion_; }
   AlertService& alerts() override { return alerts_; }
   FilePanelService& filePanels() override { return filePanels_; }
   ColorChooserDialog& colorChooser() override { return colorChooser_; }
@@ -95,6 +97,7 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   GtkPasteboard pasteboard_;
   GtkPasteboard selectionPasteboard_{GDK_SELECTION_PRIMARY};
   GtkInputSettings inputSettings_;
+  GtkMotionSettings motion_;
   GtkAlerts alerts_;
   GtkFilePanels filePanels_;
   ColorChooserDialog colorChooser_;

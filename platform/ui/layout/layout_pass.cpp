@@ -1067,6 +1067,12 @@ Rect LayoutPass::reachingOutOfSafeArea(const Rect& frame, Edges edges) const {
 
 std::optional<Rect> LayoutPass::frame(const Node& node) const { return placedFrame(node); }
 
+std::optional<Rect> LayoutPass::lastFrame(const Node& node) const {
+  const Record* record = recordIfAny(node);
+  if (!record || record->placedRevision == 0 || record->era != era_) return std::nullopt;
+  return record->frame;
+}
+
 std::optional<std::uint64_t> LayoutPass::arrangedIn(const Node& node) const {
   const Record* record = placed(node);
   return record && record->isPlacedItself ? std::optional<std::uint64_t>(record->arranged) : std::nullopt;

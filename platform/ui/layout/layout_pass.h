@@ -91,6 +91,9 @@ class LayoutPass {
 
   // The frame of a view that was placed, in the coordinates of the space laid out.
   std::optional<Rect> frame(const detail::Node& node) const;
+  // The frame the last run gave a view, also once the view has changed since (and is yet to be laid out
+  // again); nothing for a view the last run did not place.
+  std::optional<Rect> lastFrame(const detail::Node& node) const;
   // The run of layout that last arranged the subtree of a view placed by a call of `place` of its own
   // (none for other views): while it stays the same and the view keeps its frame, everything inside the
   // view keeps its frame too.

@@ -78,6 +78,34 @@ TEST_F(Sidebar, TwoToggleNotificationsSlideThePanelInAndOutWithASpring) {
   EXPECT_GE(host.frame(kWebView).minX(), kScreen.width);
 }
 
+TEST_F(Sidebar, ThePanelIsSeenSlidingInOnItsSpring) {
+  WindowHost host(Quillo::OverlayView(), kScreen);
+  host.desktop().setMotionSettings({.animates = true});
+  host.settle();
+  const double hidden = host.frame(kWebView).minX();
+  toggle();
+  host.settle();
+  const double shown = host.frame(kWebView).minX();
+  ASSERT_LT(shown, hidden);
+  const auto drawnX = [&host] {
+    return host.hostingView().presentedFrame(host.find(kWebView).node())->minX();
+  };
+  // The page itself, shown by a platform view, goes along with the panel drawn around it.
+  const auto pageX = [&host] {
+    const auto page = host.platformView(host.find(kWebView));
+    return page->convertRectToView(page->bounds(), nullptr).minX();
+  };
+  const double pageOffset = pageX() - drawnX();
+  EXPECT_DOUBLE_EQ(drawnX(), hidden);
+  host.advance(0.1);
+  EXPECT_LT(drawnX(), hidden - 10);
+  EXPECT_GT(drawnX(), shown + 10);
+  EXPECT_NEAR(pageX() - drawnX(), pageOffset, 1e-3);
+  host.advance(2.0);
+  EXPECT_DOUBLE_EQ(drawnX(), shown);
+  EXPECT_NEAR(pageX() - drawnX(), pageOffset, 1e-3);
+}
+
 TEST_F(Sidebar, TheToggleButtonSlidesThePanelToo) {
   // The button stays on screen while the panel is hidden only with this setting.
   Defaults::set(Quillo::Keys::sidebarAlwaysShowButtons(), true);

@@ -1,0 +1,135 @@
+#include "platform/ui/animator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/motion_settings_service.h"
+#include "platform/foundation/timer.h"
+#include "platform/ui/animation_timing.h"
+#include "platform/ui/view_graph.h"
+
+namespace ui {
+
+namespace {
+
+using foundation::Rect;
+
+double interpolated(double from, double to, double fraction) { return from + (to - from) * fraction; }
+
+Rect interpolated(const Rect& from, const Rect& to, double fraction) {
+  return {interpolated(from.minX(), to.minX(), fraction), interpolated(from.minY(), to.minY(), fraction),
+          interpolated(from.width(), to.width(), fraction),
+          interpolated(from.height(), to.height(), fraction)};
+}
+
+DrawingEffect interpolated(const DrawingEffect& from, const DrawingEffect& to, double fraction) {
+  return {interpolated(from.dx, to.dx, fraction), interpolated(from.dy, to.dy, fraction),
+          interpolated(from.opacity, to.opacity, fraction), interpolated(from.scale, to.scale, fraction)};
+}
+
+desktop::MotionSettings desktopMotion() {
+  auto* desktop = desktop::Desktop::current();
+  if (desktop == nullptr) return {.animates = false};
+  return desktop->motion().motionSettings();
+}
+
+}  // namespace
+
+Animator::Animator(std::function<void()> frameDrawn) : frameDrawn_(std::move(frameDrawn)) {}
+
+Animator::~Animator() {
+  if (timer_) timer_->invalidate();
+}
+
+bool Animator::isMotionAllowed() { return desktopMotion().animates; }
+
+template <class Value>
+void Animator::start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to,
+                     const Animation& animation) {
+  tracks.insert_or_assign(&node, Track<Value>{node.weak_from_this(), std::move(from), std::move(to),
+                                              animation, foundation::currentClock()->now()});
+  if (timer_ && timer_->isValid()) return;
+  const auto settings = desktopMotion();
+  timer_ = foundation::Timer::scheduled(settings.frameInterval, true, [this](foundation::Timer&) { tick(); });
+}
+
+void Animator::animateFrame(const detail::Node& node, Rect from, Rect to, const Animation& animation) {
+  start(frames_, node, from, to, animation);
+}
+
+void Animator::animateValue(const detail::Node& node, double from, double to, const Animation& animation) {
+  start(values_, node, from, to, animation);
+}
+
+void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation) {
+  start(entrances_, node, from, DrawingEffect{}, animation);
+}
+
+template <class Value>
+std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const detail::Node& node) const {
+  if (tracks.empty()) return std::nullopt;
+  const auto found = tracks.find(&node);
+  // A view made where one that left lay is not the view animated.
+  if (found == tracks.end() || found->second.node.lock().get() != &node) return std::nullopt;
+  const auto& track = found->second;
+  const auto sample = sampleAnimation(track.animation,
+                                      foundation::secondsOf(foundation::currentClock()->now() - track.start));
+  if (sample.isFinished) return std::nullopt;
+  return interpolated(track.from, track.to, sample.fraction);
+}
+
+std::optional<Rect> Animator::presentedFrame(const detail::Node& node) const {
+  return presented(frames_, node);
+}
+
+std::optional<double> Animator::presentedValue(const detail::Node& node) const {
+  return presented(values_, node);
+}
+
+std::optional<DrawingEffect> Animator::presentedEffect(const detail::Node& node) const {
+  return presented(entrances_, node);
+}
+
+void Animator::forEachMovingFrame(const std::function<void(const detail::Node&)>& visit) const {
+  for (const auto& [key, track] : frames_) {
+    if (auto node = track.node.lock(); node && node.get() == key) visit(*node);
+  }
+}
+
+bool Animator::isAnimating() const {
+  if (!hasTracks()) return false;
+  const auto now = foundation::currentClock()->now();
+  auto isMoving = [now](const auto& tracks) {
+    return std::any_of(tracks.begin(), tracks.end(), [now](const auto& entry) {
+      return !sampleAnimation(entry.second.animation, foundation::secondsOf(now - entry.second.start))
+                  .isFinished;
+    });
+  };
+  return isMoving(frames_) || isMoving(values_) || isMoving(entrances_);
+}
+
+void Animator::prune(foundation::TimePoint now) {
+  auto pruneTracks = [now](auto& tracks) {
+    std::erase_if(tracks, [now](const auto& entry) {
+      const auto& [key, track] = entry;
+      auto node = track.node.lock();
+      return !node || node.get() != key || !node->isAttached() ||
+             sampleAnimation(track.animation, foundation::secondsOf(now - track.start)).isFinished;
+    });
+  };
+  pruneTracks(frames_);
+  pruneTracks(values_);
+  pruneTracks(entrances_);
+}
+
+void Animator::tick() {
+  prune(foundation::currentClock()->now());
+  if (!hasTracks() && timer_) {
+    timer_->invalidate();
+    timer_.reset();
+  }
+  if (frameDrawn_) frameDrawn_();
+}
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+// The animations running in one hosting view: what its views show between the old state and the new one
+// while a change moves, sampled on the current clock, and the frames that keep the picture moving.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/geometry.h"
+#include "platform/ui/view_values.h"  // Animation
+
+namespace foundation {
+class Timer;
+}  // namespace foundation
+
+namespace ui {
+
+namespace detail {
+class Node;
+}  // namespace detail
+
+// How a view entering the tree is drawn apart from its frame: moved, faded and scaled about its centre.
+// An entrance runs from its transition's effect to the identity.
+struct DrawingEffect {
+  double dx = 0, dy = 0;
+  double opacity = 1;
+  double scale = 1;
+  bool operator==(const DrawingEffect&) const = default;
+};
+
+// Each animated view moves from where it was drawn to where the layout put it (its frame), from one value
+// of a modifier to another (opacity, scale), or in from its transition, along its animation's curve from
+// the moment the animation was started. While anything moves, a timer on the main run loop fires once per
+// frame of the display and `frameDrawn` is told, until everything has settled: the live desktop draws its
+// windows after every turn of the main loop, and a manual clock gives a test each frame it advances to.
+// Views that leave the tree end their animations. Main thread only.
+class Animator {
+ public:
+  explicit Animator(std::function<void()> frameDrawn);
+  ~Animator();
+  Animator(const Animator&) = delete;
+  Animator& operator=(const Animator&) = delete;
+
+  // Whether views animate on the installed desktop: not when the person asked for reduced motion, nor
+  // without a desktop.
+  static bool isMotionAllowed();
+
+  // Starts (or restarts, from wherever it is) the animation of a view's frame, value or entrance.
+  void animateFrame(const detail::Node& node, foundation::Rect from, foundation::Rect to,
+                    const Animation& animation);
+  void animateValue(const detail::Node& node, double from, double to, const Animation& animation);
+  void animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation);
+
+  // Whether anything is still moving.
+  bool isAnimating() const;
+  // What a view shows now, while it moves; nothing once it settled (it then shows what the layout and its
+  // modifiers say).
+  std::optional<foundation::Rect> presentedFrame(const detail::Node& node) const;
+  std::optional<double> presentedValue(const detail::Node& node) const;
+  std::optional<DrawingEffect> presentedEffect(const detail::Node& node) const;
+  // Calls `visit` with each view whose frame is moving.
+  void forEachMovingFrame(const std::function<void(const detail::Node&)>& visit) const;
+
+ private:
+  template <class Value>
+  struct Track {
+    std::weak_ptr<const detail::Node> node;
+    Value from, to;
+    Animation animation;
+    foundation::TimePoint start;
+  };
+  template <class Value>
+  using Tracks = std::unordered_map<const detail::Node*, Track<Value>>;
+
+  template <class Value>
+  void start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to,
+             const Animation& animation);
+  template <class Value>
+  std::optional<Value> presented(const Tracks<Value>& tracks, const detail::Node& node) const;
+  // Once per frame: drops what settled or left, tells the frame, and stops when nothing moves.
+  void tick();
+  // Drops the animations that settled by `now` or whose views left.
+  void prune(foundation::TimePoint now);
+  bool hasTracks() const { return !frames_.empty() || !values_.empty() || !entrances_.empty(); }
+
+  std::function<void()> frameDrawn_;
+  Tracks<foundation::Rect> frames_;
+  Tracks<double> values_;
+  Tracks<DrawingEffect> entrances_;
+  std::shared_ptr<foundation::Timer> timer_;
+};
+
+}  // namespace ui

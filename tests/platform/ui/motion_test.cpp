@@ -1,0 +1,294 @@
+// Changes made with an animation move on screen: what a view draws passes from the old state to the new
+// one along the animation's curve as the clock advances, while the layout (and what a click reaches) has
+// the new state at once. Reduced motion shows the new state at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/ui/animation_timing.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/state.h"
+#include "platform/ui/transition.h"
+#include "platform/ui/views.h"
+
+namespace {
+
+using namespace ui;
+using ui::testing::Host;
+using ui::testing::ViewRef;
+
+TEST(AnimationTiming, EachCurveRunsFromTheOldValueToTheNewOne) {
+  struct Case {
+    std::string name;
+    Animation animation;
+    double end;  // seconds by which it has finished
+  };
+  const Case cases[] = {
+      {"linear", Animation::linear(1), 1},
+      {"ease in", Animation::easeIn(1), 1},
+      {"ease out", Animation::easeOut(1), 1},
+      {"ease in and out", Animation::easeInOut(1), 1},
+      {"the default animation", Animation::defaultAnimation(), 0.35},
+      {"a critically damped spring", Animation::spring(0.5, 1.0), 2},
+      {"a bouncy spring", Animation::spring(0.45, 0.4), 3},
+      {"an overdamped spring", Animation::spring(0.3, 1.5), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto first = sampleAnimation(c.animation, 0);
+    EXPECT_EQ(first.fraction, 0);
+    EXPECT_FALSE(first.isFinished);
+    const auto middle = sampleAnimation(c.animation, c.end / 50);
+    EXPECT_GT(middle.fraction, 0);
+    EXPECT_LT(middle.fraction, 1);
+    EXPECT_FALSE(middle.isFinished);
+    const auto last = sampleAnimation(c.animation, c.end);
+    EXPECT_EQ(last.fraction, 1);
+    EXPECT_TRUE(last.isFinished);
+  }
+}
+
+TEST(AnimationTiming, CurvesTakeTheirShape) {
+  EXPECT_DOUBLE_EQ(sampleAnimation(Animation::linear(2), 1).fraction, 0.5);
+  EXPECT_LT(sampleAnimation(Animation::easeIn(1), 0.5).fraction, 0.4);
+  EXPECT_GT(sampleAnimation(Animation::easeOut(1), 0.5).fraction, 0.6);
+  EXPECT_NEAR(sampleAnimation(Animation::easeInOut(1), 0.5).fraction, 0.5, 1e-6);
+  // A spring with little damping overshoots before it settles; a critically damped one never does.
+  double bouncyHighest = 0, dampedHighest = 0;
+  for (double t = 0; t < 2; t += 1.0 / 60) {
+    bouncyHighest = std::max(bouncyHighest, sampleAnimation(Animation::spring(0.45, 0.4), t).fraction);
+    dampedHighest = std::max(dampedHighest, sampleAnimation(Animation::spring(0.5, 1.0), t).fraction);
+  }
+  EXPECT_GT(bouncyHighest, 1.1);
+  EXPECT_LE(dampedHighest, 1.0);
+}
+
+TEST(AnimationTiming, DelaysAndRepetitions) {
+  const auto delayed = Animation::linear(1).delay(0.5);
+  EXPECT_EQ(sampleAnimation(delayed, 0.4).fraction, 0);
+  EXPECT_DOUBLE_EQ(sampleAnimation(delayed, 1).fraction, 0.5);
+  EXPECT_TRUE(sampleAnimation(delayed, 1.5).isFinished);
+
+  const auto twice = Animation::linear(1).repeatCountTimes(2, true);
+  EXPECT_DOUBLE_EQ(sampleAnimation(twice, 0.25).fraction, 0.25);
+  EXPECT_DOUBLE_EQ(sampleAnimation(twice, 1.25).fraction, 0.75);  // on its way back
+  EXPECT_TRUE(sampleAnimation(twice, 2).isFinished);
+
+  const auto forever = Animation::linear(1).repeatForever(false);
+  EXPECT_DOUBLE_EQ(sampleAnimation(forever, 100.25).fraction, 0.25);
+  EXPECT_FALSE(sampleAnimation(forever, 1000).isFinished);
+  // An undamped spring never comes to rest.
+  EXPECT_FALSE(sampleAnimation(Animation::spring(0.5, 0), 1000).isFinished);
+}
+
+// A box that a button moves 100 points to the right (and fades, when asked), with the animation given.
+class Mover final : public View {
+ public:
+  explicit Mover(std::optional<Animation> animation, bool fades = false)
+      : animation_(animation), fades_(fades) {}
+  AnyView body() const override {
+    auto isMoved = isMoved_;
+    auto animation = animation_;
+    auto move = [isMoved, animation] {
+      if (animation) {
+        withAnimation(*animation, [&] { isMoved.set(!*isMoved); });
+      } else {
+        isMoved.set(!*isMoved);
+      }
+    };
+    return VStack(Button("Move", move), Text::verbatim("Box")
+                                            .frame(40, 20)
+                                            .opacity(fades_ && *isMoved ? 0.2 : 1)
+                                            .offset(*isMoved ? 100 : 0, 0))
+        .frame(400, 200, Alignment::topLeading());
+  }
+  bool operator==(const Mover&) const { return true; }
+
+ private:
+  std::optional<Animation> animation_;
+  bool fades_ = false;
+  State<bool> isMoved_{false};
+};
+
+double drawnX(Host& host, const ViewRef& view) {
+  return host.hostingView().presentedFrame(view.node())->minX();
+}
+
+// A host on a desktop that lets views animate.
+struct AnimatingHost : Host {
+  explicit AnimatingHost(AnyView view) : Host(std::move(view)) {
+    desktop().setMotionSettings({.animates = true});
+  }
+};
+
+TEST(Motion, AMoveWithAnAnimationIsDrawnOverTime) {
+  AnimatingHost host{Mover(Animation::linear(1))};
+  const auto box = host.find(ui::testing::text("Box"));
+  const double start = drawnX(host, box);
+  host.tap(host.find(ui::testing::button("Move")));
+  // The layout has the new place at once; the picture starts where the box was.
+  EXPECT_DOUBLE_EQ(host.frame(box).minX(), start + 100);
+  EXPECT_DOUBLE_EQ(drawnX(host, box), start);
+  host.advance(0.25);
+  EXPECT_NEAR(drawnX(host, box), start + 25, 1e-6);
+  host.advance(0.5);
+  EXPECT_NEAR(drawnX(host, box), start + 75, 1e-6);
+  host.advance(0.25);
+  EXPECT_DOUBLE_EQ(drawnX(host, box), start + 100);
+  EXPECT_FALSE(host.hostingView().animator().isAnimating());
+}
+
+TEST(Motion, AChangeInterruptedMidwayTurnsBackFromWhereItIsDrawn) {
+  AnimatingHost host{Mover(Animation::linear(1))};
+  const auto box = host.find(ui::testing::text("Box"));
+  const double start = drawnX(host, box);
+  host.tap(host.find(ui::testing::button("Move")));
+  host.advance(0.5);
+  host.tap(host.find(ui::testing::button("Move")));
+  EXPECT_NEAR(drawnX(host, box), start + 50, 1e-6);
+  host.advance(0.5);
+  EXPECT_NEAR(drawnX(host, box), start + 25, 1e-6);
+  host.advance(0.5);
+  EXPECT_DOUBLE_EQ(drawnX(host, box), start);
+}
+
+TEST(Motion, EachKindOfAnimationPassesThroughIntermediateFrames) {
+  const std::pair<std::string, Animation> animations[] = {
+      {"spring", Animation::spring(0.5, 0.85)},
+      {"ease in and out", Animation::easeInOut(0.35)},
+      {"default", Animation::defaultAnimation()},
+      {"linear", Animation::linear(0.35)},
+  };
+  for (const auto& [name, animation] : animations) {
+    SCOPED_TRACE(name);
+    AnimatingHost host{Mover(animation)};
+    const auto box = host.find(ui::testing::text("Box"));
+    const double start = drawnX(host, box);
+    host.tap(host.find(ui::testing::button("Move")));
+    host.advance(0.1);
+    EXPECT_GT(drawnX(host, box), start + 1);
+    EXPECT_LT(drawnX(host, box), start + 99);
+    host.advance(5.0);
+    EXPECT_DOUBLE_EQ(drawnX(host, box), start + 100);
+  }
+}
+
+TEST(Motion, OpacityFadesWithTheChange) {
+  AnimatingHost host{Mover(Animation::linear(1), true)};
+  const auto box = host.find(ui::testing::text("Box"));
+  host.tap(host.find(ui::testing::button("Move")));
+  const detail::Node* fading = nullptr;
+  for (const detail::Node* node = &box.node(); node; node = node->parent()) {
+    if (node->modifierAs<OpacityModifier>()) fading = node;
+  }
+  ASSERT_NE(fading, nullptr);
+  const auto& animator = host.hostingView().animator();
+  host.advance(0.5);
+  ASSERT_TRUE(animator.presentedValue(*fading));
+  EXPECT_NEAR(*animator.presentedValue(*fading), 0.6, 1e-6);
+  host.advance(0.5);
+  EXPECT_FALSE(animator.presentedValue(*fading));
+}
+
+TEST(Motion, ReducedMotionShowsTheNewStateAtOnce) {
+  AnimatingHost host{Mover(Animation::spring(0.5, 0.85), true)};
+  host.desktop().setMotionSettings({.animates = false});
+  const auto box = host.find(ui::testing::text("Box"));
+  const double start = drawnX(host, box);
+  host.tap(host.find(ui::testing::button("Move")));
+  EXPECT_DOUBLE_EQ(drawnX(host, box), start + 100);
+  EXPECT_FALSE(host.hostingView().animator().isAnimating());
+}
+
+TEST(Motion, AChangeWithoutAnAnimationIsShownAtOnce) {
+  AnimatingHost host{Mover(std::nullopt)};
+  const auto box = host.find(ui::testing::text("Box"));
+  const double start = drawnX(host, box);
+  host.tap(host.find(ui::testing::button("Move")));
+  EXPECT_DOUBLE_EQ(drawnX(host, box), start + 100);
+  EXPECT_FALSE(host.hostingView().animator().isAnimating());
+}
+
+// The animation modifier animates the changes of its view when the value it watches changes, and only
+// then.
+class Pulse final : public View {
+ public:
+  AnyView body() const override {
+    auto isBig = isBig_;
+    auto count = count_;
+    return VStack(Button("Grow", [isBig] { isBig.set(!*isBig); }),
+                  Button("Count", [count] { count.set(*count + 1); }),
+                  Text::verbatim("Dot " + std::to_string(*count_))
+                      .frame(*isBig_ ? 80 : 20, 20)
+                      .animation(Animation::linear(1), *isBig_))
+        .frame(400, 200, Alignment::topLeading());
+  }
+  bool operator==(const Pulse&) const { return true; }
+
+ private:
+  State<bool> isBig_{false};
+  State<int> count_{0};
+};
+
+TEST(Motion, TheAnimationModifierAnimatesChangesOfItsValue) {
+  AnimatingHost host{Pulse()};
+  auto dot = [&host] { return host.find(ui::testing::textContaining("Dot")); };
+  const auto width = [&host](const ViewRef& view) {
+    return host.hostingView().presentedFrame(*view.node().parent())->width();
+  };
+  host.tap(host.find(ui::testing::button("Grow")));
+  host.advance(0.5);
+  EXPECT_NEAR(width(dot()), 50, 1e-6);
+  host.advance(0.5);
+  EXPECT_DOUBLE_EQ(width(dot()), 80);
+  // Another change inside the view, its watched value unchanged, is not animated.
+  host.tap(host.find(ui::testing::button("Count")));
+  EXPECT_FALSE(host.hostingView().animator().isAnimating());
+}
+
+// A panel coming in from the trailing edge, and a label fading in, when a button shows them.
+class Drawer final : public View {
+ public:
+  AnyView body() const override {
+    auto isOpen = isOpen_;
+    return VStack(
+               Button("Open", [isOpen] { withAnimation(Animation::linear(1), [&] { isOpen.set(true); }); }),
+               conditional(*isOpen_, Text::verbatim("Panel").frame(60, 30).transition(
+                                         Transition::move(Edges::trailing))),
+               conditional(*isOpen_, Text::verbatim("Label").frame(60, 30)))
+        .frame(400, 200, Alignment::topLeading());
+  }
+  bool operator==(const Drawer&) const { return true; }
+
+ private:
+  State<bool> isOpen_{false};
+};
+
+TEST(Motion, ViewsThatComeEnterWithTheirTransition) {
+  AnimatingHost host{Drawer()};
+  host.tap(host.find(ui::testing::button("Open")));
+  const auto& animator = host.hostingView().animator();
+  auto effectOf = [&](const char* title) {
+    const auto view = host.find(ui::testing::text(title));
+    for (const detail::Node* node = &view.node(); node; node = node->parent()) {
+      if (auto effect = animator.presentedEffect(*node)) return effect;
+    }
+    return std::optional<DrawingEffect>();
+  };
+  ASSERT_TRUE(effectOf("Panel"));
+  EXPECT_DOUBLE_EQ(effectOf("Panel")->dx, 60);  // a width to the right
+  EXPECT_DOUBLE_EQ(effectOf("Label")->opacity, 0);
+  host.advance(0.5);
+  EXPECT_NEAR(effectOf("Panel")->dx, 30, 1e-6);
+  EXPECT_NEAR(effectOf("Panel")->opacity, 1, 1e-6);
+  EXPECT_NEAR(effectOf("Label")->opacity, 0.5, 1e-6);
+  EXPECT_NEAR(effectOf("Label")->dx, 0, 1e-6);
+  host.advance(0.5);
+  EXPECT_FALSE(effectOf("Panel"));
+  EXPECT_FALSE(effectOf("Label"));
+}
+
+}  // namespace
