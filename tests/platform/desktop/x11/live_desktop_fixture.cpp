@@ -63,7 +63,8 @@ void turnWheelAt(int x, int y, int notches, HeldKey held) {
   XFlush(display);
 }
 
-bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks) {
+bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
+                        bool isSecondary) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   auto iconArea = [&] {
     GdkRectangle area{};
@@ -83,7 +84,10 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
   int made = 0;
   while (settled && !clicked() && made < 3) {
     const auto area = iconArea();
-    clickAt(area.x + area.width / 2, area.y + area.height / 2);
+    if (isSecondary)
+      rightClickAt(area.x + area.width / 2, area.y + area.height / 2);
+    else
+      clickAt(area.x + area.width / 2, area.y + area.height / 2);
     ++made;
     serveUntil(clicked, std::chrono::seconds(4));
   }
@@ -110,8 +114,8 @@ foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
   GdkWindow* content = gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget())));
   int x = 0, y = 0;
   ::Window child = 0;
-  if (!XTranslateCoordinates(xDisplay(), gdk_x11_window_get_xid(content), DefaultRootWindow(xDisplay()), 0, 0, &x,
-                             &y, &child)) {
+  if (!XTranslateCoordinates(xDisplay(), gdk_x11_window_get_xid(content), DefaultRootWindow(xDisplay()), 0, 0,
+                             &x, &y, &child)) {
     gdk_window_get_origin(content, &x, &y);
   }
   return {static_cast<double>(x), static_cast<double>(y)};

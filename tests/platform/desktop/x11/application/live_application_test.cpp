@@ -13,7 +13,6 @@
 #include <optional>
 #include <sstream>
 
-
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/controls.h"
@@ -21,7 +20,6 @@
 #include "platform/appkit/popover.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/ui/hosting.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/hosting_controller.h"
 #include "platform/ui/inspector.h"
@@ -160,6 +158,52 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   // Ctrl-Q quits.
   pressKey(XK_q, HeldKey::control);
   EXPECT_TRUE(serveUntil([] { return appkit::Application::shared().isTerminating(); }));
+}
+
+TEST_F(LiveApplication, TheMainWindowClosedComesBackFromTheStatusItemsMenu) {
+  FixtureProgram tray(
+      {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  ASSERT_TRUE(tray.isStarted());
+  apptest::LaunchedApplication launched;
+  const auto itemNumber = launched.delegate()->statusBarItem()->itemNumber();
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStatusIcon* icon = live->statusBar().trayIcon(itemNumber);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_status_icon_is_embedded(icon); })) << tray.output();
+  G_GNUC_END_IGNORE_DEPRECATIONS
+
+  // The person closes the main window with the window manager's close button.
+  auto isMainWindowShown = [&] {
+    const auto main = applicationWindowTitled("Quillo");
+    auto* shown = main && main->isVisible() ? presenterOf(*main) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
+  };
+  ASSERT_TRUE(serveUntil(isMainWindowShown));
+  gtk_window_close(GTK_WINDOW(presenterOf(*applicationWindowTitled("Quillo"))->widget()));
+  ASSERT_TRUE(serveUntil([&] { return !isMainWindowShown(); }));
+
+  // A secondary click on the icon opens the item's menu; its entry brings the main window back.
+  GtkWidget* menu = live->statusBar().menu(itemNumber);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(testsupport::live::clickTrayIconUntil(
+      icon, [&] { return gtk_widget_get_mapped(menu) != 0; }, nullptr, true));
+  GtkWidget* entry = nullptr;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const char* label =
+        GTK_IS_MENU_ITEM(item->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : nullptr;
+    if (label != nullptr && std::string(label) == desktop::x11::X11StatusBar::kReopenEntry)
+      entry = GTK_WIDGET(item->data);
+  }
+  g_list_free(items);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(entry) != 0; }));
+  GtkAllocation place;
+  gtk_widget_get_allocation(entry, &place);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(entry), &x, &y);
+  testsupport::live::clickAt(x + place.x + place.width / 2, y + place.y + place.height / 2);
+  EXPECT_TRUE(serveUntil(isMainWindowShown));
 }
 
 // The first window of the display that is shown and `matches` (given the display and the window), if any.
