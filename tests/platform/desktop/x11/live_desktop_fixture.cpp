@@ -1,15 +1,18 @@
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 #include <gdk/gdkx.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/render/renderer.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -143,6 +146,25 @@ void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point po
   const int x = static_cast<int>(origin.x + point.x), y = static_cast<int>(origin.y + point.y);
   waitUntilOnTopAt(shown, x, y);
   clickAt(x, y);
+}
+
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
+  std::shared_ptr<appkit::MenuWindow> menu;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    menu = appkit::MenuWindow::current();
+    shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
+  }));
+  const auto& items = menu->menu()->items();
+  std::optional<std::size_t> index;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->title() == title) index = i;
+  }
+  ASSERT_TRUE(index.has_value()) << "no item " << title;
+  const auto row = menu->menuView().rectOfItem(*index);
+  clickIn(*shown, {row.midX(), row.midY()});
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
 }
 
 std::set<pid_t> descendantsNamed(const std::string& name) {

@@ -63,6 +63,9 @@ void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point po
 bool waitUntilOnTopAt(const desktop::x11::GtkWindowPresenter& shown, int x, int y);
 // Draws a shown window again and waits until the drawing has reached the X server.
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown);
+// Waits until the open menu's window is on the display and clicks the item with this title there, as a
+// person picks from a menu, then until the menu has closed.
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title);
 // The pixels of a shown window on the screen more than a few colour levels away from the renderer's
 // offscreen image of its window. Soft edges (shadows, anti-aliasing) come out a few levels apart on the
 // X server's 24-bit surface; anything drawn in the wrong place or colour differs by far more.

@@ -331,26 +331,6 @@ TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   }
 }
 
-// Waits until the open menu's window is on the display and clicks the item with this title there.
-void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
-  std::shared_ptr<appkit::MenuWindow> menu;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
-  ASSERT_TRUE(serveUntil([&] {
-    menu = appkit::MenuWindow::current();
-    shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
-    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
-  }));
-  const auto& items = menu->menu()->items();
-  std::optional<std::size_t> index;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i]->title() == title) index = i;
-  }
-  ASSERT_TRUE(index.has_value()) << "no item " << title;
-  const auto row = menu->menuView().rectOfItem(*index);
-  clickIn(*shown, {row.midX(), row.midY()});
-  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
-}
-
 TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReachesTheSettingsFile) {
   apptest::LaunchedApplication launched;
   auto settings = launched.scenes.showSettingsWindow();
@@ -366,7 +346,7 @@ TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReache
 
   const auto at = displayPoint(*shown, *picker);
   testsupport::live::clickAt(static_cast<int>(at.x), static_cast<int>(at.y));
-  chooseFromOpenMenu(*live, "Large");
+  testsupport::live::chooseFromOpenMenu(*live, "Large");
   EXPECT_TRUE(serveUntil([] {
     const auto stored = storedInSettingsFile(Quillo::Keys::fontSize().name());
     return stored && stored->stringValue() && *stored->stringValue() == "large";
@@ -401,7 +381,7 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   const auto at = displayPoint(*shown, *row);
   ASSERT_TRUE(testsupport::live::waitUntilOnTopAt(*shown, static_cast<int>(at.x), static_cast<int>(at.y)));
   testsupport::live::rightClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
-  chooseFromOpenMenu(*live, "Delete");
+  testsupport::live::chooseFromOpenMenu(*live, "Delete");
   EXPECT_TRUE(serveUntil([] {
     const auto stored = storedInSettingsFile(Quillo::Keys::mainConversations().name());
     const auto* text = stored ? stored->stringValue() : nullptr;

@@ -1,7 +1,7 @@
 // The sidebar on the live desktop as a person meets it: its hot key slides the panel in whatever the
-// "Show Sidebar Button" setting was at start; the handle standing over the page's edge closes it with a
-// click where it is drawn; the button shown while the panel is hidden is cut to its round shape and stays
-// below the popover that opens over it.
+// "Show Sidebar Button" setting was at start; the width menu and the handle standing over the page's edge
+// take clicks where they are drawn (a width chosen, the panel closed); the button shown while the panel is
+// hidden is cut to its round shape and stays below the popover that opens over it.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -115,7 +115,7 @@ class LiveSidebar : public testsupport::live::LiveApplicationTest {
 const auto kCloseHandle = apptest::symbol("arrow.right.circle.fill");
 const auto kTalkButton = q::type("Image");
 
-TEST_F(LiveSidebar, ItsHotKeyShowsThePanelWithTheButtonOffAtStartAndTheHandleOverThePageClosesIt) {
+TEST_F(LiveSidebar, ItsHotKeyShowsThePanelWithTheButtonOffAtStartAndTheWidthMenuAndHandleOverThePageTakeClicks) {
   Defaults::set(Quillo::Keys::sidebarAlwaysShowButtons(), false);
   launch();
   KeyboardShortcuts::storeShortcut(kControlOptionG, Quillo::ShortcutNames::showSidebar);
@@ -131,8 +131,16 @@ TEST_F(LiveSidebar, ItsHotKeyShowsThePanelWithTheButtonOffAtStartAndTheHandleOve
   EXPECT_TRUE(serveUntil([&] { return isInSidebarShape(pageX, pageY); }));
   EXPECT_TRUE(testsupport::live::waitUntilOnTopAt(*shownSidebar(), pageX, pageY));
 
+  // The width menu stands over the page's edge too: clicked where it is drawn, it opens, and the width
+  // chosen is stored.
+  const auto widthMenu = *drawnFrame(q::type("Menu"));
+  testsupport::live::clickIn(*shownSidebar(), {widthMenu.midX(), widthMenu.midY()});
+  testsupport::live::chooseFromOpenMenu(*live, "Large");
+  EXPECT_TRUE(serveUntil([] { return Defaults::get(Quillo::Keys::sidebarWidth()) == 600; }));
+
   // The handle stands over the page's left edge; a click at its middle, which lies over the page, is the
   // handle's and slides the panel out.
+  ASSERT_TRUE(serveUntil([&] { return drawnFrame(kCloseHandle).has_value(); }));
   const auto handle = *drawnFrame(kCloseHandle);
   auto* shown = shownSidebar();
   ASSERT_NE(shown, nullptr);
