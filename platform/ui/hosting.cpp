@@ -63,8 +63,7 @@ int hosted::kindOf(const Node& node) {
   if (node.primitiveAs<detail::TabViewSpec>()) return tabView;
   if (node.primitiveAs<detail::ColorPickerSpec>()) return colorWell;
   if (node.primitiveAs<detail::PickerSpec>()) {
-    return node.environment().get<PickerStyleKey>() == PickerStyle::segmented ? segmentedControl
-                                                                              : popUpButton;
+    return node.environment().get<PickerStyleKey>() == PickerStyle::segmented ? segmentedControl : popUpButton;
   }
   if (auto* container = node.primitiveAs<detail::ContainerSpec>()) {
     const auto name = container->typeName();
@@ -85,8 +84,7 @@ namespace {
 
 // The focus state a field is connected to: the nearest `focused` modifier wrapping it.
 const FocusedModifier* focusConnection(const Node& field) {
-  for (const Node* current = &field;
-       current->parent() && detail::isWrappedBy(*current, *current->parent());) {
+  for (const Node* current = &field; current->parent() && detail::isWrappedBy(*current, *current->parent());) {
     current = current->parent();
     if (auto* connection = current->modifierAs<FocusedModifier>()) return connection;
   }
@@ -172,6 +170,7 @@ std::string detail::controlTitle(const Node& node) {
   }
   return {};
 }
+
 
 // What a run of a ForEach's views added to the hierarchy the last time it was shown, kept while only scroll
 // views show it (they hold nothing that can change while their views keep their revision and place).
@@ -763,8 +762,7 @@ void HostingView::configure(Entry& entry, const Node& node) {
   if (entry.kind == textField || entry.kind == secureField || entry.kind == textEditor) {
     focusables_.push_back(&entry);
   }
-  if ((entry.kind == button || entry.kind == toggle) && keyboardShortcutOf(node))
-    shortcuts_.push_back(&entry);
+  if ((entry.kind == button || entry.kind == toggle) && keyboardShortcutOf(node)) shortcuts_.push_back(&entry);
 }
 
 bool HostingView::isFirstResponder(const appkit::View& view) const {
@@ -862,8 +860,8 @@ void HostingView::followFocusStates() {
 
 bool HostingView::hasPlatformViews(const Node& node) {
   if (node.platformViewsRevision_ == node.revision()) return node.hasPlatformViews_;
-  bool has =
-      kindOf(node) != none || node.modifierAs<SearchableModifier>() || node.modifierAs<ContextMenuModifier>();
+  bool has = kindOf(node) != none || node.modifierAs<SearchableModifier>() ||
+             node.modifierAs<ContextMenuModifier>();
   // Every child is asked, so each keeps its answer for the next update.
   for (const auto& child : node.children()) has = hasPlatformViews(*child) || has;
   node.platformViewsRevision_ = node.revision();
@@ -950,9 +948,9 @@ void HostingView::realiseRun(const Node& run, const Rect& frame, Place& place) {
                           });
   if (isKeepable) {
     if (!kept) kept = std::make_unique<RealisedRun>();
-    *kept =
-        RealisedRun{run.weak_from_this(), run.revision(),  *arranged,          frame,           place.origin,
-                    generation_,          inside.subviews, std::move(entries), hiddenDepth_ > 0};
+    *kept = RealisedRun{run.weak_from_this(), run.revision(), *arranged,       frame,
+                        place.origin,         generation_,    inside.subviews, std::move(entries),
+                        hiddenDepth_ > 0};
   } else {
     kept.reset();
   }

@@ -130,10 +130,11 @@ class ScriptedChatService {
 };
 
 // In a titled window, whose toolbar shows the view's toolbar items; or in a plain one, which has none.
-std::unique_ptr<ui::testing::WindowHost> hosted(
-    ui::AnyView view, ui::Size size, ui::testing::HostWindow window = ui::testing::HostWindow::titled) {
-  return std::make_unique<ui::testing::WindowHost>(
-      std::move(view), size, std::make_shared<render::PangoTextMeasurer>(), ui::ColorScheme::light, window);
+std::unique_ptr<ui::testing::WindowHost> hosted(ui::AnyView view, ui::Size size,
+                                                ui::testing::HostWindow window = ui::testing::HostWindow::titled) {
+  return std::make_unique<ui::testing::WindowHost>(std::move(view), size,
+                                                   std::make_shared<render::PangoTextMeasurer>(),
+                                                   ui::ColorScheme::light, window);
 }
 
 void write(ui::testing::WindowHost& host, const std::filesystem::path& file) {
