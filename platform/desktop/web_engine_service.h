@@ -50,6 +50,10 @@ struct PageLoad {
 struct PagePlacement {
   std::uint64_t windowNumber = 0;
   foundation::Rect frame;
+  // The parts of the frame (in the same coordinates) where the window draws views above the page (a
+  // button standing over its edge): the page shows nothing and takes no clicks there, so they can be seen
+  // and clicked.
+  std::vector<foundation::Rect> covered;
 
   bool operator==(const PagePlacement&) const = default;
 };

@@ -3,34 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/outline_rows.h"
+
 namespace render {
-
-namespace {
-
-// How far a continuous corner reaches along each edge, and where its control points lie, in multiples of
-// the radius. The curve leaves each edge tangentially and passes the diagonal as close to the corner as a
-// circular arc of the same radius does.
-constexpr double continuousReach = 1.528;
-constexpr double continuousControl = 0.2717;
-// The control points of a cubic that follows a quarter circle.
-constexpr double circularControl = 0.4477;
-
-}  // namespace
 
 void addRoundedRectangle(cairo_t* cr, const foundation::Rect& frame, double radius, ui::CornerStyle style) {
   const double x = frame.minX(), y = frame.minY(), w = frame.width(), h = frame.height();
-  const double limit = std::min(w, h) / 2;
-  radius = std::clamp(std::isfinite(radius) ? radius : 0.0, 0.0, limit);
-  if (radius <= 0) {
+  const auto corner = ui::cornerCurve(frame, radius, style);
+  if (corner.reach <= 0) {
     cairo_rectangle(cr, x, y, w, h);
     return;
   }
-  double reach = radius, control = radius * circularControl;
-  if (style == ui::CornerStyle::continuous) {
-    // A corner too large for the rectangle keeps its shape, scaled down to fit.
-    reach = std::min(radius * continuousReach, limit);
-    control = reach * (continuousControl / continuousReach);
-  }
+  const double reach = corner.reach, control = corner.control;
   cairo_new_sub_path(cr);
   cairo_move_to(cr, x + reach, y);
   cairo_line_to(cr, x + w - reach, y);

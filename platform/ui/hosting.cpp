@@ -19,6 +19,7 @@
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/material.h"
 #include "platform/ui/modifiers.h"
+#include "platform/ui/outline_rows.h"
 #include "platform/ui/representable.h"
 #include "platform/ui/scroll_target.h"
 #include "platform/ui/text_field_modifiers.h"
@@ -798,24 +799,50 @@ void HostingView::resignFocus(appkit::View& view) {
 
 std::vector<Rect> HostingView::clickableRects() const {
   std::vector<Rect> rects;
+  // What the clip shapes around a view let through of the parts it covers: the rounded corners of a
+  // clipped view are no part of what it draws.
+  auto clipped = [this, &rects](const Node& node, std::vector<Rect> covered) {
+    for (const Node* outer = node.parent(); outer && !covered.empty(); outer = outer->parent()) {
+      const auto* clip = outer->modifierAs<ClipShapeModifier>();
+      const auto clipFrame = clip ? pass_.frame(*outer) : std::nullopt;
+      if (!clipFrame) continue;
+      std::vector<Rect> inside;
+      for (const auto& row : outlineRows(clip->shape, *clipFrame)) {
+        for (const auto& rect : covered) {
+          if (auto both = intersection(rect, row)) inside.push_back(*both);
+        }
+      }
+      covered = std::move(inside);
+    }
+    rects.insert(rects.end(), covered.begin(), covered.end());
+  };
   const auto scheme = graph_->environment().colorScheme();
+  // The frames of the layout are in the hosting view's own coordinates already (origin at its top-left).
+  const Rect visible = bounds();
   for (const auto& [node, frame] : pass_.frames()) {
-    bool draws = node->primitiveAs<detail::ShapeSpec>() || node->primitiveAs<detail::MaterialSpec>() ||
+    if (!frame.intersects(visible)) continue;
+    const auto* shape = node->primitiveAs<detail::ShapeSpec>();
+    bool draws = shape || node->primitiveAs<detail::MaterialSpec>() ||
                  node->primitiveAs<detail::TextSpec>() || node->primitiveAs<detail::ImageSpec>() ||
                  node->primitiveAs<detail::LinearGradientSpec>();
     if (auto* color = node->primitiveAs<detail::ColorSpec>())
       draws = color->color.resolved(scheme).opacity > 0;
-    if (draws && frame.width() > 0 && frame.height() > 0) rects.push_back(frame);
+    // A shape covers its outline.
+    if (draws) clipped(*node, shape ? outlineRows(shape->outline, frame) : std::vector<Rect>{frame});
+  }
+  // The platform views, each inside the clip shapes around the view it shows.
+  std::unordered_map<const appkit::View*, const Node*> shownBy;
+  for (const auto& [key, entry] : entries_) {
+    if (auto node = entry->node.lock(); node && entry->outer) shownBy[entry->outer.get()] = node.get();
   }
   for (const auto& subview : subviews()) {
-    if (!subview->isHidden()) rects.push_back(subview->frame());
+    if (subview->isHidden() || !subview->frame().intersects(visible)) continue;
+    auto found = shownBy.find(subview.get());
+    if (found != shownBy.end() && found->second != nullptr)
+      clipped(*found->second, {subview->frame()});
+    else
+      rects.push_back(subview->frame());
   }
-  // The frames of the layout are in the hosting view's own coordinates already (origin at its top-left).
-  const Rect visible = bounds();
-  std::erase_if(rects, [&](const Rect& rect) {
-    return rect.maxX() <= visible.minX() || rect.minX() >= visible.maxX() || rect.maxY() <= visible.minY() ||
-           rect.minY() >= visible.maxY();
-  });
   return rects;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/webkit/web_view.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <utility>
@@ -190,7 +191,22 @@ std::optional<desktop::PagePlacement> WebView::placement() const {
         inWindow.maxY() <= visible.minY() || inWindow.minY() >= visible.maxY())
       return std::nullopt;
   }
-  return desktop::PagePlacement{window->windowNumber(), inWindow};
+  desktop::PagePlacement placement{window->windowNumber(), inWindow, {}};
+  // What the window draws over the page: each drawn part overlapping it where a click would reach
+  // something other than the page.
+  if (const auto& content = window->contentView()) {
+    for (const auto& drawn : content->clickableRects()) {
+      const auto part = content->convertRectToView(drawn, nullptr);
+      if (part == inWindow || !part.intersects(inWindow)) continue;
+      const double minX = std::max(part.minX(), inWindow.minX()),
+                   minY = std::max(part.minY(), inWindow.minY());
+      const foundation::Rect over(minX, minY, std::min(part.maxX(), inWindow.maxX()) - minX,
+                                  std::min(part.maxY(), inWindow.maxY()) - minY);
+      const auto hit = content->hitTest({over.midX(), over.midY()});
+      if (hit && hit.get() != this && !hit->isDescendantOf(*this)) placement.covered.push_back(over);
+    }
+  }
+  return placement;
 }
 
 void WebView::updatePlacement() {

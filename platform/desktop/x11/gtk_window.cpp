@@ -50,7 +50,9 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
                                 styled->titleVisibility() == StyledWindow::TitleVisibility::hidden;
   chrome.isTitled = (mask & StyledWindow::StyleMask::titled) != 0 && !drawsOwnTitlebar;
   chrome.isResizable = (mask & StyledWindow::StyleMask::resizable) != 0;
-  chrome.keepsAbove = styled->level() >= StyledWindow::Level::floating;
+  // The window manager has one layer above the normal windows for every level above theirs; among the
+  // windows there, the one shown last stands in front (the popover over the sidebar's button).
+  chrome.keepsAbove = styled->level() > StyledWindow::Level::normal;
   chrome.isSticky = (styled->collectionBehavior() & StyledWindow::CollectionBehavior::canJoinAllSpaces) != 0;
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   // A panel that does not activate its application yet may become key takes the keys without the focus:
@@ -505,7 +507,13 @@ void GtkWindowPresenter::setTextScale(double scale) {
   setNeedsDisplay();
 }
 
-void GtkWindowPresenter::setNeedsDisplay() { gtk_widget_queue_draw(area_); }
+void GtkWindowPresenter::setNeedsDisplay() {
+  // The shape first: GDK draws only inside a window's shape, so a part its views now cover beyond the
+  // shape (a panel sliding into a window that showed nothing) would never be drawn, and the shape that a
+  // drawing brings up to date would never grow.
+  updateShapes();
+  gtk_widget_queue_draw(area_);
+}
 
 std::uint64_t GtkWindowPresenter::xWindow() const {
   GdkWindow* surface = gtk_widget_get_window(gtkWindow_);

@@ -25,7 +25,7 @@ struct WindowChrome {
   // that draw their own title bar.
   bool isTitled = true;
   bool isResizable = true;
-  // Above the normal windows (floating levels and higher).
+  // Above the normal windows (any level higher than theirs).
   bool keepsAbove = false;
   // On every workspace.
   bool isSticky = false;

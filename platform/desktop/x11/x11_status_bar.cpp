@@ -1,9 +1,16 @@
 #include "platform/desktop/x11/x11_status_bar.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/appkit/application.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
@@ -34,6 +41,80 @@ bool sessionHasStatusNotifierWatcher() {
   return hasOwner;
 }
 
+// The colour a tray draws its icons' foreground in: the one the tray announces on its manager window
+// (_NET_SYSTEM_TRAY_COLORS: foreground, error, warning and success, each as red, green and blue from 0 to
+// 65535), else the theme's text colour.
+GdkRGBA trayForeground() {
+  GdkRGBA colour{0, 0, 0, 1};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+    Display* xDisplay = gdk_x11_display_get_xdisplay(display);
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(xDisplay));
+    const ::Window manager = XGetSelectionOwner(xDisplay, XInternAtom(xDisplay, selection.c_str(), False));
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);  // the tray may go while it is asked
+    const bool isRead =
+        manager != 0 &&
+        XGetWindowProperty(xDisplay, manager, XInternAtom(xDisplay, "_NET_SYSTEM_TRAY_COLORS", False), 0, 12,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success;
+    gdk_x11_display_error_trap_pop_ignored(display);
+    const bool isAnnounced = isRead && data != nullptr && type == XA_CARDINAL && format == 32 && count == 12;
+    if (isAnnounced) {
+      const auto* values = reinterpret_cast<const unsigned long*>(data);
+      colour = {values[0] / 65535.0, values[1] / 65535.0, values[2] / 65535.0, 1};
+    }
+    if (data != nullptr) XFree(data);
+    if (isAnnounced) return colour;
+  }
+  GtkWidget* probe = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_style_context_get_color(gtk_widget_get_style_context(probe), GTK_STATE_FLAG_NORMAL, &colour);
+  gtk_widget_destroy(probe);
+  return colour;
+}
+
+// A template picture as the tray shows it: its shape (the picture's alpha) in the tray's foreground
+// colour, drawn large enough for the tray to scale down to any icon size. Null when the file cannot be
+// read.
+GdkPixbuf* templatePixbuf(const std::filesystem::path& path) {
+  constexpr int kDrawnSize = 64;
+  GdkPixbuf* drawn = gdk_pixbuf_new_from_file_at_size(path.c_str(), kDrawnSize, kDrawnSize, nullptr);
+  if (drawn == nullptr) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_add_alpha(drawn, FALSE, 0, 0, 0);
+  g_object_unref(drawn);
+  const GdkRGBA colour = trayForeground();
+  const auto channel = [](double value) {
+    return static_cast<guchar>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+  };
+  const guchar red = channel(colour.red), green = channel(colour.green), blue = channel(colour.blue);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); ++y) {
+    for (int x = 0; x < gdk_pixbuf_get_width(pixbuf); ++x) {
+      guchar* pixel = pixels + y * stride + x * 4;
+      pixel[0] = red;
+      pixel[1] = green;
+      pixel[2] = blue;
+    }
+  }
+  return pixbuf;
+}
+
+// The name under which a StatusNotifier host finds a template picture: hosts draw an icon whose name ends
+// in "-symbolic" in the panel's own colour. The folder given to the host holds it under that name, beside
+// the copies of the program's other template pictures; empty when the folder cannot be made.
+std::filesystem::path symbolicIconFile(const std::filesystem::path& path) {
+  const auto folder = std::filesystem::path(g_get_user_runtime_dir()) / "quillo-status-icons";
+  const auto file = folder / (path.stem().string() + "-symbolic" + path.extension().string());
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::remove(file, error);
+  std::filesystem::copy_file(path, file, error);
+  return error ? std::filesystem::path() : file;
+}
+
 }  // namespace
 
 struct X11StatusBar::Shown {
@@ -62,13 +143,25 @@ struct X11StatusBar::Shown {
   // and shown again: GTK's tray icon, hidden before the tray has answered its first placement, counts that
   // placement again when it is shown anew, and its window's map then fails GDK's freeze count with a
   // critical warning.
-  void makeIcon(const char* imagePath) {
-    icon = gtk_status_icon_new_from_file(imagePath);
+  void makeIcon(const StatusItemImage& image) {
+    icon = gtk_status_icon_new();
+    setIconImage(image);
     g_signal_connect_swapped(icon, "activate", G_CALLBACK(+[](Shown* item) { item->click(); }), this);
     g_signal_connect(icon, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer data) {
                        gtk_menu_popup_at_pointer(GTK_MENU(static_cast<Shown*>(data)->menu), nullptr);
                      }),
                      this);
+  }
+  // A template picture is drawn in the tray's foreground colour, light on a dark tray and dark on a light
+  // one; any other as it is.
+  void setIconImage(const StatusItemImage& image) {
+    GdkPixbuf* tinted = image.isTemplate ? templatePixbuf(image.path) : nullptr;
+    if (tinted != nullptr) {
+      gtk_status_icon_set_from_pixbuf(icon, tinted);
+      g_object_unref(tinted);
+    } else {
+      gtk_status_icon_set_from_file(icon, image.path.c_str());
+    }
   }
   void letIconGo() {
     if (icon == nullptr) return;
@@ -102,7 +195,14 @@ std::uint64_t X11StatusBar::addItem(double width, ClickHandler onClick) {
                        foundation::RunLoop::main().async([] { appkit::Application::shared().terminate(); });
                      }),
                      nullptr);
+    // The application's windows come back as when it is started again: its main window when none shows.
+    GtkWidget* reopen = gtk_menu_item_new_with_label(kReopenEntry);
+    g_signal_connect(reopen, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer) {
+                       foundation::RunLoop::main().async([] { appkit::Application::shared().reopen(); });
+                     }),
+                     nullptr);
     gtk_menu_shell_append(GTK_MENU_SHELL(shown->menu), open);
+    gtk_menu_shell_append(GTK_MENU_SHELL(shown->menu), reopen);
     gtk_menu_shell_append(GTK_MENU_SHELL(shown->menu), gtk_separator_menu_item_new());
     gtk_menu_shell_append(GTK_MENU_SHELL(shown->menu), quit);
     gtk_widget_show_all(shown->menu);
@@ -146,15 +246,19 @@ void X11StatusBar::show(std::uint64_t number) {
     if (kind_ == Kind::trayIcon) {
       if (!hasImage) return shown.letIconGo();
       if (shown.icon == nullptr)
-        shown.makeIcon(record->image->path.c_str());
+        shown.makeIcon(*record->image);
       else
-        gtk_status_icon_set_from_file(shown.icon, record->image->path.c_str());
+        shown.setIconImage(*record->image);
       gtk_status_icon_set_tooltip_text(shown.icon, record->toolTip ? record->toolTip->c_str() : nullptr);
     } else if (shown.indicator != nullptr) {
       if (hasImage) {
         // A StatusNotifier host finds the picture by name in a folder of icons.
-        app_indicator_set_icon_theme_path(shown.indicator, record->image->path.parent_path().c_str());
-        app_indicator_set_icon_full(shown.indicator, record->image->path.stem().c_str(),
+        std::filesystem::path file = record->image->path;
+        if (record->image->isTemplate) {
+          if (auto symbolic = symbolicIconFile(file); !symbolic.empty()) file = symbolic;
+        }
+        app_indicator_set_icon_theme_path(shown.indicator, file.parent_path().c_str());
+        app_indicator_set_icon_full(shown.indicator, file.stem().c_str(),
                                     record->toolTip ? record->toolTip->c_str() : "");
       }
       app_indicator_set_title(shown.indicator, record->toolTip ? record->toolTip->c_str() : "");
@@ -177,6 +281,11 @@ std::optional<StatusItemRecord> X11StatusBar::item(std::uint64_t number) const {
     record->frame = globalFrame(area);
   });
   return record;
+}
+
+GtkWidget* X11StatusBar::menu(std::uint64_t number) const {
+  auto found = shown_.find(number);
+  return found == shown_.end() ? nullptr : found->second->menu;
 }
 
 GtkStatusIcon* X11StatusBar::trayIcon(std::uint64_t number) const {

@@ -15,9 +15,12 @@ namespace desktop::x11 {
 
 // The records (numbers, widths, pictures, tooltips, handlers) are those of a headless status bar spanning
 // the main screen's top; what the desktop shows follows them on the main thread. A click on a tray icon
-// is a click on the item; a StatusNotifier host shows the item's menu on a click instead, whose first
-// entry, "Open", clicks the item and whose last, "Quit", ends the application. An item's frame is where
-// its tray icon is, or the top right of the main screen when the desktop does not say.
+// is a click on the item; a StatusNotifier host shows the item's menu on a click instead (a tray icon on a
+// secondary click), whose first entry, "Open", clicks the item, whose second, "Show Main Window", asks the
+// application to reopen (its main window comes back when none shows) and whose last, "Quit", ends the
+// application. An item's frame is where its tray icon is, or the top right of the main screen when the
+// desktop does not say. A template picture is drawn in the tray's foreground colour; a StatusNotifier host
+// gets it as a symbolic icon, which it draws in the panel's colour.
 class X11StatusBar final : public StatusBarService {
  public:
   // How items are shown: chosen once, from whether the session bus has a StatusNotifier watcher.
@@ -36,6 +39,11 @@ class X11StatusBar final : public StatusBarService {
   void setToolTip(std::uint64_t number, std::optional<std::string> toolTip) override;
   std::optional<StatusItemRecord> item(std::uint64_t number) const override;
 
+  // The title of the menu entry that reopens the application.
+  static constexpr const char* kReopenEntry = "Show Main Window";
+
+  // The menu of an item (a GtkMenu); null for an unknown number. Main thread only.
+  GtkWidget* menu(std::uint64_t number) const;
   // The tray icon of an item while it has a picture to show; null before, and for items shown as
   // StatusNotifier items. Main thread only.
   GtkStatusIcon* trayIcon(std::uint64_t number) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Quillo/sidebar/overlay_view.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/screen.h"
+#include "platform/desktop/headless_web.h"
 #include "platform/desktop/permission_service.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -147,6 +149,41 @@ TEST_F(SidebarWindow, AClickWhereTheSidebarDrawsNothingReachesTheWindowBeneath) 
   settle();
   EXPECT_TRUE(beneath->isKeyWindow());
   beneath->close();
+}
+
+TEST_F(SidebarWindow, TheHandleOverThePagesEdgeIsCutOutOfThePageAndTakesTheClick) {
+  LaunchedApplication launched;
+  const auto& delegate = launched.delegate();
+  const auto window = sidebar(*delegate);
+  ASSERT_NE(window, nullptr);
+  delegate->showSidebarWindow();
+  settle();
+  ASSERT_TRUE(isPanelShown(window));
+
+  // The page of the sidebar's window, as the desktop places it.
+  std::optional<desktop::PagePlacement> placement;
+  for (const auto& page : desktop.web().pages()) {
+    if (auto placed = page->placement(); placed && placed->windowNumber == window->windowNumber())
+      placement = placed;
+  }
+  ASSERT_TRUE(placement.has_value());
+  auto isCovered = [&](foundation::Point point) {
+    return std::any_of(placement->covered.begin(), placement->covered.end(),
+                       [&](const Rect& part) { return part.contains(point); });
+  };
+  auto hosting = std::dynamic_pointer_cast<ui::HostingView>(window->contentView());
+  const Rect handle = *hosting->visibleFrame(inspect(window)->find(symbol("arrow.right.circle.fill")).node());
+  const Rect page = placement->frame;
+  // The handle stands over the page's left edge: there the page is cut away, and only there.
+  ASSERT_TRUE(page.contains({handle.midX(), handle.midY()}));
+  EXPECT_TRUE(isCovered({handle.midX(), handle.midY()}));
+  EXPECT_FALSE(isCovered({page.midX(), page.midY()}));
+  EXPECT_FALSE(isCovered({handle.maxX() + 10, handle.midY()}));
+
+  // A click where the handle is drawn slides the panel out.
+  inspect(window)->tap(symbol("arrow.right.circle.fill"));
+  settle();
+  EXPECT_FALSE(isPanelShown(window));
 }
 
 TEST_F(SidebarWindow, WithNoScreenThereIsNoSidebarWindowAndTheActionOnlyPosts) {

@@ -89,6 +89,10 @@ WebKitPage::WebKitPage(Token, WebKitWebContext* context, WebKitWebView* relatedV
   g_signal_connect(webView_, "load-changed", G_CALLBACK(&WebKitPage::loadChanged), this);
   g_signal_connect(webView_, "load-failed", G_CALLBACK(&WebKitPage::loadFailed), this);
   g_signal_connect(webView_, "run-file-chooser", G_CALLBACK(&WebKitPage::runFileChooser), this);
+  g_signal_connect_after(webView_, "realize", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                           static_cast<WebKitPage*>(self)->applyCoveredParts();
+                         }),
+                         this);
 }
 
 WebKitPage::~WebKitPage() {
@@ -372,6 +376,34 @@ void WebKitPage::applyPlacement() {
   }
   gtk_widget_set_size_request(widget, width, height);
   gtk_widget_show(widget);
+  applyCoveredParts();
+}
+
+void WebKitPage::applyCoveredParts() {
+  auto* widget = GTK_WIDGET(webView_);
+  // The page's own window, once it is made; its shape cuts the covered parts out of what the page draws
+  // and of where it takes clicks, and the window's drawing beneath shows there.
+  if (!gtk_widget_get_realized(widget) || !gtk_widget_get_has_window(widget)) return;
+  cairo_region_t* region = nullptr;
+  if (placement_ && !placement_->covered.empty()) {
+    const auto& frame = placement_->frame;
+    const cairo_rectangle_int_t whole{0, 0, std::max(1, static_cast<int>(std::lround(frame.size.width))),
+                                      std::max(1, static_cast<int>(std::lround(frame.size.height)))};
+    region = cairo_region_create_rectangle(&whole);
+    for (const auto& part : placement_->covered) {
+      // Whole pixels, taken generously: a sliver of page left around a covered part would hide its edge.
+      const int left = static_cast<int>(std::floor(part.minX() - frame.minX()));
+      const int top = static_cast<int>(std::floor(part.minY() - frame.minY()));
+      const cairo_rectangle_int_t cut{left, top,
+                                      static_cast<int>(std::ceil(part.maxX() - frame.minX())) - left,
+                                      static_cast<int>(std::ceil(part.maxY() - frame.minY())) - top};
+      cairo_region_subtract_rectangle(region, &cut);
+    }
+  }
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  gdk_window_shape_combine_region(surface, region, 0, 0);
+  gdk_window_input_shape_combine_region(surface, region, 0, 0);
+  if (region != nullptr) cairo_region_destroy(region);
 }
 
 bool WebKitPage::isShown() const {

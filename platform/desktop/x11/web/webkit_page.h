@@ -65,6 +65,8 @@ class WebKitPage final : public WebPage, public std::enable_shared_from_this<Web
   void post(std::function<void(const WebPageClient&)> event);
   void receiveScriptMessage(const std::string& name, std::string bodyJSON);
   void applyPlacement();
+  // Shapes the page's window to leave out the parts of its frame that the window draws views over.
+  void applyCoveredParts();
   void stopTimeout();
 
   std::shared_ptr<const WebEngineHost> host_;

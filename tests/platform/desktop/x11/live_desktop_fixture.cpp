@@ -1,15 +1,18 @@
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 #include <gdk/gdkx.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/render/renderer.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
@@ -64,7 +67,8 @@ void turnWheelAt(int x, int y, int notches, HeldKey held) {
   XFlush(display);
 }
 
-bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks) {
+bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
+                        bool isSecondary) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   auto iconArea = [&] {
     GdkRectangle area{};
@@ -84,7 +88,10 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
   int made = 0;
   while (settled && !clicked() && made < 3) {
     const auto area = iconArea();
-    clickAt(area.x + area.width / 2, area.y + area.height / 2);
+    if (isSecondary)
+      rightClickAt(area.x + area.width / 2, area.y + area.height / 2);
+    else
+      clickAt(area.x + area.width / 2, area.y + area.height / 2);
     ++made;
     serveUntil(clicked, std::chrono::seconds(4));
   }
@@ -111,8 +118,8 @@ foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
   GdkWindow* content = gtk_widget_get_window(gtk_bin_get_child(GTK_BIN(shown.widget())));
   int x = 0, y = 0;
   ::Window child = 0;
-  if (!XTranslateCoordinates(xDisplay(), gdk_x11_window_get_xid(content), DefaultRootWindow(xDisplay()), 0, 0, &x,
-                             &y, &child)) {
+  if (!XTranslateCoordinates(xDisplay(), gdk_x11_window_get_xid(content), DefaultRootWindow(xDisplay()), 0, 0,
+                             &x, &y, &child)) {
     gdk_window_get_origin(content, &x, &y);
   }
   return {static_cast<double>(x), static_cast<double>(y)};
@@ -157,6 +164,30 @@ void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point po
   const int x = static_cast<int>(origin.x + point.x), y = static_cast<int>(origin.y + point.y);
   waitUntilOnTopAt(shown, x, y);
   clickAt(x, y);
+}
+
+void waitForOpenMenu(desktop::x11::X11Desktop& live, std::shared_ptr<appkit::MenuWindow>& menu,
+                     desktop::x11::GtkWindowPresenter*& shown) {
+  ASSERT_TRUE(serveUntil([&] {
+    menu = appkit::MenuWindow::current();
+    shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
+  }));
+}
+
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
+  std::shared_ptr<appkit::MenuWindow> menu;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(live, menu, shown));
+  const auto& items = menu->menu()->items();
+  std::optional<std::size_t> index;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->title() == title) index = i;
+  }
+  ASSERT_TRUE(index.has_value()) << "no item " << title;
+  const auto row = menu->menuView().rectOfItem(*index);
+  clickIn(*shown, {row.midX(), row.midY()});
+  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
 }
 
 std::set<pid_t> descendantsNamed(const std::string& name) {

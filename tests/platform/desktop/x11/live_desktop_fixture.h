@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/x11/gtk_window.h"
@@ -50,8 +51,10 @@ void pressKey(unsigned long keySymbol, HeldKey held = HeldKey::none);
 // Clicks a tray icon as a person would, until `clicked` holds: the tray may still be placing itself when the
 // icon is embedded, so this waits until the icon's place has held still for a few polls, and clicks again
 // where the icon now is should a busy machine have moved it under the click (at most three clicks). The
-// number of clicks made goes to `clicks` when given; false when `clicked` never held.
-bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks = nullptr);
+// number of clicks made goes to `clicks` when given; false when `clicked` never held. With `isSecondary`,
+// the clicks are made with the secondary button.
+bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks = nullptr,
+                        bool isSecondary = false);
 
 // The top-left corner of a shown window's content on the display.
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown);
@@ -66,6 +69,12 @@ void clickIn(const desktop::x11::GtkWindowPresenter& shown, foundation::Point po
 bool waitUntilOnTopAt(const desktop::x11::GtkWindowPresenter& shown, int x, int y);
 // Draws a shown window again and waits until the drawing has reached the X server.
 bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown);
+// Waits until the open menu's window is on the display; the menu and what shows it.
+void waitForOpenMenu(desktop::x11::X11Desktop& live, std::shared_ptr<appkit::MenuWindow>& menu,
+                     desktop::x11::GtkWindowPresenter*& shown);
+// Waits until the open menu's window is on the display and clicks the item with this title there, as a
+// person picks from a menu, then until the menu has closed.
+void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title);
 // The pixels of a shown window on the screen more than a few colour levels away from the renderer's
 // offscreen image of its window. Soft edges (shadows, anti-aliasing) come out a few levels apart on the
 // X server's 24-bit surface; anything drawn in the wrong place or colour differs by far more.

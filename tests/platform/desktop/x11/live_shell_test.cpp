@@ -1,8 +1,10 @@
 // The application kit's windows and status items on the live desktop: a window ordered front is shown as
 // the renderer draws it, presses reach the window server's records, and the status item sits in the tray
 // (trayer) where a click on it runs its action; a shown reply follows the desktop's text size.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "MarkdownRender/views/markdown_view.h"
@@ -15,6 +17,10 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/views.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+
+// Xlib's macros (None, Bool, Status) clash with names above: they come last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -104,8 +110,7 @@ TEST_F(LiveShell, TheWindowManagersCloseButtonClosesTheWindow) {
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()); }));
   gtk_window_close(GTK_WINDOW(shown->widget()));  // as the window manager's close button asks
-  EXPECT_TRUE(serveUntil(
-      [&] { return window->isClosed() && !presenterOf(*window); }));
+  EXPECT_TRUE(serveUntil([&] { return window->isClosed() && !presenterOf(*window); }));
   EXPECT_TRUE(live->windowServer().windowsOnScreen().empty());
 }
 
@@ -168,11 +173,82 @@ TEST_F(LiveShell, TheStatusItemSitsInTheTrayAndAClickRunsItsAction) {
   EXPECT_GT(frame.minY(), 900);
   G_GNUC_END_IGNORE_DEPRECATIONS
   int attempts = 0;
-  EXPECT_TRUE(testsupport::live::clickTrayIconUntil(icon, [&] { return clicks > 0; }, &attempts));
+  EXPECT_TRUE(testsupport::live::clickTrayIconUntil(
+      icon, [&] { return clicks > 0; }, &attempts));
   EXPECT_GE(clicks, 1);
   EXPECT_LE(clicks, attempts);
   statusBar.removeItem(number);
   EXPECT_EQ(statusBar.item(number), std::nullopt);
+}
+
+// The tray's manager window announces the colours it draws its icons in (_NET_SYSTEM_TRAY_COLORS), as a
+// dark panel announces a light foreground.
+void announceTrayForeground(double red, double green, double blue) {
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const ::Window manager = XGetSelectionOwner(display, XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False));
+  ASSERT_NE(manager, 0u);
+  auto level = [](double value) { return static_cast<long>(value * 65535); };
+  // Foreground, error, warning, success.
+  const long colours[12] = {level(red), level(green), level(blue), 65535, 0, 0, 65535, 32768, 0, 0, 65535, 0};
+  XChangeProperty(display, manager, XInternAtom(display, "_NET_SYSTEM_TRAY_COLORS", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(colours), 12);
+  XSync(display, False);
+}
+
+TEST_F(LiveShell, ATemplateStatusIconIsDrawnLightOnADarkTray) {
+  FixtureProgram tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                       "24", "--transparent", "true", "--alpha", "0", "--tint", "0x202020"});
+  ASSERT_TRUE(tray.isStarted());
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const Atom selection = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
+  ASSERT_TRUE(serveUntil([&] { return XGetSelectionOwner(display, selection) != 0; })) << tray.output();
+  announceTrayForeground(1, 1, 1);
+
+  auto& statusBar = live->statusBar();
+  const auto number = statusBar.addItem(24, [] {});
+  // The picture is black lines on nothing; as a template it takes the tray's colour.
+  statusBar.setImage(number, desktop::StatusItemImage{"menubar", QUILLO_TEST_STATUS_IMAGE, true});
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStatusIcon* icon = statusBar.trayIcon(number);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_status_icon_is_embedded(icon); })) << tray.output();
+  GdkRectangle area{};
+  ASSERT_TRUE(serveUntil([&] {
+    return gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr) && area.width > 0 && area.height > 0;
+  }));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+
+  // What the screen shows there: the dark tray, and the icon's lines light on it.
+  struct Seen {
+    int light = 0;  // pixels near white
+    int dark = 0;   // pixels of the tray's dark colour
+  };
+  auto look = [&] {
+    Seen seen;
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y, area.width, area.height);
+    if (shot == nullptr) return seen;
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y) {
+      for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+        const guchar* pixel = pixels + y * stride + x * channels;
+        const int least = std::min({pixel[0], pixel[1], pixel[2]}),
+                  most = std::max({pixel[0], pixel[1], pixel[2]});
+        seen.light += least > 200;
+        seen.dark += most < 80;
+      }
+    }
+    g_object_unref(shot);
+    return seen;
+  };
+  Seen seen;
+  EXPECT_TRUE(serveUntil([&] {
+    seen = look();
+    return seen.light >= 10 && seen.dark >= area.width * area.height / 2;
+  })) << seen.light
+      << " light and " << seen.dark << " dark pixels of " << area.width * area.height;
+  statusBar.removeItem(number);
 }
 
 }  // namespace

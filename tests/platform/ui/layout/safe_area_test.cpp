@@ -154,5 +154,40 @@ TEST(ClickableRects, ATransparentWindowTakesClicksOnlyThere) {
   EXPECT_FALSE(shown->takesClickAt({150, 190}));
 }
 
+TEST(ClickableRects, FollowTheOutlineOfTheClipShapeAndOfAShape) {
+  // A 56 x 100 column clipped to a continuous rounded rectangle of radius 40 (its corners as round as its
+  // width allows), and a 40-point circle.
+  auto root =
+      HStack(VerticalAlignment::center, 0.0,
+             AnyView(Color::red()).frame(56, 100).clipShape(RoundedRectangle(40, CornerStyle::continuous)),
+             Spacer(), Circle().fill(Color::blue()).frame(40, 40));
+  auto hosting = HostingView::make(root, Rect(0, 0, 300, 200), std::make_shared<FixedMetricTextMeasurer>());
+  const auto rects = hosting->clickableRects();
+  auto takes = [&](foundation::Point point) {
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return rect.contains(point); });
+  };
+  struct Case {
+    foundation::Point point;
+    bool isTaken;
+  };
+  // The column stands 0...56 across, 50...150 down; the circle 260...300 across, 80...120 down.
+  const Case cases[] = {
+      {{28, 100}, true},     // the column's middle
+      {{1, 100}, true},      // its straight left side
+      {{28, 50.5}, true},    // the middle of its top edge
+      {{0.5, 50.5}, false},  // its corners are cut off
+      {{55.5, 50.5}, false},  {{0.5, 149.5}, false},
+      {{55.5, 149.5}, false}, {{3, 56}, false},  // outside the corner's curve...
+      {{9, 60}, true},                           // ...and just inside it
+      {{280, 100}, true},                        // the circle's middle
+      {{261, 81}, false},                        // the corners of its square
+      {{299, 119}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
+    EXPECT_EQ(takes(c.point), c.isTaken);
+  }
+}
+
 }  // namespace
 }  // namespace ui

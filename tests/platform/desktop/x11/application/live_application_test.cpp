@@ -123,6 +123,52 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   EXPECT_TRUE(serveUntil([] { return appkit::Application::shared().isTerminating(); }));
 }
 
+TEST_F(LiveApplication, TheMainWindowClosedComesBackFromTheStatusItemsMenu) {
+  FixtureProgram tray(
+      {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  ASSERT_TRUE(tray.isStarted());
+  apptest::LaunchedApplication launched;
+  const auto itemNumber = launched.delegate()->statusBarItem()->itemNumber();
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStatusIcon* icon = live->statusBar().trayIcon(itemNumber);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_status_icon_is_embedded(icon); })) << tray.output();
+  G_GNUC_END_IGNORE_DEPRECATIONS
+
+  // The person closes the main window with the window manager's close button.
+  auto isMainWindowShown = [&] {
+    const auto main = applicationWindowTitled("Quillo");
+    auto* shown = main && main->isVisible() ? presenterOf(*main) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
+  };
+  ASSERT_TRUE(serveUntil(isMainWindowShown));
+  gtk_window_close(GTK_WINDOW(presenterOf(*applicationWindowTitled("Quillo"))->widget()));
+  ASSERT_TRUE(serveUntil([&] { return !isMainWindowShown(); }));
+
+  // A secondary click on the icon opens the item's menu; its entry brings the main window back.
+  GtkWidget* menu = live->statusBar().menu(itemNumber);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(testsupport::live::clickTrayIconUntil(
+      icon, [&] { return gtk_widget_get_mapped(menu) != 0; }, nullptr, true));
+  GtkWidget* entry = nullptr;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const char* label =
+        GTK_IS_MENU_ITEM(item->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)) : nullptr;
+    if (label != nullptr && std::string(label) == desktop::x11::X11StatusBar::kReopenEntry)
+      entry = GTK_WIDGET(item->data);
+  }
+  g_list_free(items);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(entry) != 0; }));
+  GtkAllocation place;
+  gtk_widget_get_allocation(entry, &place);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(entry), &x, &y);
+  testsupport::live::clickAt(x + place.x + place.width / 2, y + place.y + place.height / 2);
+  EXPECT_TRUE(serveUntil(isMainWindowShown));
+}
+
 // The first window of the display that is shown and `matches` (given the display and the window), if any.
 std::optional<::Window> shownWindow(const std::function<bool(Display*, ::Window)>& matches) {
   Display* display = XOpenDisplay(nullptr);
@@ -247,32 +293,6 @@ TEST(LiveProgram, StartingBesideATrayAndQuittingPrintsNoGtkWarning) {
   }
 }
 
-// Waits until the open menu's window is on the display; the menu and what shows it.
-void waitForOpenMenu(desktop::x11::X11Desktop& live, std::shared_ptr<appkit::MenuWindow>& menu,
-                     desktop::x11::GtkWindowPresenter*& shown) {
-  ASSERT_TRUE(serveUntil([&] {
-    menu = appkit::MenuWindow::current();
-    shown = menu ? live.windowServer().presenter(menu->windowNumber()) : nullptr;
-    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
-  }));
-}
-
-// Waits until the open menu's window is on the display and clicks the item with this title there.
-void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title) {
-  std::shared_ptr<appkit::MenuWindow> menu;
-  desktop::x11::GtkWindowPresenter* shown = nullptr;
-  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(live, menu, shown));
-  const auto& items = menu->menu()->items();
-  std::optional<std::size_t> index;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i]->title() == title) index = i;
-  }
-  ASSERT_TRUE(index.has_value()) << "no item " << title;
-  const auto row = menu->menuView().rectOfItem(*index);
-  clickIn(*shown, {row.midX(), row.midY()});
-  ASSERT_TRUE(serveUntil([] { return appkit::MenuWindow::current() == nullptr; }));
-}
-
 // A window of the application on the display: the window, what shows it and its hosted views.
 struct WindowOnScreen {
   std::shared_ptr<appkit::StyledWindow> window;
@@ -305,7 +325,7 @@ TEST_F(LiveApplication, APickerOfTheSettingsWindowOpensItsMenuAndTheChoiceReache
 
   const auto at = displayPoint(*shown, *picker);
   testsupport::live::clickAt(static_cast<int>(at.x), static_cast<int>(at.y));
-  chooseFromOpenMenu(*live, "Large");
+  testsupport::live::chooseFromOpenMenu(*live, "Large");
   EXPECT_TRUE(serveUntil([] {
     const auto stored = storedInSettingsFile(Quillo::Keys::fontSize().name());
     return stored && stored->stringValue() && *stored->stringValue() == "large";
@@ -367,7 +387,7 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
     if (std::string(c.tab) == "Inline") {
       // The Inline pane's last picker, out of the window at the General tab's height, takes a choice.
       clickIn(*shown, content.pointOf(content.find(c.lastControl)));
-      chooseFromOpenMenu(*live, "Return");
+      testsupport::live::chooseFromOpenMenu(*live, "Return");
       EXPECT_TRUE(serveUntil([] {
         const auto stored = storedInSettingsFile(Quillo::Keys::inlineTrigger().name());
         // Kept as the choice's raw value (in its stored form, which may quote it).
@@ -405,7 +425,7 @@ TEST_F(LiveApplication, ASecondaryClickOnAMessageOpensItsMenuAndDeleteRemovesItF
   const auto at = displayPoint(*shown, *row);
   ASSERT_TRUE(testsupport::live::waitUntilOnTopAt(*shown, static_cast<int>(at.x), static_cast<int>(at.y)));
   testsupport::live::rightClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
-  chooseFromOpenMenu(*live, "Delete");
+  testsupport::live::chooseFromOpenMenu(*live, "Delete");
   EXPECT_TRUE(serveUntil([] {
     const auto stored = storedInSettingsFile(Quillo::Keys::mainConversations().name());
     const auto* text = stored ? stored->stringValue() : nullptr;
@@ -677,7 +697,7 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
   // Open, the menu's items are read on the accessibility bus as a screen reader reads them.
   std::shared_ptr<appkit::MenuWindow> menu;
   desktop::x11::GtkWindowPresenter* menuShown = nullptr;
-  ASSERT_NO_FATAL_FAILURE(waitForOpenMenu(*live, menu, menuShown));
+  ASSERT_NO_FATAL_FAILURE(testsupport::live::waitForOpenMenu(*live, menu, menuShown));
   const auto title = menu->title();
   auto items = testsupport::live::fromBus<std::vector<testsupport::live::Read>>(
       [&](desktop::atspi::AtspiBus& bus) { return testsupport::live::windowTree(bus, title); });
@@ -688,7 +708,7 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
         << testsupport::live::describe(*items);
   }
   EXPECT_EQ(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
-  chooseFromOpenMenu(*live, "Roadmap...");
+  testsupport::live::chooseFromOpenMenu(*live, "Roadmap...");
   EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Roadmap"); }));
 }
 
