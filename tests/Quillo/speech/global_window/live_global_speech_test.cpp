@@ -114,10 +114,9 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
         std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
     shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
-    // On the screen with the input focus, and drawn once more, so the window manager has placed it where
-    // the pointer will find it.
-    if (!serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(shown->widget())); }))
-      return "the Global window never had the focus";
+    // Holding the keyboard (the bar takes the keys without becoming the active window), and drawn once
+    // more, so the window manager has placed it where the pointer will find it.
+    if (!serveUntil([&] { return shown->isHoldingKeyboard(); })) return "the Global window never took the keys";
     if (!controller->window()->isKeyWindow()) return "the Global window is not key";
     if (!testsupport::live::drawAgainAndWait(*shown)) return "the Global window is not drawn";
     return "";
