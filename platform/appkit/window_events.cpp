@@ -81,6 +81,15 @@ bool Window::sendEvent(const Event& event) {
       const auto modifiers = event.heldModifiers();
       const bool isCommandKey = modifiers.contains(ModifierFlags::command) || modifiers.contains(ModifierFlags::control);
       if (isCommandKey && performKeyEquivalent(event)) return true;
+      // Ctrl-Tab and Ctrl-Shift-Tab (the desktop's Ctrl is the command modifier) move the focus on from any
+      // view, a text editor that types Tab into its text among them, so that the keyboard can always leave it.
+      const bool isTabKey = event.keyCode() == KeyCode::tab || event.specialKey() == SpecialKey::backTab;
+      const auto moveFocus = [&] {
+        return modifiers.contains(ModifierFlags::shift) || event.specialKey() == SpecialKey::backTab
+                   ? selectPreviousKeyView()
+                   : selectNextKeyView();
+      };
+      if (isTabKey && modifiers.subtracting(ModifierFlags::shift) == ModifierFlags::command) return moveFocus();
       for (auto view = firstResponder(*this); view; view = view->superview()) {
         if (auto* responder = dynamic_cast<Responder*>(view.get()); responder && responder->keyDown(event))
           return true;
@@ -96,13 +105,7 @@ bool Window::sendEvent(const Event& event) {
             *owner);
         return true;
       }
-      const bool isBacktab = event.specialKey() == SpecialKey::backTab;
-      if (event.keyCode() == KeyCode::tab || isBacktab) {
-        if (modifiers.subtracting(ModifierFlags::shift).isEmpty()) {
-          return isBacktab || modifiers.contains(ModifierFlags::shift) ? selectPreviousKeyView()
-                                                                        : selectNextKeyView();
-        }
-      }
+      if (isTabKey && modifiers.subtracting(ModifierFlags::shift).isEmpty()) return moveFocus();
       if (event.keyCode() == KeyCode::escape && modifiers.isEmpty()) return cancelOperation();
       return false;
     }

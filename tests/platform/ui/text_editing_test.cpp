@@ -169,6 +169,24 @@ TEST_F(TextEditingTest, CtrlASelectsAllAndTypingReplacesIt) {
   EXPECT_EQ(*form().name_, "http://127.0.0.1:8080");
 }
 
+TEST_F(TextEditingTest, TabTypesATabInTheEditorAndCtrlTabOrCtrlShiftTabLeavesIt) {
+  host.click(ui::testing::type("TextEditor"));
+  host.typeText("a");
+  host.pressTab();
+  host.typeText("b");
+  EXPECT_EQ(*form().notes_, "a\tb");
+  EXPECT_TRUE(host.hasFocus(ui::testing::type("TextEditor")));
+  // Ctrl-Shift-Tab goes back to the field before the editor, and Ctrl-Tab on from there.
+  host.press(appkit::KeyCode::tab, ctrl | shift, "\t");
+  EXPECT_TRUE(host.hasFocus(textField("Password")));
+  host.press(appkit::KeyCode::tab, ctrl, "\t");
+  EXPECT_TRUE(host.hasFocus(ui::testing::type("TextEditor")));
+  host.press(appkit::KeyCode::tab, ctrl, "\t");
+  EXPECT_FALSE(host.hasFocus(ui::testing::type("TextEditor")));
+  EXPECT_EQ(*form().notes_, "a\tb");
+  EXPECT_EQ(*form().password_, "");
+}
+
 TEST_F(TextEditingTest, TheEditingKeysMoveAndExtendInTheEditor) {
   namespace code = appkit::KeyCode;
   click(editorPoint(0));
