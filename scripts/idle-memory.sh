@@ -27,21 +27,13 @@ if [ -n "${QUILLO_LIVE_SESSION_UNAVAILABLE:-}" ]; then
 fi
 
 # The native chat, as a person who switched to it left it.
-mkdir -p "$XDG_CONFIG_HOME/Quillo"
-cat >"$XDG_CONFIG_HOME/Quillo/com.quillo.Quillo.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
+# shellcheck source=scripts/session-program.sh
+source scripts/session-program.sh
+start_with_settings "$program" "$XDG_STATE_HOME/quillo.log" <<'PLIST'
 	<key>showNative</key>
 	<true/>
-</dict>
-</plist>
 PLIST
-
-"$program" >"$XDG_STATE_HOME/quillo.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
+pid=$program_pid
 sleep "$idle_seconds"
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "idle-memory: Quillo ended before it was measured:" >&2
