@@ -89,6 +89,10 @@ class Application {
     reopenHandler_ = std::move(handler);
   }
 
+  // The action message that shows the application's main window: brought to the front when one is open,
+  // otherwise opened anew (answered by the application's scenes).
+  static constexpr const char* kShowMainWindowAction = "showMainWindow:";
+
   // Sends an action message without a target: the application's own handler for it runs when there is
   // one, otherwise the delegate is asked. Returns whether someone performed it.
   bool sendAction(std::string_view action);

@@ -79,6 +79,7 @@ ApplicationScenes::~ApplicationScenes() {
   if (!isInstalled_) return;
   auto& application = appkit::Application::shared();
   if (answersShowSettings_) application.setActionHandler(kShowSettingsWindowAction, nullptr);
+  application.setActionHandler(appkit::Application::kShowMainWindowAction, nullptr);
   application.setReopenHandler(nullptr);
   for (auto& host : commands_) host->graph->setDidUpdate(nullptr);
   if (appkit::mainMenu() == menu_) appkit::setMainMenu(nullptr);
@@ -99,6 +100,7 @@ void ApplicationScenes::install() {
     application.setActionHandler(kShowSettingsWindowAction, [this] { showSettingsWindow(); });
     answersShowSettings_ = true;
   }
+  application.setActionHandler(appkit::Application::kShowMainWindowAction, [this] { showMainWindow(); });
   application.setReopenHandler([this](bool hasVisibleWindows) {
     if (!hasVisibleWindows) openMainWindow();
   });
@@ -190,7 +192,24 @@ std::shared_ptr<appkit::StyledWindow> ApplicationScenes::openWindow(const Scene&
 std::shared_ptr<appkit::StyledWindow> ApplicationScenes::openMainWindow() {
   const Scene* scene = sceneOfKind(Scene::Kind::windowGroup);
   if (!scene) return nullptr;
-  return openWindow(*scene, applicationName(), kMainWindowContentSize);
+  auto window = openWindow(*scene, applicationName(), kMainWindowContentSize);
+  std::erase_if(mainWindows_, [](const auto& weak) {
+    auto open = weak.lock();
+    return !open || open->isClosed();
+  });
+  mainWindows_.push_back(window);
+  return window;
+}
+
+std::shared_ptr<appkit::StyledWindow> ApplicationScenes::showMainWindow() {
+  appkit::Application::shared().activate(true);
+  for (auto it = mainWindows_.rbegin(); it != mainWindows_.rend(); ++it) {
+    if (auto window = it->lock(); window && !window->isClosed()) {
+      window->makeKeyAndOrderFront();
+      return window;
+    }
+  }
+  return openMainWindow();
 }
 
 std::shared_ptr<appkit::StyledWindow> ApplicationScenes::showSettingsWindow() {

@@ -32,6 +32,9 @@ class ApplicationScenes {
 
   // Opens a new window of the window group (nothing when the application declares none).
   std::shared_ptr<appkit::StyledWindow> openMainWindow();
+  // Brings the window group's newest open window to the front, or opens one when none is open, and
+  // activates the application.
+  std::shared_ptr<appkit::StyledWindow> showMainWindow();
   // Opens the settings window, or brings it to the front when it is open, and activates the application.
   std::shared_ptr<appkit::StyledWindow> showSettingsWindow();
 
@@ -49,6 +52,7 @@ class ApplicationScenes {
   std::vector<std::unique_ptr<CommandsHost>> commands_;
   std::shared_ptr<appkit::Menu> menu_;
   std::weak_ptr<appkit::StyledWindow> settingsWindow_;
+  std::vector<std::weak_ptr<appkit::StyledWindow>> mainWindows_;  // the window group's, newest last
   bool isInstalled_ = false;
   bool answersShowSettings_ = false;
 };

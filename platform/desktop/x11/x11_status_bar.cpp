@@ -195,10 +195,15 @@ std::uint64_t X11StatusBar::addItem(double width, ClickHandler onClick) {
                        foundation::RunLoop::main().async([] { appkit::Application::shared().terminate(); });
                      }),
                      nullptr);
-    // The application's windows come back as when it is started again: its main window when none shows.
+    // The application's main window comes to the front, opened anew when it was closed; an application
+    // without one is reopened as when it is started again.
     GtkWidget* reopen = gtk_menu_item_new_with_label(kReopenEntry);
     g_signal_connect(reopen, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer) {
-                       foundation::RunLoop::main().async([] { appkit::Application::shared().reopen(); });
+                       foundation::RunLoop::main().async([] {
+                         auto& application = appkit::Application::shared();
+                         if (!application.sendAction(appkit::Application::kShowMainWindowAction))
+                           application.reopen();
+                       });
                      }),
                      nullptr);
     gtk_menu_shell_append(GTK_MENU_SHELL(shown->menu), open);

@@ -16,8 +16,8 @@ namespace desktop::x11 {
 // The records (numbers, widths, pictures, tooltips, handlers) are those of a headless status bar spanning
 // the main screen's top; what the desktop shows follows them on the main thread. A click on a tray icon
 // is a click on the item; a StatusNotifier host shows the item's menu on a click instead (a tray icon on a
-// secondary click), whose first entry, "Open", clicks the item, whose second, "Show Main Window", asks the
-// application to reopen (its main window comes back when none shows) and whose last, "Quit", ends the
+// secondary click), whose first entry, "Open", clicks the item, whose second, "Show Main Window", brings the
+// application's main window to the front (opened anew when it was closed) and whose last, "Quit", ends the
 // application. An item's frame is where its tray icon is, or the top right of the main screen when the
 // desktop does not say. A template picture is drawn in the tray's foreground colour; a StatusNotifier host
 // gets it as a symbolic icon, which it draws in the panel's colour.

@@ -118,6 +118,28 @@ TEST_F(Scenes, ReopeningWithoutAVisibleWindowOpensANewMainWindow) {
   EXPECT_TRUE(main->isVisible());
 }
 
+TEST_F(Scenes, ShowingTheMainWindowBringsItForwardOrOpensItAnewWhateverElseShows) {
+  ui::ApplicationScenes scenes(sampleScenes());
+  scenes.install();
+  auto& application = appkit::Application::shared();
+  auto main = windowTitled("Quillo");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(application.sendAction(ui::kShowSettingsWindowAction));
+  EXPECT_TRUE(windowTitled("Quillo Settings")->isKeyWindow());
+  // Open behind the settings window: it comes to the front, and no second one opens.
+  EXPECT_TRUE(application.sendAction(appkit::Application::kShowMainWindowAction));
+  EXPECT_TRUE(main->isKeyWindow());
+  EXPECT_EQ(application.windows().size(), 2u);
+  // Closed while the settings window shows: a new one opens.
+  main->close();
+  EXPECT_TRUE(application.sendAction(appkit::Application::kShowMainWindowAction));
+  auto reopened = windowTitled("Quillo");
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_NE(reopened, main);
+  EXPECT_TRUE(reopened->isVisible());
+  EXPECT_TRUE(reopened->isKeyWindow());
+}
+
 TEST_F(Scenes, CommandGroupsBecomeMenuItemsThatFollowTheirState) {
   ui::ApplicationScenes scenes(sampleScenes());
   scenes.install();
