@@ -62,7 +62,7 @@ std::optional<TriggerField> readTriggerField(const std::string& triggerWord,
       element->value = *read->string();
   }
   if (isAbandoned.load()) return std::nullopt;
-  element->actions = copyActionNames(ref);
+  element->actions = Quillo::copyActionNames(ref);
 
   if (!range || !element->value) {
     say("Unable to fetch text field attributes.");
