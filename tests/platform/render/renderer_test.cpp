@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/appkit/controls.h"
 #include "platform/foundation/bundle.h"
@@ -13,7 +14,9 @@
 #include "platform/ui/material.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/scale_effect.h"
+#include "platform/ui/state.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/transition.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 #include "tests/platform/render/snapshot.h"
@@ -166,6 +169,55 @@ TEST(Renderer, AViewLaidOutAnewIsDrawnWhereItNowIs) {
   auto canvas = render::Renderer().draw(host.window());
   expectNear(rgbaOf(canvas.pixel(10, 35)), {255, 0, 0, 255});
   expectNear(rgbaOf(canvas.pixel(10, 5)), {236, 236, 236, 255});
+}
+
+// A red square that a button takes away with a one-second animation, leaving with its transition.
+class LeavingSquare final : public View {
+ public:
+  explicit LeavingSquare(Transition transition) : transition_(transition) {}
+  AnyView body() const override {
+    auto isShown = isShown_;
+    return VStack(HorizontalAlignment::leading, 0,
+                  Button("Remove",
+                         [isShown] { withAnimation(Animation::linear(1), [&] { isShown.set(false); }); }),
+                  conditional(*isShown_, AnyView(Color(1, 0, 0))
+                                             .frame(40, 40)
+                                             .accessibilityIdentifier("square")
+                                             .transition(transition_)))
+        .frame(200, 100, Alignment::topLeading());
+  }
+  bool operator==(const LeavingSquare& other) const { return transition_ == other.transition_; }
+
+ private:
+  Transition transition_;
+  State<bool> isShown_{true};
+};
+
+TEST(Renderer, AViewTakenAwayWithAnAnimationIsSeenGoingOut) {
+  const Rgba red{255, 0, 0, 255}, halfRed{246, 118, 118, 255}, background{236, 236, 236, 255};
+  struct Case {
+    std::string name;
+    Transition transition;
+    double x;  // across the square, as a fraction of its width
+    Rgba halfway;
+  };
+  const Case cases[] = {
+      {"fading", Transition::opacity(), 0.5, halfRed},
+      {"moving out at the trailing edge: its place", Transition::move(Edges::trailing), 0.25, background},
+      {"moving out at the trailing edge: beyond it", Transition::move(Edges::trailing), 1.25, red},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHost host(LeavingSquare(c.transition), {200, 100}, std::make_shared<render::PangoTextMeasurer>());
+    host.desktop().setMotionSettings({.animates = true});
+    const Rect square = host.frame(host.find(ui::testing::identifier("square")));
+    const int x = static_cast<int>(square.minX() + c.x * square.width()), y = static_cast<int>(square.midY());
+    host.tap(host.find(ui::testing::button("Remove")));
+    host.advance(0.5);
+    expectNear(rgbaOf(render::Renderer().draw(host.window()).pixel(x, y)), c.halfway);
+    host.advance(0.5);
+    expectNear(rgbaOf(render::Renderer().draw(host.window()).pixel(x, y)), background);
+  }
 }
 
 TEST(Renderer, AScrollViewDrawsTheContentScrolledIntoSightFarFromItsStart) {
