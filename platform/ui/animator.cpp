@@ -75,6 +75,11 @@ void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, con
   start(entrances_, node, from, DrawingEffect{}, animation);
 }
 
+void Animator::animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
+                             const Animation& animation) {
+  start(entrances_, node, from, to, animation);
+}
+
 void Animator::animateExit(std::shared_ptr<const detail::Node> node, const detail::Node& parent,
                            DrawingEffect to, std::unordered_map<const detail::Node*, Rect> frames,
                            const Animation& animation) {

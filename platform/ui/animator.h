@@ -55,6 +55,10 @@ class Animator {
                     const Animation& animation);
   void animateValue(const detail::Node& node, double from, double to, const Animation& animation);
   void animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation);
+  // Draws a view that stays in the tree with an effect passing from `from` to `to` (a window's content going
+  // out), until the animation ends.
+  void animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
+                     const Animation& animation);
   // Keeps a view that left `parent` drawn, each view of its subtree at the frame in `frames`, while it
   // goes out to `to`.
   void animateExit(std::shared_ptr<const detail::Node> node, const detail::Node& parent, DrawingEffect to,

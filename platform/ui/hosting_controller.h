@@ -42,6 +42,11 @@ class HostingController final : public appkit::ViewController {
   // The tree's ideal size (the size it takes when offered no particular size), while the sizing options
   // include preferredContentSize; nothing otherwise.
   std::optional<foundation::Size> preferredContentSize() override;
+  // The tree is seen coming in and going out (see HostingView::animateAppearance).
+  void animateAppearance() override { hostingView_->animateAppearance(); }
+  void animateDisappearance(std::function<void()> done) override {
+    hostingView_->animateDisappearance(std::move(done));
+  }
   // The tree's ideal size, whatever the options.
   Size idealSize() const;
 

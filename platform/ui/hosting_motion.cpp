@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/timer.h"
+#include "platform/ui/animation_timing.h"
 #include "platform/ui/hosted_platform_view.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/modifiers.h"
@@ -189,6 +191,40 @@ void HostingView::startMotion() {
       animator_.animateValue(*node, animator_.presentedValue(*node).value_or(*from), *to, *animation);
     }
   }
+}
+
+namespace {
+
+// How a tree comes in as its window is shown and goes out as it is hidden.
+const Animation kAppearance = Animation::easeOut(0.2);
+const DrawingEffect kOutOfSight{.opacity = 0, .scale = 0.9};
+
+}  // namespace
+
+void HostingView::animateAppearance() {
+  if (disappearance_) {
+    disappearance_->invalidate();
+    disappearance_.reset();
+  }
+  if (!Animator::isMotionAllowed()) return;
+  const auto drawn = animator_.presentedEffect(*graph_->root()).value_or(kOutOfSight);
+  animator_.animateEntrance(*graph_->root(), drawn, kAppearance);
+}
+
+void HostingView::animateDisappearance(std::function<void()> done) {
+  if (disappearance_) disappearance_->invalidate();
+  disappearance_.reset();
+  if (!Animator::isMotionAllowed()) {
+    done();
+    return;
+  }
+  const auto drawn = animator_.presentedEffect(*graph_->root()).value_or(DrawingEffect{});
+  animator_.animateEffect(*graph_->root(), drawn, kOutOfSight, kAppearance);
+  disappearance_ = foundation::Timer::scheduled(foundation::durationFromSeconds(curveDuration(kAppearance)),
+                                                false, [this, done = std::move(done)](foundation::Timer&) {
+                                                  disappearance_.reset();
+                                                  done();
+                                                });
 }
 
 void HostingView::followMotion() {
