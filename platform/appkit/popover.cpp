@@ -67,9 +67,12 @@ void Popover::show(foundation::Rect positioningRect, const View& positioningView
     window_ = std::make_shared<PopoverWindow>(weak_from_this());
     window_->setContentViewController(contentViewController_);
   }
+  // A popover shown again while it was going out comes back in.
+  const bool comesIn = !window_->isVisible() || !isShown_;
   isShown_ = true;
   window_->setFrame(foundation::Rect(origin, size));
   window_->makeKeyAndOrderFront();
+  if (animates_ && comesIn) contentViewController_->animateAppearance();
 }
 
 void Popover::performClose() { close(); }
@@ -77,7 +80,17 @@ void Popover::performClose() { close(); }
 void Popover::close() {
   if (!isShown_) return;
   isShown_ = false;
-  if (window_) window_->orderOut();
+  if (!window_) return;
+  // Shown again while it went out, it stays.
+  auto hide = [popover = weak_from_this(), window = window_] {
+    auto self = popover.lock();
+    if (!self || !self->isShown_) window->orderOut();
+  };
+  if (animates_ && contentViewController_) {
+    contentViewController_->animateDisappearance(std::move(hide));
+  } else {
+    hide();
+  }
 }
 
 }  // namespace appkit

@@ -54,10 +54,11 @@ class Popover : public std::enable_shared_from_this<Popover> {
   bool isShown() const { return isShown_; }
   // Shows the content next to `positioningRect` (in the coordinates of `positioningView`, which must be
   // in a window): on the preferred side, centred along it, at the content's size; the popover's window
-  // comes to the front and takes keyboard focus. Showing a shown popover moves it. Nothing happens
-  // without content or when the view is in no window.
+  // comes to the front and takes keyboard focus, its content seen coming in when the popover animates.
+  // Showing a shown popover moves it. Nothing happens without content or when the view is in no window.
   void show(foundation::Rect positioningRect, const View& positioningView, RectEdge preferredEdge);
-  // Closes the popover (with its animation, when it animates); nothing happens when it is not shown.
+  // Closes the popover: when it animates, its content is seen going out before its window goes. Nothing
+  // happens when it is not shown.
   void performClose();
   void close();
 

@@ -1,6 +1,7 @@
 // View controllers: a view with the controller that manages it, and a tree of child controllers.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // The size the controller's view asks for when it is presented (in a popover, a window): nothing
   // when it leaves that to the presenter.
   virtual std::optional<foundation::Size> preferredContentSize() { return std::nullopt; }
+
+  // Told by a presenter that animates (a popover) as it shows the view and as it takes it away: the view
+  // is seen coming in, or going out before `done` is called and the presenter hides it. Controllers
+  // whose views do not animate show them at once and call `done` at once.
+  virtual void animateAppearance() {}
+  virtual void animateDisappearance(std::function<void()> done) { done(); }
 
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }

@@ -256,16 +256,19 @@ class Painter {
   }
 
   void drawNode(const Node& node, Walk& walk) {
-    if (auto effect = walk.hosting->animator().presentedEffect(node)) {
-      drawEntering(node, *effect, walk);
-      return;
+    const auto& animator = walk.hosting->animator();
+    if (auto effect = animator.presentedEffect(node)) {
+      drawInTransition(node, *effect, walk);
+    } else {
+      drawNodeItself(node, walk);
     }
-    drawNodeItself(node, walk);
+    // Views that left it are drawn over it while they go.
+    animator.forEachLeaving(node, [&](const Node& leaving) { drawNode(leaving, walk); });
   }
 
-  // A view entering with its transition: moved, scaled about its centre and faded as the transition is
-  // at this moment.
-  void drawEntering(const Node& node, const ui::DrawingEffect& effect, Walk& walk) {
+  // A view entering or leaving with its transition: moved, scaled about its centre and faded as the
+  // transition is at this moment.
+  void drawInTransition(const Node& node, const ui::DrawingEffect& effect, Walk& walk) {
     if (!(effect.opacity > 0) || !(effect.scale > 0)) return;
     cairo_t* cr = walk.cr;
     cairo_save(cr);

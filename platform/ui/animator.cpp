@@ -28,6 +28,11 @@ DrawingEffect interpolated(const DrawingEffect& from, const DrawingEffect& to, d
           interpolated(from.opacity, to.opacity, fraction), interpolated(from.scale, to.scale, fraction)};
 }
 
+// Whether an animation started at `start` has finished by `now`.
+bool hasFinished(const Animation& animation, foundation::TimePoint start, foundation::TimePoint now) {
+  return sampleAnimation(animation, foundation::secondsOf(now - start)).isFinished;
+}
+
 desktop::MotionSettings desktopMotion() {
   auto* desktop = desktop::Desktop::current();
   if (desktop == nullptr) return {.animates = false};
@@ -49,6 +54,10 @@ void Animator::start(Tracks<Value>& tracks, const detail::Node& node, Value from
                      const Animation& animation) {
   tracks.insert_or_assign(&node, Track<Value>{node.weak_from_this(), std::move(from), std::move(to),
                                               animation, foundation::currentClock()->now()});
+  run();
+}
+
+void Animator::run() {
   if (timer_ && timer_->isValid()) return;
   const auto settings = desktopMotion();
   timer_ = foundation::Timer::scheduled(settings.frameInterval, true, [this](foundation::Timer&) { tick(); });
@@ -66,6 +75,19 @@ void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, con
   start(entrances_, node, from, DrawingEffect{}, animation);
 }
 
+void Animator::animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
+                             const Animation& animation) {
+  start(entrances_, node, from, to, animation);
+}
+
+void Animator::animateExit(std::shared_ptr<const detail::Node> node, const detail::Node& parent,
+                           DrawingEffect to, std::unordered_map<const detail::Node*, Rect> frames,
+                           const Animation& animation) {
+  Track<DrawingEffect> effect{node, DrawingEffect{}, to, animation, foundation::currentClock()->now()};
+  exits_.push_back({std::move(node), parent.weak_from_this(), std::move(frames), std::move(effect)});
+  run();
+}
+
 template <class Value>
 std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const detail::Node& node) const {
   if (tracks.empty()) return std::nullopt;
@@ -80,7 +102,14 @@ std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const deta
 }
 
 std::optional<Rect> Animator::presentedFrame(const detail::Node& node) const {
-  return presented(frames_, node);
+  if (auto moving = presented(frames_, node)) return moving;
+  if (exits_.empty()) return std::nullopt;
+  const auto now = foundation::currentClock()->now();
+  for (const auto& exit : exits_) {
+    if (hasFinished(exit.effect.animation, exit.effect.start, now)) continue;
+    if (auto found = exit.frames.find(&node); found != exit.frames.end()) return found->second;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> Animator::presentedValue(const detail::Node& node) const {
@@ -88,7 +117,26 @@ std::optional<double> Animator::presentedValue(const detail::Node& node) const {
 }
 
 std::optional<DrawingEffect> Animator::presentedEffect(const detail::Node& node) const {
-  return presented(entrances_, node);
+  if (auto entering = presented(entrances_, node)) return entering;
+  for (const auto& exit : exits_) {
+    if (exit.node.get() != &node) continue;
+    const auto& track = exit.effect;
+    const auto sample = sampleAnimation(
+        track.animation, foundation::secondsOf(foundation::currentClock()->now() - track.start));
+    if (sample.isFinished) return std::nullopt;  // gone
+    return interpolated(track.from, track.to, sample.fraction);
+  }
+  return std::nullopt;
+}
+
+void Animator::forEachLeaving(const detail::Node& parent,
+                              const std::function<void(const detail::Node&)>& visit) const {
+  if (exits_.empty()) return;
+  const auto now = foundation::currentClock()->now();
+  for (const auto& exit : exits_) {
+    if (exit.parent.lock().get() == &parent && !hasFinished(exit.effect.animation, exit.effect.start, now))
+      visit(*exit.node);
+  }
 }
 
 void Animator::forEachMovingFrame(const std::function<void(const detail::Node&)>& visit) const {
@@ -102,11 +150,13 @@ bool Animator::isAnimating() const {
   const auto now = foundation::currentClock()->now();
   auto isMoving = [now](const auto& tracks) {
     return std::any_of(tracks.begin(), tracks.end(), [now](const auto& entry) {
-      return !sampleAnimation(entry.second.animation, foundation::secondsOf(now - entry.second.start))
-                  .isFinished;
+      return !hasFinished(entry.second.animation, entry.second.start, now);
     });
   };
-  return isMoving(frames_) || isMoving(values_) || isMoving(entrances_);
+  return isMoving(frames_) || isMoving(values_) || isMoving(entrances_) ||
+         std::any_of(exits_.begin(), exits_.end(), [now](const Exit& exit) {
+           return !hasFinished(exit.effect.animation, exit.effect.start, now);
+         });
 }
 
 void Animator::prune(foundation::TimePoint now) {
@@ -115,12 +165,16 @@ void Animator::prune(foundation::TimePoint now) {
       const auto& [key, track] = entry;
       auto node = track.node.lock();
       return !node || node.get() != key || !node->isAttached() ||
-             sampleAnimation(track.animation, foundation::secondsOf(now - track.start)).isFinished;
+             hasFinished(track.animation, track.start, now);
     });
   };
   pruneTracks(frames_);
   pruneTracks(values_);
   pruneTracks(entrances_);
+  std::erase_if(exits_, [now](const Exit& exit) {
+    auto parent = exit.parent.lock();
+    return !parent || !parent->isAttached() || hasFinished(exit.effect.animation, exit.effect.start, now);
+  });
 }
 
 void Animator::tick() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/geometry.h"
@@ -21,8 +22,8 @@ namespace detail {
 class Node;
 }  // namespace detail
 
-// How a view entering the tree is drawn apart from its frame: moved, faded and scaled about its centre.
-// An entrance runs from its transition's effect to the identity.
+// How a view entering or leaving the tree is drawn apart from its frame: moved, faded and scaled about its
+// centre. An entrance runs from its transition's effect to the identity, an exit from the identity to it.
 struct DrawingEffect {
   double dx = 0, dy = 0;
   double opacity = 1;
@@ -35,7 +36,9 @@ struct DrawingEffect {
 // the moment the animation was started. While anything moves, a timer on the main run loop fires once per
 // frame of the display and `frameDrawn` is told, until everything has settled: the live desktop draws its
 // windows after every turn of the main loop, and a manual clock gives a test each frame it advances to.
-// Views that leave the tree end their animations. Main thread only.
+// Views that leave the tree end their animations; one that leaves inside an animated change is kept, with
+// the frames its subtree was drawn at, and drawn over the view it left while it goes out with its
+// transition. Being out of the tree, it takes no clicks and no query finds it. Main thread only.
 class Animator {
  public:
   explicit Animator(std::function<void()> frameDrawn);
@@ -52,6 +55,15 @@ class Animator {
                     const Animation& animation);
   void animateValue(const detail::Node& node, double from, double to, const Animation& animation);
   void animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation);
+  // Draws a view that stays in the tree with an effect passing from `from` to `to` (a window's content going
+  // out), until the animation ends.
+  void animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
+                     const Animation& animation);
+  // Keeps a view that left `parent` drawn, each view of its subtree at the frame in `frames`, while it
+  // goes out to `to`.
+  void animateExit(std::shared_ptr<const detail::Node> node, const detail::Node& parent, DrawingEffect to,
+                   std::unordered_map<const detail::Node*, foundation::Rect> frames,
+                   const Animation& animation);
 
   // Whether anything is still moving.
   bool isAnimating() const;
@@ -60,6 +72,9 @@ class Animator {
   std::optional<foundation::Rect> presentedFrame(const detail::Node& node) const;
   std::optional<double> presentedValue(const detail::Node& node) const;
   std::optional<DrawingEffect> presentedEffect(const detail::Node& node) const;
+  // Calls `visit` with each view still drawn on its way out of `parent`.
+  void forEachLeaving(const detail::Node& parent,
+                      const std::function<void(const detail::Node&)>& visit) const;
   // Calls `visit` with each view whose frame is moving.
   void forEachMovingFrame(const std::function<void(const detail::Node&)>& visit) const;
 
@@ -73,6 +88,12 @@ class Animator {
   };
   template <class Value>
   using Tracks = std::unordered_map<const detail::Node*, Track<Value>>;
+  struct Exit {
+    std::shared_ptr<const detail::Node> node;
+    std::weak_ptr<const detail::Node> parent;
+    std::unordered_map<const detail::Node*, foundation::Rect> frames;
+    Track<DrawingEffect> effect;
+  };
 
   template <class Value>
   void start(Tracks<Value>& tracks, const detail::Node& node, Value from, Value to,
@@ -83,12 +104,17 @@ class Animator {
   void tick();
   // Drops the animations that settled by `now` or whose views left.
   void prune(foundation::TimePoint now);
-  bool hasTracks() const { return !frames_.empty() || !values_.empty() || !entrances_.empty(); }
+  bool hasTracks() const {
+    return !frames_.empty() || !values_.empty() || !entrances_.empty() || !exits_.empty();
+  }
+  // Starts the frame timer unless it runs.
+  void run();
 
   std::function<void()> frameDrawn_;
   Tracks<foundation::Rect> frames_;
   Tracks<double> values_;
   Tracks<DrawingEffect> entrances_;
+  std::vector<Exit> exits_;
   std::shared_ptr<foundation::Timer> timer_;
 };
 

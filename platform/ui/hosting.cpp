@@ -11,6 +11,7 @@
 #include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/timer.h"
 #include "platform/ui/context_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/gradient.h"
@@ -325,6 +326,7 @@ Rect HostingView::safeAreaRect() const {
 }
 
 HostingView::~HostingView() {
+  if (disappearance_) disappearance_->invalidate();
   graph_->setDidUpdate(nullptr);
   graph_->setLayout(nullptr);
 }

@@ -180,6 +180,11 @@ class HostingView : public appkit::View, public appkit::Responder {
   std::optional<Rect> presentedFrame(const detail::Node& node) const;
   // The animations running in the tree.
   const Animator& animator() const { return animator_; }
+  // The whole tree seen coming in as its window is shown, and going out before it is hidden: faded and
+  // scaled about its centre. `done` is called once it is out; both happen at once where motion is not
+  // allowed.
+  void animateAppearance();
+  void animateDisappearance(std::function<void()> done);
   // The platform view that realises a view, and the host view around it, if it has them.
   std::shared_ptr<appkit::View> platformView(const detail::Node& node) const;
   std::shared_ptr<appkit::View> host(const detail::Node& node) const;
@@ -284,6 +289,7 @@ class HostingView : public appkit::View, public appkit::Responder {
   // The platform views moved away from their laid-out frames to follow a moving view.
   std::vector<std::weak_ptr<const detail::Node>> displaced_;
   Animator animator_{[this] { followMotion(); }};
+  std::shared_ptr<foundation::Timer> disappearance_;  // ends the tree's way out, while it goes
 };
 
 }  // namespace ui

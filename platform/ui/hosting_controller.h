@@ -44,6 +44,11 @@ class HostingController final : public appkit::ViewController {
   // view then follows it: whenever the tree's ideal size changes (another tab chosen, a section shown), the
   // window's content takes that size, its top-left corner staying where it is.
   std::optional<foundation::Size> preferredContentSize() override;
+  // The tree is seen coming in and going out (see HostingView::animateAppearance).
+  void animateAppearance() override { hostingView_->animateAppearance(); }
+  void animateDisappearance(std::function<void()> done) override {
+    hostingView_->animateDisappearance(std::move(done));
+  }
   // The tree's ideal size, whatever the options.
   Size idealSize() const;
 

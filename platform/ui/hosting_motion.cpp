@@ -1,9 +1,12 @@
-// Hosting: animated changes. Before an animated update is laid out, the frames drawn in the parts of the
-// tree it animates are noted; once it is shown, each view drawn elsewhere moves there, each modifier value
-// that can move moves, and each view that came enters with its transition.
+// Hosting: animated changes. Before an animated update is laid out, the views drawn in the parts of the
+// tree it animates are noted with their frames; once it is shown, each view drawn elsewhere moves there,
+// each modifier value that can move moves, each view that came enters with its transition and each view
+// that left goes out with it.
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/timer.h"
+#include "platform/ui/animation_timing.h"
 #include "platform/ui/hosted_platform_view.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/modifiers.h"
@@ -53,9 +56,11 @@ std::optional<Transition> transitionOf(const Node& node) {
   return std::nullopt;
 }
 
-// Where a view entering with `transition` starts from, given the frame it comes to. Views without a
-// transition fade in.
-std::optional<DrawingEffect> entranceEffect(const std::optional<Transition>& transition, const Rect& frame) {
+// Where a view entering with `transition` starts from, or where one leaving with it goes, given its frame.
+// Views without a transition fade in and out; a slide comes in from the leading edge and goes out at the
+// trailing one.
+std::optional<DrawingEffect> transitionEffect(const std::optional<Transition>& transition, const Rect& frame,
+                                              bool isLeaving) {
   DrawingEffect effect;
   const auto kind = transition ? transition->kind : Transition::Kind::opacity;
   switch (kind) {
@@ -68,7 +73,7 @@ std::optional<DrawingEffect> entranceEffect(const std::optional<Transition>& tra
       effect.scale = 0;
       break;
     case Transition::Kind::slide:
-      effect.dx = -frame.width();
+      effect.dx = isLeaving ? frame.width() : -frame.width();
       break;
     case Transition::Kind::move: {
       const auto edge = static_cast<std::uint8_t>(transition->edge);
@@ -150,9 +155,31 @@ void HostingView::startMotion() {
       if (!aroundBefore || !aroundBefore->frame) return;
       auto animation = animationFor(node);
       if (!animation) return;
-      if (auto effect = entranceEffect(transitionOf(node), *to))
+      if (auto effect = transitionEffect(transitionOf(node), *to, false))
         animator_.animateEntrance(node, *effect, *animation);
     });
+  }
+  // A view that left a view still shown goes out, the views inside it with it, each at the frame it was
+  // drawn at.
+  for (const auto& removed : motion.removed) {
+    auto parent = removed.parent.lock();
+    if (!parent || !parent->isAttached()) continue;
+    auto animation = animationFor(*parent);
+    if (!animation) continue;
+    std::unordered_map<const Node*, Rect> frames;
+    // Views that only gather others have no frame; the outermost view inside with one decides.
+    std::optional<Rect> outermost;
+    visitSubtree(*removed.node, [&](const Node& node) {
+      auto drawn = animator_.presentedFrame(node);
+      if (!drawn) drawn = pass_.lastFrame(node);
+      if (!drawn) return;
+      frames.emplace(&node, *drawn);
+      if (!outermost) outermost = drawn;
+    });
+    if (!outermost) continue;
+    auto effect = transitionEffect(transitionOf(*removed.node), *outermost, true);
+    if (!effect) continue;
+    animator_.animateExit(removed.node, *parent, *effect, std::move(frames), *animation);
   }
   for (const auto& replaced : motion.replacedModifiers) {
     auto node = replaced.node.lock();
@@ -164,6 +191,40 @@ void HostingView::startMotion() {
       animator_.animateValue(*node, animator_.presentedValue(*node).value_or(*from), *to, *animation);
     }
   }
+}
+
+namespace {
+
+// How a tree comes in as its window is shown and goes out as it is hidden.
+const Animation kAppearance = Animation::easeOut(0.2);
+const DrawingEffect kOutOfSight{.opacity = 0, .scale = 0.9};
+
+}  // namespace
+
+void HostingView::animateAppearance() {
+  if (disappearance_) {
+    disappearance_->invalidate();
+    disappearance_.reset();
+  }
+  if (!Animator::isMotionAllowed()) return;
+  const auto drawn = animator_.presentedEffect(*graph_->root()).value_or(kOutOfSight);
+  animator_.animateEntrance(*graph_->root(), drawn, kAppearance);
+}
+
+void HostingView::animateDisappearance(std::function<void()> done) {
+  if (disappearance_) disappearance_->invalidate();
+  disappearance_.reset();
+  if (!Animator::isMotionAllowed()) {
+    done();
+    return;
+  }
+  const auto drawn = animator_.presentedEffect(*graph_->root()).value_or(DrawingEffect{});
+  animator_.animateEffect(*graph_->root(), drawn, kOutOfSight, kAppearance);
+  disappearance_ = foundation::Timer::scheduled(foundation::durationFromSeconds(curveDuration(kAppearance)),
+                                                false, [this, done = std::move(done)](foundation::Timer&) {
+                                                  disappearance_.reset();
+                                                  done();
+                                                });
 }
 
 void HostingView::followMotion() {

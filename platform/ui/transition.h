@@ -1,5 +1,6 @@
-// Transitions: how a view enters the tree when a change is animated (moved in from an edge, faded or
-// scaled in; views without one fade in). Views leaving the tree go at once.
+// Transitions: how a view enters and leaves the tree when a change is animated (moved in from an edge and
+// out to it, faded or scaled in and out; views without one fade in and out). Outside animated changes
+// views come and go at once.
 #pragma once
 
 #include <string>

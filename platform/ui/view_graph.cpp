@@ -602,6 +602,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
   bool isRearranged = matched.size() != old.size();
   for (std::size_t j = 0; j < old.size(); ++j) {
     if (!isReused[j]) {
+      motion_.removed.push_back({old[j], node.weak_from_this()});
       remove(*old[j]);
       isRearranged = true;
     }

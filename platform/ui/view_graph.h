@@ -207,6 +207,12 @@ struct UpdateMotion {
     SpecPointer previous;
   };
   std::vector<Replaced> replacedModifiers;
+  // Views that left the tree, each with the view it left, held until the host has seen the update.
+  struct Removed {
+    std::shared_ptr<const Node> node;
+    std::weak_ptr<const Node> parent;
+  };
+  std::vector<Removed> removed;
 
   bool isAnimated() const { return transaction || !scopes.empty(); }
 };

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/label.h"
+#include "platform/appkit/popover.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
 #include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting_controller.h"
 #include "platform/ui/material.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/scale_effect.h"
+#include "platform/ui/state.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/transition.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 #include "tests/platform/render/snapshot.h"
@@ -192,6 +197,111 @@ TEST(Renderer, AViewLaidOutAnewIsDrawnWhereItNowIs) {
   auto canvas = render::Renderer().draw(host.window());
   expectNear(rgbaOf(canvas.pixel(10, 35)), {255, 0, 0, 255});
   expectNear(rgbaOf(canvas.pixel(10, 5)), {236, 236, 236, 255});
+}
+
+// A red square that a button takes away with a one-second animation, leaving with its transition.
+class LeavingSquare final : public View {
+ public:
+  explicit LeavingSquare(Transition transition) : transition_(transition) {}
+  AnyView body() const override {
+    auto isShown = isShown_;
+    return VStack(HorizontalAlignment::leading, 0,
+                  Button("Remove",
+                         [isShown] { withAnimation(Animation::linear(1), [&] { isShown.set(false); }); }),
+                  conditional(*isShown_, AnyView(Color(1, 0, 0))
+                                             .frame(40, 40)
+                                             .accessibilityIdentifier("square")
+                                             .transition(transition_)))
+        .frame(200, 100, Alignment::topLeading());
+  }
+  bool operator==(const LeavingSquare& other) const { return transition_ == other.transition_; }
+
+ private:
+  Transition transition_;
+  State<bool> isShown_{true};
+};
+
+TEST(Renderer, AViewTakenAwayWithAnAnimationIsSeenGoingOut) {
+  const Rgba red{255, 0, 0, 255}, halfRed{246, 118, 118, 255}, background{236, 236, 236, 255};
+  struct Case {
+    std::string name;
+    Transition transition;
+    double x;  // across the square, as a fraction of its width
+    Rgba halfway;
+  };
+  const Case cases[] = {
+      {"fading", Transition::opacity(), 0.5, halfRed},
+      {"moving out at the trailing edge: its place", Transition::move(Edges::trailing), 0.25, background},
+      {"moving out at the trailing edge: beyond it", Transition::move(Edges::trailing), 1.25, red},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHost host(LeavingSquare(c.transition), {200, 100}, std::make_shared<render::PangoTextMeasurer>());
+    host.desktop().setMotionSettings({.animates = true});
+    const Rect square = host.frame(host.find(ui::testing::identifier("square")));
+    const int x = static_cast<int>(square.minX() + c.x * square.width()), y = static_cast<int>(square.midY());
+    host.tap(host.find(ui::testing::button("Remove")));
+    host.advance(0.5);
+    expectNear(rgbaOf(render::Renderer().draw(host.window()).pixel(x, y)), c.halfway);
+    host.advance(0.5);
+    expectNear(rgbaOf(render::Renderer().draw(host.window()).pixel(x, y)), background);
+  }
+}
+
+// A popover showing a red panel, opened from a window.
+struct RedPopover {
+  explicit RedPopover(bool animates) {
+    host.desktop().setMotionSettings({.animates = true});
+    popover->setContentSize({100, 60});
+    popover->setAnimates(animates);
+    popover->setContentViewController(HostingController::make(AnyView(Color(1, 0, 0))));
+  }
+  void open() { popover->show(Rect(100, 0, 20, 20), host.hostingView(), appkit::RectEdge::minY); }
+  // A pixel of the popover's window: at its centre, or near a corner.
+  Rgba centre() const { return rgbaOf(render::Renderer().draw(*popover->window()).pixel(50, 30)); }
+  Rgba corner() const { return rgbaOf(render::Renderer().draw(*popover->window()).pixel(1, 1)); }
+
+  WindowHost host{AnyView(EmptyView()), Size{300, 200}, std::make_shared<render::PangoTextMeasurer>()};
+  std::shared_ptr<appkit::Popover> popover = appkit::Popover::make();
+};
+
+TEST(Renderer, APopoverThatAnimatesIsSeenComingInAndGoingOut) {
+  const Rgba red{255, 0, 0, 255};
+  RedPopover shown(true);
+  shown.open();
+  // Fading in, grown from a little smaller: the corner still shows the window, the centre a paler red.
+  const Rgba corner = shown.corner();
+  EXPECT_GT(corner.green, 200);
+  EXPECT_GT(shown.centre().green, 150);
+  shown.host.advance(0.1);
+  EXPECT_GT(shown.centre().green, 5);
+  EXPECT_LT(shown.centre().green, 150);
+  shown.host.advance(0.2);
+  expectNear(shown.centre(), red);
+  expectNear(shown.corner(), red);
+  // Going out: still on screen, paler, then gone.
+  shown.popover->performClose();
+  EXPECT_TRUE(shown.popover->window()->isVisible());
+  shown.host.advance(0.1);
+  EXPECT_TRUE(shown.popover->window()->isVisible());
+  EXPECT_GT(shown.centre().green, 5);
+  expectNear(shown.corner(), corner);
+  shown.host.advance(0.2);
+  EXPECT_FALSE(shown.popover->window()->isVisible());
+}
+
+TEST(Renderer, APopoverComesAndGoesAtOnceWithoutAnimationOrWithReducedMotion) {
+  const Rgba red{255, 0, 0, 255};
+  for (const bool reducedMotion : {false, true}) {
+    SCOPED_TRACE(reducedMotion ? "reduced motion" : "a popover that does not animate");
+    RedPopover shown(reducedMotion);
+    if (reducedMotion) shown.host.desktop().setMotionSettings({.animates = false});
+    shown.open();
+    expectNear(shown.centre(), red);
+    expectNear(shown.corner(), red);
+    shown.popover->performClose();
+    EXPECT_FALSE(shown.popover->window()->isVisible());
+  }
 }
 
 TEST(Renderer, AScrollViewDrawsTheContentScrolledIntoSightFarFromItsStart) {

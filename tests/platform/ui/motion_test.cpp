@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/animation_timing.h"
 #include "platform/ui/inspector.h"
@@ -289,6 +290,107 @@ TEST(Motion, ViewsThatComeEnterWithTheirTransition) {
   host.advance(0.5);
   EXPECT_FALSE(effectOf("Panel"));
   EXPECT_FALSE(effectOf("Label"));
+}
+
+// A box that a button takes away with an animation, leaving with the transition given (or the default
+// one), over a button beneath it.
+class Shelf final : public View {
+ public:
+  explicit Shelf(std::optional<Transition> transition) : transition_(transition) {}
+  AnyView body() const override {
+    auto isShown = isShown_;
+    auto pressesBeneath = pressesBeneath_;
+    AnyView box = Button("Box", [] {}).frame(60, 30);
+    if (transition_) box = box.transition(*transition_);
+    return VStack(Button("Remove",
+                         [isShown] { withAnimation(Animation::linear(1), [&] { isShown.set(false); }); }),
+                  ZStack(Button("Beneath", [pressesBeneath] { pressesBeneath.set(*pressesBeneath + 1); })
+                             .frame(60, 30),
+                         conditional(*isShown_, box)),
+                  Text::verbatim("Beneath pressed " + std::to_string(*pressesBeneath_)))
+        .frame(400, 200, Alignment::topLeading());
+  }
+  bool operator==(const Shelf& other) const { return transition_ == other.transition_; }
+
+ private:
+  std::optional<Transition> transition_;
+  State<bool> isShown_{true};
+  State<int> pressesBeneath_{0};
+};
+
+// A view and the views around it, held while they are taken away.
+std::vector<ViewRef> withAncestors(ViewRef view) {
+  std::vector<ViewRef> chain{view};
+  while (auto parent = chain.back().parent()) chain.push_back(*parent);
+  return chain;
+}
+
+// The effect a view is drawn with on its way out: that of the view around it that goes.
+std::optional<DrawingEffect> effectAround(const Animator& animator, const std::vector<ViewRef>& chain) {
+  for (const auto& view : chain) {
+    if (auto effect = animator.presentedEffect(view.node())) return effect;
+  }
+  return std::nullopt;
+}
+
+TEST(Motion, ViewsThatLeaveGoOutWithTheirTransition) {
+  struct Case {
+    std::string name;
+    std::optional<Transition> transition;
+    DrawingEffect halfway;
+  };
+  const Case cases[] = {
+      {"default", std::nullopt, {.opacity = 0.5}},
+      {"opacity", Transition::opacity(), {.opacity = 0.5}},
+      {"move to the bottom", Transition::move(Edges::bottom), {.dy = 15}},
+      {"move to the leading edge", Transition::move(Edges::leading), {.dx = -30}},
+      {"slide, out at the trailing edge", Transition::slide(), {.dx = 30}},
+      {"scale", Transition::scale(), {.scale = 0.5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimatingHost host{Shelf(c.transition)};
+    const auto box = host.find(ui::testing::button("Box"));
+    const auto chain = withAncestors(box);
+    const auto& animator = host.hostingView().animator();
+    const Rect frame = *host.hostingView().presentedFrame(box.node());
+    host.tap(host.find(ui::testing::button("Remove")));
+    // Out of the tree at once, yet drawn where it was, at the start of its way out.
+    EXPECT_FALSE(host.exists(ui::testing::button("Box")));
+    ASSERT_TRUE(effectAround(animator, chain));
+    EXPECT_EQ(*effectAround(animator, chain), DrawingEffect{});
+    EXPECT_EQ(host.hostingView().presentedFrame(box.node()), frame);
+    host.advance(0.5);
+    const auto halfway = effectAround(animator, chain);
+    ASSERT_TRUE(halfway);
+    EXPECT_NEAR(halfway->dx, c.halfway.dx, 1e-6);
+    EXPECT_NEAR(halfway->dy, c.halfway.dy, 1e-6);
+    EXPECT_NEAR(halfway->opacity, c.halfway.opacity, 1e-6);
+    EXPECT_NEAR(halfway->scale, c.halfway.scale, 1e-6);
+    host.advance(0.5);
+    EXPECT_FALSE(effectAround(animator, chain));
+    EXPECT_FALSE(animator.isAnimating());
+  }
+}
+
+TEST(Motion, AViewOnItsWayOutTakesNoClicks) {
+  AnimatingHost host{Shelf(Transition::opacity())};
+  const Point where = host.pointOf(host.find(ui::testing::button("Box")));
+  host.tap(host.find(ui::testing::button("Remove")));
+  host.advance(0.25);
+  ASSERT_TRUE(host.hostingView().animator().isAnimating());
+  // A click where the vanishing box is still drawn reaches the button beneath it.
+  host.click(where);
+  EXPECT_TRUE(host.exists(ui::testing::text("Beneath pressed 1")));
+}
+
+TEST(Motion, WithReducedMotionAViewLeavesAtOnce) {
+  AnimatingHost host{Shelf(Transition::slide())};
+  host.desktop().setMotionSettings({.animates = false});
+  const auto chain = withAncestors(host.find(ui::testing::button("Box")));
+  host.tap(host.find(ui::testing::button("Remove")));
+  EXPECT_FALSE(effectAround(host.hostingView().animator(), chain));
+  EXPECT_FALSE(host.hostingView().animator().isAnimating());
 }
 
 }  // namespace
