@@ -1,5 +1,6 @@
 #include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace testsupport::live {
@@ -60,6 +61,15 @@ std::string describe(const std::vector<Read>& tree) {
   std::string text;
   for (const auto& read : tree) text += std::to_string(read.role) + " \"" + read.name + "\"\n";
   return text;
+}
+
+void pressThroughBus(const ObjectRef& button) {
+  auto actions = fromBus<std::vector<std::string>>(
+      [&](AtspiBus& bus) { return bus.actionNames(button).value_or(std::vector<std::string>{}); });
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(*actions, std::vector<std::string>{"click"});
+  auto wasPressed = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(button, 0); });
+  ASSERT_TRUE(wasPressed && *wasPressed);
 }
 
 }  // namespace testsupport::live

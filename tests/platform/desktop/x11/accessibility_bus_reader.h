@@ -53,5 +53,8 @@ std::vector<Read> windowTree(desktop::atspi::AtspiBus& bus, const std::string& t
 const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name);
 // The tree's roles and names, one object a line, for a failure's message.
 std::string describe(const std::vector<Read>& tree);
+// Presses a button through its accessibility action, as a screen reader does: checks that the button's
+// one action is "click" and that doing it was accepted.
+void pressThroughBus(const desktop::atspi::ObjectRef& button);
 
 }  // namespace testsupport::live

@@ -37,6 +37,7 @@ using testsupport::live::fromBus;
 using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::pressKey;
+using testsupport::live::pressThroughBus;
 using testsupport::live::Read;
 using testsupport::live::serveUntil;
 using testsupport::live::windowTree;
@@ -124,13 +125,7 @@ TEST_F(LiveWindowAccessibility, ControlsAreFoundByRoleAndNameAndUsedThroughTheBu
   }));
 
   // Pressed through its action, as a click would.
-  const auto testObject = test->object;
-  auto actions = fromBus<std::vector<std::string>>(
-      [&](AtspiBus& bus) { return bus.actionNames(testObject).value_or(std::vector<std::string>{}); });
-  ASSERT_TRUE(actions);
-  EXPECT_EQ(*actions, std::vector<std::string>{"click"});
-  auto wasPressed = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(testObject, 0); });
-  ASSERT_TRUE(wasPressed && *wasPressed);
+  ASSERT_NO_FATAL_FAILURE(pressThroughBus(test->object));
   EXPECT_TRUE(serveUntil([&] { return host->exists(ui::testing::text("tested 1 times with sk-by-bus")); }));
 
   // The text that changed is read where it was, the switch toggled through its action reads checked.

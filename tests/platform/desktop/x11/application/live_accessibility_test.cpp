@@ -41,6 +41,7 @@ using testsupport::live::fromBus;
 using testsupport::live::HeldKey;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::pressKey;
+using testsupport::live::pressThroughBus;
 using testsupport::live::Read;
 using testsupport::live::serveUntil;
 using testsupport::live::storedInSettingsFile;
@@ -157,13 +158,7 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
   const auto tested = requestsWithKey(typed);
 
   // "Test API Key" pressed through its action probes the service with the key again.
-  const auto testObject = test->object;
-  auto actions = fromBus<std::vector<std::string>>(
-      [&](AtspiBus& bus) { return bus.actionNames(testObject).value_or(std::vector<std::string>{}); });
-  ASSERT_TRUE(actions);
-  EXPECT_EQ(*actions, std::vector<std::string>{"click"});
-  auto wasPressed = fromBus<bool>([&](AtspiBus& bus) { return bus.doAction(testObject, 0); });
-  ASSERT_TRUE(wasPressed && *wasPressed);
+  ASSERT_NO_FATAL_FAILURE(pressThroughBus(test->object));
   EXPECT_TRUE(serveUntil([&] { return requestsWithKey(typed) >= tested + 2; }));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/inspector.h"
 #include "settings_store/key.h"
 #include "tests/Quillo/app/app_world.h"
+#include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/x_person.h"
 
@@ -35,7 +36,7 @@ using KeyboardShortcuts::Name;
 using KeyboardShortcuts::Shortcut;
 using testsupport::live::applicationWindowTitled;
 using testsupport::live::FixtureProgram;
-using testsupport::live::LiveDesktopTest;
+using testsupport::live::LiveApplicationTest;
 using testsupport::live::serveUntil;
 using testsupport::live::XPerson;
 namespace q = ui::testing;
@@ -64,15 +65,11 @@ struct AnsweredAlert {
   bool isAnswered = false;
 };
 
-class LiveHotKeys : public LiveDesktopTest {
+class LiveHotKeys : public LiveApplicationTest {
  protected:
   void SetUp() override {
-    LiveDesktopTest::SetUp();
+    LiveApplicationTest::SetUp();
     if (IsSkipped()) return;
-    render::installPangoTextMeasurer();
-    apptest::freshApplicationPointedAtServices();
-    // The native chat, not the chat service's web page.
-    Defaults::set(Quillo::Keys::showNative(), true);
     launched = std::make_unique<apptest::LaunchedApplication>();
   }
 
@@ -80,8 +77,7 @@ class LiveHotKeys : public LiveDesktopTest {
     for (const guint watch : watches)
       if (g_main_context_find_source_by_id(nullptr, watch) != nullptr) g_source_remove(watch);
     launched.reset();
-    foundation::RunLoop::main().runUntilIdle();
-    LiveDesktopTest::TearDown();
+    LiveApplicationTest::TearDown();
   }
 
   // The window with this title once it is on the screen.
