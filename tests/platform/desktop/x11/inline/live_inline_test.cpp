@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -248,8 +249,16 @@ TEST_F(LiveInline, TheLoadingWindowStandsUndecoratedJustAboveTheTriggerLineWhile
   // Its bottom edge 5 points above the trigger line's top, its left edge level with the line's.
   const auto lineBounds = live->accessibility().boundsForRange(editor->pid(), *focused, {5, 1});
   ASSERT_TRUE(lineBounds);
-  const auto origin = testsupport::live::contentOrigin(*shown);
-  const int height = gtk_widget_get_allocated_height(shown->widget());
+  // Looked at once the window manager has put it where it was asked to stand (on a busy machine the
+  // window is mapped a moment before it is moved there).
+  auto origin = testsupport::live::contentOrigin(*shown);
+  int height = gtk_widget_get_allocated_height(shown->widget());
+  serveUntil([&] {
+    origin = testsupport::live::contentOrigin(*shown);
+    height = gtk_widget_get_allocated_height(shown->widget());
+    return std::abs(origin.x - lineBounds->minX()) <= 1 &&
+           std::abs(origin.y + height - (lineBounds->minY() - 5)) <= 1;
+  });
   EXPECT_NEAR(origin.x, lineBounds->minX(), 1);
   EXPECT_NEAR(origin.y + height, lineBounds->minY() - 5, 1);
   // The editor keeps the keyboard: the window never takes the focus.
