@@ -14,7 +14,19 @@ int noteError(Display*, XErrorEvent*) {
   return 0;
 }
 
+int letPass(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
+
+XErrorsLetPass::XErrorsLetPass(_XDisplay* display) : display_(display) {
+  XSync(display_, False);
+  previous_ = reinterpret_cast<int (*)(_XDisplay*, void*)>(XSetErrorHandler(letPass));
+}
+
+XErrorsLetPass::~XErrorsLetPass() {
+  XSync(display_, False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
 
 XPerson::XPerson() : display_(XOpenDisplay(nullptr)) {}
 

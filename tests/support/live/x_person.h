@@ -49,4 +49,18 @@ class XPerson {
   _XDisplay* display_ = nullptr;
 };
 
+// While one lives, X errors on the display are let pass instead of ending the test as Xlib's own handler
+// does: for reading other programs' windows, any of which can be gone by the time it is asked about.
+class XErrorsLetPass {
+ public:
+  explicit XErrorsLetPass(_XDisplay* display);
+  ~XErrorsLetPass();
+  XErrorsLetPass(const XErrorsLetPass&) = delete;
+  XErrorsLetPass& operator=(const XErrorsLetPass&) = delete;
+
+ private:
+  _XDisplay* display_;
+  int (*previous_)(_XDisplay*, void*);
+};
+
 }  // namespace testsupport::live

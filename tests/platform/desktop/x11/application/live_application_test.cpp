@@ -11,8 +11,8 @@
 
 #include <fstream>
 #include <functional>
-#include <set>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "Quillo/chat_model/settings_keys.h"
@@ -44,8 +44,8 @@
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -174,20 +174,24 @@ std::optional<::Window> shownWindow(const std::function<bool(Display*, ::Window)
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;
   std::optional<::Window> found;
-  std::vector<::Window> pending{DefaultRootWindow(display)};
-  while (!pending.empty() && !found) {
-    const ::Window window = pending.back();
-    pending.pop_back();
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable &&
-        matches(display, window))
-      found = window;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-      for (unsigned int i = 0; i < count; ++i) pending.push_back(children[i]);
-      if (children != nullptr) XFree(children);
+  {
+    // Windows come and go while the tree is walked.
+    const testsupport::live::XErrorsLetPass letPass(display);
+    std::vector<::Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty() && !found) {
+      const ::Window window = pending.back();
+      pending.pop_back();
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable &&
+          matches(display, window))
+        found = window;
+      ::Window root = 0, parent = 0;
+      ::Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) pending.push_back(children[i]);
+        if (children != nullptr) XFree(children);
+      }
     }
   }
   XCloseDisplay(display);
@@ -354,7 +358,8 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
   auto hosting = std::dynamic_pointer_cast<ui::HostingView>(settings->contentView());
   ASSERT_NE(hosting, nullptr);
   ui::testing::Inspector content(hosting);
-  ASSERT_TRUE(serveUntil([&] { return shownContentHeight(*shown) == static_cast<int>(settings->frame().height()); }));
+  ASSERT_TRUE(
+      serveUntil([&] { return shownContentHeight(*shown) == static_cast<int>(settings->frame().height()); }));
   const int generalHeight = shownContentHeight(*shown);
 
   struct Case {
@@ -391,7 +396,8 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
       EXPECT_TRUE(serveUntil([] {
         const auto stored = storedInSettingsFile(Quillo::Keys::inlineTrigger().name());
         // Kept as the choice's raw value (in its stored form, which may quote it).
-        return stored && stored->stringValue() && stored->stringValue()->find("normalReturn") != std::string::npos;
+        return stored && stored->stringValue() &&
+               stored->stringValue()->find("normalReturn") != std::string::npos;
       }));
       EXPECT_GT(height, generalHeight);
     }

@@ -10,6 +10,7 @@
 
 #include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/support/live/live_session.h"
+#include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
 #include <X11/Xatom.h>
@@ -29,7 +30,7 @@ std::vector<std::string> startQuillo() {
 }
 
 // The windows the window manager manages (_NET_CLIENT_LIST) with this title, shown on the screen.
-std::vector<::Window> shownWindowsTitled(Display* display, const std::string& title) {
+std::vector<::Window> managedWindowsTitled(Display* display, const std::string& title) {
   std::vector<::Window> found;
   Atom type = 0;
   int format = 0;
@@ -52,6 +53,12 @@ std::vector<::Window> shownWindowsTitled(Display* display, const std::string& ti
   }
   XFree(data);
   return found;
+}
+
+// The same, read so that a window gone in the meantime (a loading window, a menu) is only left out.
+std::vector<::Window> shownWindowsTitled(Display* display, const std::string& title) {
+  const testsupport::live::XErrorsLetPass letPass(display);
+  return managedWindowsTitled(display, title);
 }
 
 // Asks a window to close as the window manager's close button does (WM_DELETE_WINDOW).
