@@ -74,11 +74,13 @@ function(quillo_test name)
   # The limit is generous: a sanitizer build on a busy two-core machine runs the heaviest suites (the decoder
   # fuzz, the whole program) several times slower than a quiet one.
   # A live test skipped for want of a session shows as skipped in ctest, not as passed. A live test runs an
-  # X server, a window manager and the session's buses beside the program, and waits on what they show: it
-  # counts as two of ctest's parallel jobs, so that a busy machine still serves them in time.
+  # X server, a window manager and the session's buses beside the program, and spends most of its time
+  # waiting on what they show at a person's pace (about a third of a core on average): it counts as one of
+  # ctest's parallel jobs, and a case that a loaded machine keeps from answering in time is run once more
+  # in a fresh session (tests/support/live_session.sh).
   set(live_properties "")
   if(ARG_LIVE)
-    set(live_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" PROCESSORS 2)
+    set(live_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endif()
   # The test sources are compiled in batches (cmake/QuilloBatches.cmake), once the folder has added all of
   # the program's sources and their properties.
