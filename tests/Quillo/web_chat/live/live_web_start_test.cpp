@@ -63,6 +63,8 @@ class ChatPageServer {
       response.set_content("<!doctype html><title>Chat</title><body><h1>The chat page</h1></body>",
                            "text/html; charset=utf-8");
     });
+    // One request a connection: a connection the engine keeps open would hold up stop() until it times out.
+    server_.set_keep_alive_max_count(1);
     isBound_ = server_.bind_to_port("127.0.0.1", port);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
