@@ -174,7 +174,7 @@ TEST_F(LiveWebStart, TheNativeChatRunsNoWebEngineUntilTheWebChatIsShownAndItsPro
   ChatPageServer server(closedPort());
   ASSERT_TRUE(server.isBound());
   Defaults::set(Quillo::Keys::showNative(), true);
-  live->web().setIdleBound(std::chrono::seconds(2));
+  live->web().setIdleBound(std::chrono::seconds(1));
   apptest::LaunchedApplication launched;
   ASSERT_TRUE(serveUntil([&] {
     auto window = mainWindow();
