@@ -44,12 +44,40 @@ std::vector<std::string> neededLibraries(const std::string& program) {
   return needed;
 }
 
+// Where the dynamic linker finds the libraries a program or module loads, by file name.
+std::map<std::string, std::string> loadedFrom(const std::string& program) {
+  std::map<std::string, std::string> paths;
+  for (const auto& line : lines(runProgram({"ldd", program}).output)) {
+    const auto arrow = line.find(" => /");
+    if (arrow == std::string::npos) continue;
+    std::string name = line.substr(0, arrow);
+    while (name.starts_with('\t') || name.starts_with(' ')) name.erase(0, 1);
+    const auto path = line.substr(arrow + 4, line.find(" (", arrow) - arrow - 4);
+    paths.emplace(name, path);
+  }
+  return paths;
+}
+
 // The Debian packages that install each of the libraries, by the library's file name; a library that no
-// package installs is missing. One search for all of them: each search reads the whole package database.
-std::map<std::string, std::set<std::string>> packagesOf(const std::vector<std::string>& libraries) {
-  std::vector<std::string> command{"dpkg", "--search"};
-  for (const auto& library : libraries) command.push_back("*/" + library);
-  const auto run = runProgram(command);  // fails when some library is found in no package
+// package installs is missing. One search for all of them. A library found where the dynamic linker loads
+// it is looked up by its path, under both halves of the merged /usr (a package names the one it ships);
+// a pattern instead makes the search match every file of the package database against it.
+std::map<std::string, std::set<std::string>> packagesOf(const std::vector<std::string>& libraries,
+                                                        const std::map<std::string, std::string>& paths) {
+  // What dpkg says of the paths that no package installs (one of each pair) stays out of its output.
+  std::vector<std::string> command{"sh", "-c", "exec dpkg --search \"$@\" 2>/dev/null", "dpkg"};
+  for (const auto& library : libraries) {
+    const auto found = paths.find(library);
+    if (found == paths.end()) {
+      command.push_back("*/" + library);
+      continue;
+    }
+    const std::string& path = found->second;
+    command.push_back(path);
+    if (path.starts_with("/usr/")) command.push_back(path.substr(4));
+    else command.push_back("/usr" + path);
+  }
+  const auto run = runProgram(command);  // fails when some path is found in no package
   std::map<std::string, std::set<std::string>> packages;
   for (const auto& line : lines(run.output)) {
     if (line.starts_with("diversion ")) continue;
@@ -97,7 +125,9 @@ TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
     if (std::find(libraries.begin(), libraries.end(), library) == libraries.end())
       libraries.push_back(library);
   }
-  const auto packages = packagesOf(libraries);
+  auto paths = loadedFrom(QUILLO_PROGRAM);
+  paths.merge(loadedFrom(QUILLO_DESKTOP_MODULE));
+  const auto packages = packagesOf(libraries, paths);
   std::set<std::string> installing;
   for (const auto& [library, owners] : packages) installing.insert(owners.begin(), owners.end());
   const auto runtimes = systemRuntimes(installing);

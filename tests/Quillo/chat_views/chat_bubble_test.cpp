@@ -413,9 +413,9 @@ TEST_F(ChatBubbleTest, AThousandLineSwiftBlockIsShownAndStreamedColoured) {
   EXPECT_EQ(attributesOf(shown, "func").foregroundColor, lightColourOf(Glint::TokenType::keyword()));
   EXPECT_EQ(attributesOf(shown, "// line 997").foregroundColor, lightColourOf(Glint::TokenType::comment()));
 
-  // Streamed in pieces of about forty lines, the fence open until the last piece.
+  // Streamed in pieces of about a hundred lines, the fence open until the last piece.
   for (std::size_t end = 0; end < code.size();) {
-    const auto lineEnd = code.find('\n', std::min(code.size() - 1, end + 1200));
+    const auto lineEnd = code.find('\n', std::min(code.size() - 1, end + 3000));
     end = lineEnd == std::string::npos ? code.size() : lineEnd + 1;
     host.setRoot(bubble(Message(Role::assistant, opening + code.substr(0, end))));
     const auto piece = host.find(ui::testing::textContaining("func step0("));

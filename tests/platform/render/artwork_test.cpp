@@ -69,10 +69,21 @@ NamesAskedFor namesInSources() {
       R"re(Color::asset\(\s*"([^"]+)"\s*\)|Color::named\(\s*"Assets"\s*,\s*"([^"]+)"\s*\))re");
   const std::regex symbol(R"re(systemName\(\s*"([^"]+)"\s*\)|upvoteSymbol\s*=\s*"([^"]+)")re");
   NamesAskedFor names;
-  auto collect = [](const std::string& text, const std::regex& pattern, std::set<std::string>& into) {
-    for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
-      for (std::size_t group = 1; group < match->size(); ++group)
-        if ((*match)[group].matched) into.insert((*match)[group].str());
+  // Each pattern is tried only where one of the words its matches begin with stands (from the character
+  // before, for the word boundary), over a stretch longer than any call: tried at every character of
+  // every source, the patterns take seconds.
+  auto collect = [](const std::string& text, const std::regex& pattern, std::initializer_list<const char*> starts,
+                    std::set<std::string>& into) {
+    constexpr std::size_t kLongestCall = 256;
+    for (const std::string start : starts) {
+      for (auto at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const auto from = at == 0 ? at : at - 1;
+        const auto stretch = text.substr(from, kLongestCall);
+        std::smatch match;
+        if (!std::regex_search(stretch, match, pattern)) continue;
+        for (std::size_t group = 1; group < match.size(); ++group)
+          if (match[group].matched) into.insert(match[group].str());
+      }
     }
   };
   for (const char* folder : {"Quillo", "Roadmap", "MarkdownRender", "KeyboardShortcuts", "Introspect"}) {
@@ -82,9 +93,9 @@ NamesAskedFor namesInSources() {
       std::ifstream file(entry.path());
       std::stringstream text;
       text << file.rdbuf();
-      collect(text.str(), image, names.images);
-      collect(text.str(), color, names.colors);
-      collect(text.str(), symbol, names.symbols);
+      collect(text.str(), image, {"Image(", "Image::named("}, names.images);
+      collect(text.str(), color, {"Color::asset(", "Color::named("}, names.colors);
+      collect(text.str(), symbol, {"systemName(", "upvoteSymbol"}, names.symbols);
     }
   }
   // The status item's icon is named by a setting: its default and the choices the Menu Bar pane offers.

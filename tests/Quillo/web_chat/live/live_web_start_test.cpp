@@ -63,6 +63,8 @@ class ChatPageServer {
       response.set_content("<!doctype html><title>Chat</title><body><h1>The chat page</h1></body>",
                            "text/html; charset=utf-8");
     });
+    // One request a connection: a connection the engine keeps open would hold up stop() until it times out.
+    server_.set_keep_alive_max_count(1);
     isBound_ = server_.bind_to_port("127.0.0.1", port);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -172,7 +174,7 @@ TEST_F(LiveWebStart, TheNativeChatRunsNoWebEngineUntilTheWebChatIsShownAndItsPro
   ChatPageServer server(closedPort());
   ASSERT_TRUE(server.isBound());
   Defaults::set(Quillo::Keys::showNative(), true);
-  live->web().setIdleBound(std::chrono::seconds(2));
+  live->web().setIdleBound(std::chrono::seconds(1));
   apptest::LaunchedApplication launched;
   ASSERT_TRUE(serveUntil([&] {
     auto window = mainWindow();

@@ -33,6 +33,17 @@ void collect(AtspiBus& bus, const ObjectRef& object, int depth, std::vector<Read
   }
 }
 
+// This program's windows of the given title.
+std::vector<ObjectRef> windowsTitled(AtspiBus& bus, const std::string& title) {
+  std::vector<ObjectRef> windows;
+  const auto application = ownApplication(bus);
+  if (!application) return windows;
+  for (const auto& window : bus.children(*application).value_or(std::vector<ObjectRef>{})) {
+    if (bus.name(window) == title) windows.push_back(window);
+  }
+  return windows;
+}
+
 }  // namespace
 
 std::unique_ptr<AtspiBus>& busConnection() {
@@ -42,12 +53,19 @@ std::unique_ptr<AtspiBus>& busConnection() {
 
 std::vector<Read> windowTree(AtspiBus& bus, const std::string& title) {
   std::vector<Read> tree;
-  const auto application = ownApplication(bus);
-  if (!application) return tree;
-  for (const auto& window : bus.children(*application).value_or(std::vector<ObjectRef>{})) {
-    if (bus.name(window) == title) collect(bus, window, 0, tree);
-  }
+  for (const auto& window : windowsTitled(bus, title)) collect(bus, window, 0, tree);
   return tree;
+}
+
+std::optional<ObjectRef> innermostFocused(AtspiBus& bus, const std::string& title) {
+  std::optional<ObjectRef> focused;
+  for (const auto& window : windowsTitled(bus, title)) {
+    for (auto inner = bus.firstDescendantInState(window, ATSPI_STATE_FOCUSED); inner;
+         inner = bus.firstDescendantInState(*inner, ATSPI_STATE_FOCUSED)) {
+      focused = inner;
+    }
+  }
+  return focused;
 }
 
 const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name) {

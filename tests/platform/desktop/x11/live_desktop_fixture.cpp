@@ -30,6 +30,27 @@ Display* xDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_defaul
 
 }  // namespace
 
+bool serveUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  constexpr guint kLongestSleepMilliseconds = 20;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    foundation::RunLoop::main().runUntilIdle();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    bool isWoken = false;
+    const guint alarm = g_timeout_add(
+        kLongestSleepMilliseconds,
+        [](gpointer woken) {
+          *static_cast<bool*>(woken) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &isWoken);
+    g_main_context_iteration(nullptr, TRUE);
+    if (!isWoken) g_source_remove(alarm);
+  }
+}
+
 void movePointerTo(int x, int y) {
   XTestFakeMotionEvent(xDisplay(), -1, x, y, CurrentTime);
   XFlush(xDisplay());

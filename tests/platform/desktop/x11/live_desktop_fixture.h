@@ -23,17 +23,10 @@
 namespace testsupport::live {
 
 // Serves the display's events and the main queue's due work until `condition` holds; false when it did
-// not within the deadline.
-inline bool serveUntil(const std::function<bool()>& condition,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  return waitUntil(
-      [&] {
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-        foundation::RunLoop::main().runUntilIdle();
-        return condition();
-      },
-      timeout);
-}
+// not within the deadline. Between looks it sleeps in the main loop, woken by the next event (from the X
+// server, the accessibility bus, work posted to the main queue) or after a short while at the latest, for
+// what changes without one (a file, another thread's result).
+bool serveUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The person, through the X server (XTest): moves the pointer to a point of the display (pixels from its
 // top-left corner), clicks there with the first button, presses and releases a key (an X key symbol),

@@ -94,14 +94,11 @@ class LiveAccessibility : public LiveDesktopTest {
   std::string focusedName() {
     auto* shown = presenterOf(*settings);
     if (shown == nullptr || !testsupport::live::drawAgainAndWait(*shown)) return {};
-    const auto tree =
-        fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, settings->title()); });
-    if (!tree) return {};
-    std::string name;
-    for (const auto& read : *tree) {
-      if (read.has(ATSPI_STATE_FOCUSED)) name = read.name;
-    }
-    return name;
+    const auto name = fromBus<std::string>([&](AtspiBus& bus) {
+      const auto focused = testsupport::live::innermostFocused(bus, settings->title());
+      return focused ? bus.name(*focused).value_or("") : std::string();
+    });
+    return name.value_or("");
   }
 
   // Presses Tab (Shift-Tab) until the bus reads the element of this name as focused; false when a walk

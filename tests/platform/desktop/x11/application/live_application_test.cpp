@@ -474,8 +474,7 @@ class LiveTextEditing : public LiveMainWindowShown {
   // Types ASCII text key by key as a person does, each key once its character has arrived in `text`.
   bool typeInto(const std::string& typed, const std::function<std::string()>& text) {
     return live_inline_test::typeAsPerson(typed, [&](const std::string& soFar) {
-      serveOnce();
-      return text().find(soFar) != std::string::npos;
+      return serveUntil([&] { return text().find(soFar) != std::string::npos; });
     });
   }
 

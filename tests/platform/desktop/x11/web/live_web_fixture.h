@@ -28,6 +28,8 @@ class PageServer {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   PageServer() {
+    // One request a connection: a connection the engine keeps open would hold up stop() until it times out.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
