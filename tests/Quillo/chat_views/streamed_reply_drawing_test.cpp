@@ -46,23 +46,27 @@ std::string reply() {
         n +
         ") for the comparison, which reads each record's key once. Sorting a copy leaves the original as it "
         "was, which matters when other views still show it, and the view that shows it is drawn again.\n\n";
-    text += "- read the records from the file\n- sort them\n  1. by date, newest first\n  2. by name\n- write "
-            "the first " +
-            n + " back\n\n";
-    text += "```swift\nvar records = try load(from: url)\nrecords.sort { $0.date > $1.date }\ntry save(records"
-            ".prefix(" +
-            n + "), to: url)\n```\n\n";
-    text += "| Method | Mutates | Returns |\n|:--|:-:|--:|\n| `sort()` | yes | nothing |\n| `sorted()` | no "
-            "| a copy |\n\n";
+    text +=
+        "- read the records from the file\n- sort them\n  1. by date, newest first\n  2. by name\n- write "
+        "the first " +
+        n + " back\n\n";
+    text +=
+        "```swift\nvar records = try load(from: url)\nrecords.sort { $0.date > $1.date }\ntry save(records"
+        ".prefix(" +
+        n + "), to: url)\n```\n\n";
+    text +=
+        "| Method | Mutates | Returns |\n|:--|:-:|--:|\n| `sort()` | yes | nothing |\n| `sorted()` | no "
+        "| a copy |\n\n";
   }
   return text;
 }
 
 // The chat's column as the popover shows it: the prompt and the reply in a scroll view kept at the reply.
 ui::AnyView chat(const Message& prompt, const Message& answer) {
-  auto rows = ui::VStack(ui::HorizontalAlignment::center, std::nullopt,
-                         std::vector<ui::AnyView>{ui::AnyView(ChatBubble(prompt)), ui::AnyView(ChatBubble(answer))})
-                  .padding(ui::Edges::vertical);
+  auto rows =
+      ui::VStack(ui::HorizontalAlignment::center, std::nullopt,
+                 std::vector<ui::AnyView>{ui::AnyView(ChatBubble(prompt)), ui::AnyView(ChatBubble(answer))})
+          .padding(ui::Edges::vertical);
   return ui::AnyView(Quillo::scrollTarget(ui::ScrollView(rows), answer.id))
       .environment<Quillo::TokenEncoderMakerKey>([] { return chatviewstest::byteCountingEncoder(); });
 }
