@@ -61,13 +61,14 @@ std::string reply() {
   return text;
 }
 
-// The chat's column as the popover shows it: the prompt and the reply in a scroll view kept at the reply.
+// The chat's column as the popover shows it: the prompt and the reply, one row each by message id, in a
+// scroll view kept at the reply.
 ui::AnyView chat(const Message& prompt, const Message& answer) {
-  auto rows =
-      ui::VStack(ui::HorizontalAlignment::center, std::nullopt,
-                 std::vector<ui::AnyView>{ui::AnyView(ChatBubble(prompt)), ui::AnyView(ChatBubble(answer))})
-          .padding(ui::Edges::vertical);
-  return ui::AnyView(Quillo::scrollTarget(ui::ScrollView(rows), answer.id))
+  auto rows = ui::ForEach(
+      std::vector<Message>{prompt, answer}, [](const Message& message) { return message.id; },
+      [](const Message& message) { return ui::AnyView(ChatBubble(message)); });
+  auto column = ui::VStack(ui::HorizontalAlignment::center, std::nullopt, rows).padding(ui::Edges::vertical);
+  return ui::AnyView(Quillo::scrollTarget(ui::ScrollView(column), answer.id))
       .environment<Quillo::TokenEncoderMakerKey>([] { return chatviewstest::byteCountingEncoder(); });
 }
 
