@@ -575,6 +575,14 @@ class RecentParses {
     return &entries_.front();
   }
 
+  void clear() { entries_.clear(); }
+
+  std::size_t textBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& entry : entries_) bytes += entry.text.size();
+    return bytes;
+  }
+
   // A new entry at the front, the oldest ones let go while the kept texts are over their bounds.
   LastParse& add() {
     entries_.emplace_front();
@@ -634,6 +642,10 @@ void keepUnchangedBlocks(const std::vector<Block>& earlier, std::size_t offset, 
 std::vector<Block> parseBlocks(std::string_view markdown) {
   return parsedBlocks(markdown, /*locateLastBlock=*/false).blocks;
 }
+
+void forgetGrowingParses() { recentParses().clear(); }
+
+std::size_t keptGrowingTextBytes() { return recentParses().textBytes(); }
 
 std::vector<Block> parseGrowingBlocks(std::string_view markdown) {
   RecentParses& recent = recentParses();

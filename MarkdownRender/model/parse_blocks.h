@@ -1,6 +1,7 @@
 // The blocks of a Markdown text, parsed with cmark-gfm.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,12 @@ std::vector<Block> parseBlocks(std::string_view markdown);
 // given again costs nothing. Each thread keeps its own recent texts (a few dozen, a few megabytes at
 // most) and their blocks, so calls need no lock.
 std::vector<Block> parseGrowingBlocks(std::string_view markdown);
+
+// Lets go of the texts this thread kept for `parseGrowingBlocks`, with their blocks, once the documents
+// shown are gone (a conversation cleared): a long reply's blocks hold many times its text.
+void forgetGrowingParses();
+
+// The bytes of the texts this thread keeps for `parseGrowingBlocks` (for tests).
+std::size_t keptGrowingTextBytes();
 
 }  // namespace MarkdownRender

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "MarkdownRender/model/parse_blocks.h"
 #include "Quillo/app/mode_controls.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
@@ -30,8 +31,9 @@ void MenuContainerView::clearMainConversation() const {
   conversation.messages.clear();
   appState_->mainConversations.set(std::move(conversation));
   appState_->api.get()->setHistoryList({});
-  // The cleared messages' laid-out text is of no more use, and can be much.
+  // The cleared messages' laid-out text and parsed blocks are of no more use, and can be much.
   ui::defaultTextMeasurer()->forgetSetTexts();
+  MarkdownRender::forgetGrowingParses();
 }
 
 ui::AnyView MenuContainerView::header() const {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 
 #include "Quillo/app/app_state.h"
 #include "Quillo/chat_views/main_chat.h"
+#include "Quillo/chat_views/main_chat_input.h"
 #include "Quillo/config/config_manager.h"
 #include "Quillo/popover/menu_container_view.h"
 #include "bench/replies/shown_reply.h"
@@ -115,9 +117,14 @@ struct Popover {
     ui::testing::Inspector inspector(scene.hosting);
     return *static_cast<const V*>(inspector.find(ui::testing::type<V>()).node().instance());
   }
+  // Whether the chat is writing a reply: its input shows no Send button. The input is looked for once and
+  // searched on its own, so that the question costs the bench no walk through the whole reply's views.
   bool isWriting() {
-    ui::testing::Inspector inspector(scene.hosting);
-    return !inspector.exists(ui::testing::button("Send"));
+    if (!input || !input->isAttached()) {
+      ui::testing::Inspector inspector(scene.hosting);
+      input = inspector.find(ui::testing::type<Quillo::MainChatInput>());
+    }
+    return !input->exists(ui::testing::button("Send"));
   }
   std::string lastMessage() const {
     const auto messages = state->mainConversations.get().messages;
@@ -129,6 +136,7 @@ struct Popover {
       false, *foundation::URL::parse("https://quillo.app/download"));
   std::shared_ptr<Quillo::AppState> state;
   replybench::Scene scene;
+  std::optional<ui::testing::ViewRef> input;
 };
 
 // Sends `prompt` from the popover's chat and serves the main queue until the reply has ended, drawing a

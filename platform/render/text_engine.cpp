@@ -336,7 +336,7 @@ struct TextEngine::State {
   };
   std::unordered_multimap<std::size_t, Entry> current, previous;
   std::size_t currentBytes = 0, previousBytes = 0;  // held by the layouts of each generation
-  bool isTrimDue = false;  // texts were forgotten: free memory goes back to the system at the next text
+  bool isTrimDue = false;  // texts were forgotten: free memory goes back to the system at the next drawing
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -404,12 +404,6 @@ struct TextEngine::State {
 
   PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting,
                       bool isForDrawing = true) {
-    if (isTrimDue) {
-      // The texts shown were dropped with their views, which go by the time text is set again: what a
-      // long conversation held is then free at once, and goes back to the system.
-      isTrimDue = false;
-      malloc_trim(0);
-    }
     registerFontFile(setting.font);
     for (const auto& run : text.runs()) {
       if (const auto& font = text.attributes(run).font) registerFontFile(*font);
@@ -595,6 +589,14 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
                       foundation::Point origin, ui::ResolvedColor defaultColor,
                       std::optional<ByteRange> selection, ui::ResolvedColor selectionColor) {
   std::lock_guard lock(state_->mutex);
+  if (state_->isTrimDue) {
+    // The views of the texts forgotten go with the update that dropped them, and drawing follows that
+    // update: what a long conversation held is free by now, and goes back to the system at once. (Text set
+    // for the layout of that very update would come too early: the views that left are let go only once
+    // their window has seen it.)
+    state_->isTrimDue = false;
+    malloc_trim(0);
+  }
   const auto placed = state_->placedLayouts(text, setting, false);
   cairo_save(cr);
   double top, bottom, left, right;

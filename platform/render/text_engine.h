@@ -80,8 +80,8 @@ class TextEngine {
                                                               const TextSetting& setting);
 
   // Lets go of the laid-out texts kept for reuse, once the texts shown have been dropped (a conversation
-  // cleared); the memory freed by then goes back to the system when text is next set. Texts are laid out
-  // again when asked for.
+  // cleared); the memory freed by then goes back to the system when text is next drawn. Texts are laid
+  // out again when asked for.
   void forgetLayouts();
 
   // Laid-out texts kept for reuse, and the memory their layouts hold in bytes (for tests of the cache's

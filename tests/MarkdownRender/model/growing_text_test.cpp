@@ -211,6 +211,21 @@ TEST(GrowingText, ManyTextsInTurnLeaveEveryOneParsingAsOnItsOwn) {
   }
 }
 
+TEST(GrowingText, TextsForgottenHalfwayKeepNothingAndParseAsOnTheirOwnAfter) {
+  // A conversation cleared while a reply grows: what was kept goes, and the reply's next text, the same
+  // text again and a new reply all parse as on their own.
+  std::string reply = "## Steps\n\n- read\n- sort\n\n```\nrecords.sort()\n";
+  ASSERT_EQ(parseGrowingBlocks(reply), parsedOnItsOwn(reply));
+  ASSERT_GE(keptGrowingTextBytes(), reply.size());
+  forgetGrowingParses();
+  EXPECT_EQ(keptGrowingTextBytes(), 0u);
+  const std::string texts[] = {reply + "```\n\nDone.", reply + "```\n\nDone.", "New *reply*"};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parseGrowingBlocks(text), parsedOnItsOwn(text));
+  }
+}
+
 TEST(GrowingText, RepliesGrowingOnTwoThreadsAtOnceParseAsOnTheirOwn) {
   // Each thread streams its own reply; what one thread parsed last never stands for the other's.
   std::string first;

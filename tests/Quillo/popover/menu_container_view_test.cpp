@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "MarkdownRender/model/parse_blocks.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/web_chat/chat_view.h"
@@ -179,13 +180,14 @@ TEST_F(Popover, ClearIsShownWithMessagesAlsoInWebModeAndForgetsTheConversationAn
   EXPECT_TRUE(Defaults::get(Quillo::Keys::mainConversations()).messages.empty());
 }
 
-TEST_F(Popover, ClearLetsGoOfTheClearedMessagesLaidOutText) {
+TEST_F(Popover, ClearLetsGoOfTheClearedMessagesLaidOutTextAndParsedBlocks) {
   // The program sets text with real fonts; a long reply laid out so holds much memory.
   render::installPangoTextMeasurer();
   struct RestoreMeasurer {
     ~RestoreMeasurer() { ui::setDefaultTextMeasurer(nullptr); }
   } restore;
   Defaults::set(Quillo::Keys::showNative(), true);
+  Defaults::set(Quillo::Keys::enableMarkdown(), true);
   show(Quillo::ConfigManager::make("not a URL"), ui::defaultTextMeasurer());
   auto& engine = render::TextEngine::shared();
   const std::size_t heldEmpty = engine.cachedLayoutBytes();
@@ -195,11 +197,13 @@ TEST_F(Popover, ClearLetsGoOfTheClearedMessagesLaidOutText) {
   setMessages({Message(Role::user, "Tell me more"), Message(Role::assistant, reply)});
   const std::size_t heldShown = engine.cachedLayoutBytes();
   ASSERT_GT(heldShown, heldEmpty + reply.size());
+  ASSERT_GE(MarkdownRender::keptGrowingTextBytes(), reply.size());
 
   host->tap(header().find(q::button("Clear")));
   host->settle();
   EXPECT_LT(engine.cachedLayoutBytes(), heldShown - reply.size());
   EXPECT_LE(engine.cachedLayoutBytes(), heldEmpty);
+  EXPECT_LT(MarkdownRender::keptGrowingTextBytes(), reply.size());
 }
 
 TEST_F(Popover, CommandQQuitsTheWholeApplication) {
