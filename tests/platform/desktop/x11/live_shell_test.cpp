@@ -223,8 +223,13 @@ TEST_F(LiveShell, ATemplateStatusIconIsDrawnLightOnADarkTray) {
     int light = 0;  // pixels near white
     int dark = 0;   // pixels of the tray's dark colour
   };
+  // The tray gives the icon its size in steps (a first 1 x 1, then its own height): where the icon stands
+  // is asked again at each look.
   auto look = [&] {
     Seen seen;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     GdkPixbuf* shot =
         gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y, area.width, area.height);
     if (shot == nullptr) return seen;
