@@ -85,7 +85,10 @@ void turnWheelAt(int x, int y, int notches, HeldKey held) {
     XTestFakeButtonEvent(display, button, False, CurrentTime);
   }
   if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-  XFlush(display);
+  // Once the server has answered, it has sent the key's events on: when this program's window has the
+  // focus they are in its queue, and whatever is served next has them, as a person's key is there before
+  // they look at the screen again.
+  XSync(display, False);
 }
 
 bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
@@ -130,7 +133,10 @@ void pressKey(unsigned long keySymbol, HeldKey held) {
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-  XFlush(display);
+  // Once the server has answered, it has sent the key's events on: when this program's window has the
+  // focus they are in its queue, and whatever is served next has them, as a person's key is there before
+  // they look at the screen again.
+  XSync(display, False);
 }
 
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
