@@ -2,6 +2,7 @@
 // for the views below, and the view that reads the resulting attributes.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -80,14 +81,31 @@ class TextStyleAttributesReader final : public ui::View {
  public:
   using Content = std::function<ui::AnyView(const ui::AttributeContainer&)>;
 
-  explicit TextStyleAttributesReader(Content content)
-      : content_(std::make_shared<const Content>(std::move(content))) {}
+  // The function is kept as it is given, in one piece (a function of the caller's own is not wrapped in
+  // a `Content` first, which would hold it apart once more).
+  template <class F>
+  requires std::invocable<const F&, const ui::AttributeContainer&>
+  explicit TextStyleAttributesReader(F content)
+      : content_(std::make_shared<const Kept<F>>(std::move(content))) {}
   ui::AnyView body() const override;
 
  private:
+  struct KeptContent {
+    virtual ~KeptContent() = default;
+    virtual ui::AnyView operator()(const ui::AttributeContainer& attributes) const = 0;
+  };
+  template <class F>
+  struct Kept final : KeptContent {
+    explicit Kept(F content) : content(std::move(content)) {}
+    ui::AnyView operator()(const ui::AttributeContainer& attributes) const override {
+      return content(attributes);
+    }
+    F content;
+  };
+
   // Shared by the copies of the view (its description and the one its node keeps): a table's cells
   // read their style through one each.
-  std::shared_ptr<const Content> content_;
+  std::shared_ptr<const KeptContent> content_;
   ui::Environment<TextStyleKey> textStyle_;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
@@ -214,7 +215,13 @@ class Environment : public DynamicProperty {
   const Value* operator->() const { return &value(); }
   const Value& value() const {
     if (shared_) return *shared_;
-    if (!fallback_) fallback_ = Key::defaultValue();
+    if (!fallback_) {
+      if constexpr (isFallbackApart) {
+        fallback_ = std::make_shared<const Value>(Key::defaultValue());
+      } else {
+        fallback_ = Key::defaultValue();
+      }
+    }
     return *fallback_;
   }
 
@@ -225,8 +232,13 @@ class Environment : public DynamicProperty {
   }
 
  private:
-  std::shared_ptr<const Value> shared_;    // null where no view set a value
-  mutable std::optional<Value> fallback_;  // the key's default, made when first read
+  // A default larger than a pointer is held apart, so that the views reading such a value (every copy of
+  // them: the description and the one its node keeps) stay small while no one reads the default.
+  static constexpr bool isFallbackApart = sizeof(std::optional<Value>) > sizeof(std::shared_ptr<const Value>);
+  using Fallback = std::conditional_t<isFallbackApart, std::shared_ptr<const Value>, std::optional<Value>>;
+
+  std::shared_ptr<const Value> shared_;  // null where no view set a value
+  mutable Fallback fallback_;            // the key's default, made when first read
 };
 
 }  // namespace ui

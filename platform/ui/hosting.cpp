@@ -882,12 +882,12 @@ void HostingView::followFocusStates() {
 }
 
 bool HostingView::hasPlatformViews(const Node& node) {
-  if (node.platformViewsRevision_ == node.revision()) return node.hasPlatformViews_;
+  if (node.isPlatformViewsKnown_) return node.hasPlatformViews_;
   bool has = kindOf(node) != none || node.modifierAs<SearchableModifier>() ||
              node.modifierAs<ContextMenuModifier>() || node.primitiveAs<detail::LinkSpec>();
   // Every child is asked, so each keeps its answer for the next update.
   for (const auto& child : node.children()) has = hasPlatformViews(*child) || has;
-  node.platformViewsRevision_ = node.revision();
+  node.isPlatformViewsKnown_ = true;
   node.hasPlatformViews_ = has;
   return has;
 }

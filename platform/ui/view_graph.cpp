@@ -494,7 +494,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
     if (!keys.isIndexCurrent) {
       keyIndex.clear();
       for (std::size_t j = 0; j < old.size(); ++j) {
-        if (old[j]->hasKey_) keyIndex.emplace_back(old[j]->key_, j);
+        if (old[j]->hasKey_) keyIndex.emplace_back(old[j]->rare_->key, j);
       }
       std::sort(keyIndex.begin(), keyIndex.end());
       keys.isIndexCurrent = true;
@@ -510,7 +510,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       isKeyTableMade = true;
       oldByKey.reserve(old.size());
       for (std::size_t j = 0; j < old.size(); ++j) {
-        if (old[j]->hasKey_) oldByKey.emplace(old[j]->key_, j);
+        if (old[j]->hasKey_) oldByKey.emplace(old[j]->rare_->key, j);
       }
     }
     auto it = oldByKey.find(key);
@@ -568,7 +568,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       fresh->parent_ = &node;
       fresh->graph_ = this;
       fresh->hasKey_ = child.key.has_value();
-      fresh->key_ = child.key.value_or(0);
+      if (child.key) fresh->rare().key = *child.key;
       fresh->depth_ = node.depth_ + 1;
       fresh->isOutOfSight_ = isOutOfSightWhenNew(node);
       matched.emplace_back(fresh, true);
@@ -586,8 +586,9 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
     // Children kept in place keep their entries; those that left give theirs up, new ones add theirs.
     for (std::size_t j = 0; j < old.size(); ++j) {
       if (isReused[j] || !old[j]->hasKey_) continue;
-      auto it = std::lower_bound(keyIndex.begin(), keyIndex.end(), old[j]->key_, byKey);
-      if (it != keyIndex.end() && it->first == old[j]->key_ && it->second == j) keyIndex.erase(it);
+      const std::size_t key = old[j]->rare_->key;
+      auto it = std::lower_bound(keyIndex.begin(), keyIndex.end(), key, byKey);
+      if (it != keyIndex.end() && it->first == key && it->second == j) keyIndex.erase(it);
     }
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (!matched[i].second || !children[i].key) continue;
@@ -622,8 +623,11 @@ void ViewGraph::beginRevision() { revision_ = ++lastRevision; }
 
 void ViewGraph::touch(Node& node) {
   // Ancestors of a node with the current revision have it too, so the walk stops at the first one.
+  // What was worked out for a subtree at its revision no longer holds.
   for (Node* current = &node; current && current->revision_ != revision_; current = current->parent_) {
     current->revision_ = revision_;
+    current->areHandlersTold_ = false;
+    current->isPlatformViewsKnown_ = false;
   }
 }
 
@@ -665,10 +669,10 @@ void ViewGraph::remove(Node& node) {
 void ViewGraph::collectPreferenceHandlers(Node& node, std::vector<Node*>& handlers) {
   // A subtree's preference values depend on the subtree alone: while it keeps the revision at which its
   // handlers were given them, they have nothing new to be told, and it is not walked.
-  if (node.handlersRevision_ == node.revision_) return;
+  if (node.areHandlersTold_) return;
   if (node.modifierAs<PreferenceChangeModifier>()) handlers.push_back(&node);
   for (auto& child : node.children_) collectPreferenceHandlers(*child, handlers);
-  node.handlersRevision_ = node.revision_;
+  node.areHandlersTold_ = true;
 }
 
 std::optional<std::any> ViewGraph::preferenceValue(Node& node, const PreferenceKeyOps& key) {
@@ -687,8 +691,7 @@ std::optional<std::any> ViewGraph::preferenceValue(Node& node, const PreferenceK
     return value;
   }
   // A subtree's value depends on the subtree alone, so it is worked out again only once it changed.
-  if (!node.preferenceMemos_) node.preferenceMemos_ = std::make_unique<std::vector<Node::PreferenceMemo>>();
-  auto& memos = *node.preferenceMemos_;
+  auto& memos = node.rare().preferenceMemos;
   auto memo = std::find_if(memos.begin(), memos.end(),
                            [&key](const Node::PreferenceMemo& m) { return m.key == key.key; });
   if (memo != memos.end() && memo->revision == node.revision_) return memo->value;

@@ -112,7 +112,9 @@ class Node : public std::enable_shared_from_this<Node> {
   }
   const Modifier* modifier() const;
   // The key its parent gave it among its children, if any.
-  std::optional<std::size_t> key() const { return hasKey_ ? std::optional<std::size_t>(key_) : std::nullopt; }
+  std::optional<std::size_t> key() const {
+    return hasKey_ ? std::optional<std::size_t>(rare_->key) : std::nullopt;
+  }
   template <class M>
   const M* modifierAs() const {
     return exactly<M>(modifier());
@@ -122,10 +124,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Storage that a modifier keeps at this node across evaluations (previous values, running tasks); made
   // when first asked for, as few modifiers keep any.
-  std::any& modifierState() {
-    if (!modifierState_) modifierState_ = std::make_unique<std::any>();
-    return *modifierState_;
-  }
+  std::any& modifierState() { return rare().modifierState; }
 
   // What the layout pass that lays this view out keeps for it (the sizes it measured, where it placed
   // it), defined by the pass; it goes with the node, so nothing kept outlives the view it describes.
@@ -156,8 +155,12 @@ class Node : public std::enable_shared_from_this<Node> {
   bool hasAppeared_ : 1 = false;
   // Whether a view of this subtree is shown by a platform view, at the revision it was worked out for.
   mutable bool hasPlatformViews_ : 1 = false;
+  // Whether hasPlatformViews_ was worked out at the node's current revision.
+  mutable bool isPlatformViewsKnown_ : 1 = false;
   bool hasKey_ : 1 = false;
   bool isOutOfSight_ : 1 = false;
+  // Whether the preference handlers of this subtree were given its values at the node's current revision.
+  bool areHandlersTold_ : 1 = false;
   std::uint32_t depth_ = 0;
   SpecPointer spec_;
   Node* parent_ = nullptr;
@@ -166,8 +169,6 @@ class Node : public std::enable_shared_from_this<Node> {
   EnvironmentValues environment_;
   std::shared_ptr<View> instance_;
   PropertyContext::Slots slots_;
-  std::unique_ptr<std::any> modifierState_;
-  std::size_t key_ = 0;  // when it has one
   std::uint64_t evaluationCount_ = 0;
   std::uint64_t revision_ = 0;
   // The values of preference keys this subtree produced, at the revision they were worked out for (kept
@@ -177,12 +178,20 @@ class Node : public std::enable_shared_from_this<Node> {
     std::uint64_t revision;
     std::optional<std::any> value;
   };
-  std::unique_ptr<std::vector<PreferenceMemo>> preferenceMemos_;
-  // The revision at which the preference handlers of this subtree were last given its values.
-  std::uint64_t handlersRevision_ = 0;
+  // What few nodes need, held apart and made by the first that asks: the key its parent gave it, the
+  // state its modifier keeps, the memos of its preference values.
+  struct Rare {
+    std::size_t key = 0;
+    std::any modifierState;
+    std::vector<PreferenceMemo> preferenceMemos;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+  }
+  std::unique_ptr<Rare> rare_;
   // Written by layout and hosting, which read the tree as constant.
   mutable std::unique_ptr<LayoutRecord, LayoutRecordDeleter> layoutRecord_;
-  mutable std::uint64_t platformViewsRevision_ = 0;
 };
 
 // Whether `child` is the view `parent` wraps (the modified content, or a body), so that the parent's

@@ -26,7 +26,14 @@ std::vector<Child> childrenOf(const std::vector<AnyView>& views) {
 }
 
 TextSpec::TextSpec(std::vector<Segment> segments) {
-  segments_.reserve(segments.size());
+  // Room for the segments that remain once neighbouring runs of characters are joined, and no more.
+  std::size_t kept = 0;
+  bool isAfterCharacters = false;
+  for (const auto& segment : segments) {
+    if (segment.image || !isAfterCharacters) ++kept;
+    isAfterCharacters = !segment.image;
+  }
+  segments_.reserve(kept);
   for (auto& segment : segments) {
     if (segment.image) {
       hasImages_ = true;
@@ -38,14 +45,20 @@ TextSpec::TextSpec(std::vector<Segment> segments) {
     segments_.push_back(std::move(segment));
   }
   if (hasImages_) {
-    for (const auto& segment : segments_) joined_.append(segment.text);
+    auto joined = std::make_shared<AttributedString>();
+    for (const auto& segment : segments_) joined->append(segment.text);
+    joined_ = std::move(joined);
   }
 }
 
 std::string TextSpec::string() const { return attributedString().characters(); }
 
 const AttributedString& TextSpec::attributedString() const {
-  if (hasImages_ || segments_.empty()) return joined_;
+  if (joined_) return *joined_;
+  if (segments_.empty()) {
+    static const AttributedString none;
+    return none;
+  }
   return segments_.front().text;
 }
 

@@ -97,7 +97,9 @@ class TextSpec final : public PrimitiveSpec {
  private:
   std::vector<Segment> segments_;
   bool hasImages_ = false;
-  AttributedString joined_;  // only when pictures part the characters: else the one segment's text
+  // The characters of all segments, made only when pictures part them: otherwise the one segment's text
+  // serves (a table's cells are thousands of texts).
+  std::shared_ptr<const AttributedString> joined_;
 };
 
 class ImageSpec final : public PrimitiveSpec {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -771,7 +773,9 @@ struct Node::LayoutRecord {
 
   std::uint64_t passId = 0;  // the pass that keeps this record; none once it let go
   std::uint64_t sizesRevision = 0;
-  std::vector<Measured> sizes;
+  // The sizes measured at that revision: `sizeCount` of them in room for `sizeRoom`, made when the first
+  // is kept (most records keep none), their count and room kept with the flags below.
+  std::unique_ptr<Measured[]> sizes;
 
   std::uint64_t placedRevision = 0;  // none: not placed
   std::uint64_t era = 0;
@@ -782,13 +786,16 @@ struct Node::LayoutRecord {
   double placedWidth = 0;
   double placedHeight = 0;
   // Placed by a call of `place` of its own (not only framed by the container that took it apart).
-  bool isPlacedItself = false;
+  bool isPlacedItself : 1 = false;
   // Its subtree holds a view whose place depends on where it lies in the space laid out.
-  bool isPositionDependent = false;
+  bool isPositionDependent : 1 = false;
   // Its subtree holds geometry readers, which are told their frames after every run.
-  bool hasGeometryReaders = false;
+  bool hasGeometryReaders : 1 = false;
   // The proposal it was placed under had no length that is not a number (one that equals nothing).
-  bool isPlacedUnderNumbers = false;
+  bool isPlacedUnderNumbers : 1 = false;
+  static constexpr std::uint32_t kMostSizes = (1u << 14) - 1;
+  std::uint32_t sizeCount : 14 = 0;
+  std::uint32_t sizeRoom : 14 = 0;
   // How many views of its subtree, itself included, were placed.
   std::uint32_t placedViews = 0;
   std::unique_ptr<Extras> extras;
@@ -803,6 +810,23 @@ struct Node::LayoutRecord {
   bool isPlacedUnder(const ProposedViewSize& proposal) const {
     return isPlacedUnderNumbers && Measured::matches(placedWidth, proposal.width) &&
            Measured::matches(placedHeight, proposal.height);
+  }
+
+  std::span<const Measured> measuredSizes() const { return {sizes.get(), sizeCount}; }
+  // Keeps a size measured at the current revision; past as many as can be counted, it is measured again
+  // when next asked for. Most views are measured under two or three proposals: room for three is made at
+  // once rather than by growing one at a time.
+  void keepSize(const Measured& measured) {
+    if (sizeCount == kMostSizes) return;
+    if (sizeCount == sizeRoom) {
+      const std::uint32_t room = sizeRoom == 0 ? 3 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
+      auto grown = std::make_unique_for_overwrite<Measured[]>(room);
+      std::copy_n(sizes.get(), sizeCount, grown.get());
+      sizes = std::move(grown);
+      sizeRoom = room;
+    }
+    sizes[sizeCount] = measured;
+    sizeCount = sizeCount + 1;
   }
 
   Extras& ensureExtras() {
@@ -1158,20 +1182,17 @@ Size LayoutPass::sizeThatFits(const Node& node, const ProposedViewSize& proposal
   Record& entry = record(node);
   if (entry.sizesRevision != node.revision()) {
     entry.sizesRevision = node.revision();
-    entry.sizes.clear();
+    entry.sizeCount = 0;
   }
-  for (const auto& measured : entry.sizes) {
+  for (const auto& measured : entry.measuredSizes()) {
     if (measured.isFor(proposal)) return measured.size;
   }
   Size size = measure(node, proposal);
   // A length that is not a number never matches a kept one, as it equals nothing: it is not kept.
   if ((proposal.width && std::isnan(*proposal.width)) || (proposal.height && std::isnan(*proposal.height)))
     return size;
-  // The record stays where it is while other views are measured. Most views are measured under two or
-  // three proposals: room for three is made at once rather than by growing one at a time.
-  if (entry.sizes.capacity() == 0) entry.sizes.reserve(3);
-  entry.sizes.push_back(
-      {Record::Measured::stored(proposal.width), Record::Measured::stored(proposal.height), size});
+  // The record stays where it is while other views are measured.
+  entry.keepSize({Record::Measured::stored(proposal.width), Record::Measured::stored(proposal.height), size});
   return size;
 }
 
