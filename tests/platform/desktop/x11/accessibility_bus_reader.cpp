@@ -57,6 +57,17 @@ std::vector<Read> windowTree(AtspiBus& bus, const std::string& title) {
   return tree;
 }
 
+std::vector<Read> shownWindowTree(const std::string& title) {
+  std::vector<Read> tree;
+  serveUntil([&] {
+    tree = fromBus<std::vector<Read>>([&](AtspiBus& bus) {
+             return windowTree(bus, title);
+           }).value_or(std::vector<Read>{});
+    return !tree.empty();
+  });
+  return tree;
+}
+
 std::optional<ObjectRef> innermostFocused(AtspiBus& bus, const std::string& title) {
   std::optional<ObjectRef> focused;
   for (const auto& window : windowsTitled(bus, title)) {

@@ -49,10 +49,14 @@ std::optional<Result> fromBus(const std::function<Result(desktop::atspi::AtspiBu
 
 // Everything inside this program's window of the given title, as a screen reader walks it.
 std::vector<Read> windowTree(desktop::atspi::AtspiBus& bus, const std::string& title);
+// The same, read through fromBus once the window's elements are on the bus: a program registers its
+// windows there as it shows them, and a busy machine can be a moment late. Empty when they never show.
+std::vector<Read> shownWindowTree(const std::string& title);
 // The innermost object inside this program's window of the given title that is focused, found by asking
 // for the focused object under each in turn (the drawing area holding the window's elements is focused
 // with the element that has the focus); nothing when none is.
-std::optional<desktop::atspi::ObjectRef> innermostFocused(desktop::atspi::AtspiBus& bus, const std::string& title);
+std::optional<desktop::atspi::ObjectRef> innermostFocused(desktop::atspi::AtspiBus& bus,
+                                                          const std::string& title);
 // The first object of the tree with the role and name; null when there is none.
 const Read* find(const std::vector<Read>& tree, AtspiRole role, const std::string& name);
 // The tree's roles and names, one object a line, for a failure's message.

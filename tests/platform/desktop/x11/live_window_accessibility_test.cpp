@@ -83,10 +83,7 @@ class LiveWindowAccessibility : public LiveDesktopTest {
     host.reset();
     LiveDesktopTest::TearDown();
   }
-  std::vector<Read> readTree() {
-    return fromBus<std::vector<Read>>([](AtspiBus& bus) { return windowTree(bus, "Settings"); })
-        .value_or(std::vector<Read>{});
-  }
+  std::vector<Read> readTree() { return testsupport::live::shownWindowTree("Settings"); }
 
   std::unique_ptr<WindowHost> host;
   std::unique_ptr<GtkWindowPresenter> presenter;

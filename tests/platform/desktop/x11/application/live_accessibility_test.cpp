@@ -119,29 +119,29 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
   ASSERT_NO_FATAL_FAILURE(launchAndShowSettingsWindow());
   const std::string title = settings->title();
 
-  auto tree = fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, title); });
-  ASSERT_TRUE(tree);
-  const auto all = describe(*tree);
-  const Read* general = find(*tree, ATSPI_ROLE_PAGE_TAB, "General");
+  const auto tree = testsupport::live::shownWindowTree(title);
+  ASSERT_FALSE(tree.empty());
+  const auto all = describe(tree);
+  const Read* general = find(tree, ATSPI_ROLE_PAGE_TAB, "General");
   ASSERT_NE(general, nullptr) << all;
   EXPECT_TRUE(general->has(ATSPI_STATE_SELECTED));
   for (const char* name : {"Show Tokens per message", "Play sound when reply arrives in background",
                            "Show Markdown & Code Syntax", "Always On Top"}) {
     SCOPED_TRACE(name);
-    const Read* toggle = find(*tree, ATSPI_ROLE_CHECK_BOX, name);
+    const Read* toggle = find(tree, ATSPI_ROLE_CHECK_BOX, name);
     ASSERT_NE(toggle, nullptr) << all;
     EXPECT_TRUE(toggle->has(ATSPI_STATE_ENABLED));
     EXPECT_TRUE(toggle->has(ATSPI_STATE_SHOWING));
     EXPECT_FALSE(toggle->has(ATSPI_STATE_CHECKED));
   }
-  const Read* dockIcon = find(*tree, ATSPI_ROLE_CHECK_BOX, "Show Full App & Dock Icon");
+  const Read* dockIcon = find(tree, ATSPI_ROLE_CHECK_BOX, "Show Full App & Dock Icon");
   ASSERT_NE(dockIcon, nullptr) << all;
   EXPECT_TRUE(dockIcon->has(ATSPI_STATE_CHECKED));
-  ASSERT_NE(find(*tree, ATSPI_ROLE_COMBO_BOX, "Text Size"), nullptr) << all;
-  const Read* key = find(*tree, ATSPI_ROLE_ENTRY, "OpenAI API Key:");
+  ASSERT_NE(find(tree, ATSPI_ROLE_COMBO_BOX, "Text Size"), nullptr) << all;
+  const Read* key = find(tree, ATSPI_ROLE_ENTRY, "OpenAI API Key:");
   ASSERT_NE(key, nullptr) << all;
   EXPECT_TRUE(key->has(ATSPI_STATE_EDITABLE));
-  const Read* test = find(*tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key");
+  const Read* test = find(tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key");
   ASSERT_NE(test, nullptr) << all;
   EXPECT_TRUE(test->has(ATSPI_STATE_SHOWING));
 
@@ -249,9 +249,9 @@ TEST_F(LiveAccessibility, AStreamedReplyIsReadFromThePopoversMessageAsItGrowsUnt
 TEST_F(LiveAccessibility, TheInlineReaderNeverReadsThisProgramsOwnWindows) {
   ASSERT_NO_FATAL_FAILURE(launchAndShowSettingsWindow());
   // The window's elements are on the bus for screen readers...
-  auto tree = fromBus<std::vector<Read>>([&](AtspiBus& bus) { return windowTree(bus, settings->title()); });
-  ASSERT_TRUE(tree);
-  ASSERT_NE(find(*tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key"), nullptr) << describe(*tree);
+  const auto tree = testsupport::live::shownWindowTree(settings->title());
+  ASSERT_FALSE(tree.empty());
+  ASSERT_NE(find(tree, ATSPI_ROLE_PUSH_BUTTON, "Test API Key"), nullptr) << describe(tree);
   // ...and the reader Inline uses reaches none of them, focused or not.
   desktop::atspi::AtspiAccessibility reader;
   ASSERT_TRUE(reader.isTrusted());

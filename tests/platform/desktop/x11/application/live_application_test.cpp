@@ -704,15 +704,14 @@ TEST_F(LiveMainWindow, ItsMenuButtonOpensTheApplicationMenuWhoseRoadmapCommandOp
   desktop::x11::GtkWindowPresenter* menuShown = nullptr;
   ASSERT_NO_FATAL_FAILURE(testsupport::live::waitForOpenMenu(*live, menu, menuShown));
   const auto title = menu->title();
-  auto items = testsupport::live::fromBus<std::vector<testsupport::live::Read>>(
-      [&](desktop::atspi::AtspiBus& bus) { return testsupport::live::windowTree(bus, title); });
-  ASSERT_TRUE(items);
+  const auto items = testsupport::live::shownWindowTree(title);
+  ASSERT_FALSE(items.empty());
   for (const char* name : {"About Quillo", "Check for Updates…", "Roadmap...", "Settings…", "Quit Quillo"}) {
     SCOPED_TRACE(name);
-    EXPECT_NE(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, name), nullptr)
-        << testsupport::live::describe(*items);
+    EXPECT_NE(testsupport::live::find(items, ATSPI_ROLE_MENU_ITEM, name), nullptr)
+        << testsupport::live::describe(items);
   }
-  EXPECT_EQ(testsupport::live::find(*items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
+  EXPECT_EQ(testsupport::live::find(items, ATSPI_ROLE_MENU_ITEM, "Show Native"), nullptr);
   testsupport::live::chooseFromOpenMenu(*live, "Roadmap...");
   EXPECT_TRUE(serveUntil([&] { return isOnScreen("Quillo Roadmap"); }));
 }
