@@ -768,11 +768,24 @@ TEST_F(LiveMainWindow, TheBubbleColourIsPickedInTheColourWellsChooserAndStoredIn
     field = mappedWidgetIn(chooser, [](GtkWidget* widget) { return GTK_IS_ENTRY(widget); });
     return field != nullptr;
   }));
+  // The person waits for the dialog to come up in front with the keyboard (the window manager places it
+  // first), clicks into its field, selects what it holds and writes over it; should the dialog write its
+  // own colour back into the field meanwhile, they see it and write once more.
+  ASSERT_TRUE(serveUntil([&] { return gtk_window_is_active(GTK_WINDOW(chooser)); }));
   clickOnWidget(field);
   ASSERT_TRUE(serveUntil([&] { return gtk_widget_has_focus(field); }));
-  pressKey(XK_a, HeldKey::control);
-  for (unsigned long key : {XK_r, XK_e, XK_d}) pressKey(key);
-  ASSERT_TRUE(serveUntil([&] { return std::string(gtk_entry_get_text(GTK_ENTRY(field))) == "red"; }));
+  const auto written = [&] { return std::string(gtk_entry_get_text(GTK_ENTRY(field))) == "red"; };
+  for (int attempt = 0; attempt < 3 && !written(); ++attempt) {
+    pressKey(XK_a, HeldKey::control);
+    serveUntil([&] {
+      int start = 0, end = 0;
+      return gtk_editable_get_selection_bounds(GTK_EDITABLE(field), &start, &end) && start == 0 &&
+             end == gtk_entry_get_text_length(GTK_ENTRY(field));
+    });
+    for (unsigned long key : {XK_r, XK_e, XK_d}) pressKey(key);
+    serveUntil(written, std::chrono::seconds(2));
+  }
+  ASSERT_TRUE(written()) << gtk_entry_get_text(GTK_ENTRY(field));
   pressKey(XK_Return);
   GtkWidget* select = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
   ASSERT_NE(select, nullptr);

@@ -80,15 +80,16 @@ class LiveHotKeys : public LiveApplicationTest {
     LiveApplicationTest::TearDown();
   }
 
+  // Whether the window with this title is on the screen now.
+  bool isShown(const std::string& title) {
+    const auto window = applicationWindowTitled(title);
+    auto* shown = window ? presenterOf(*window) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget());
+  }
   // The window with this title once it is on the screen.
   std::shared_ptr<appkit::StyledWindow> shownWindow(const std::string& title) {
-    std::shared_ptr<appkit::StyledWindow> window;
-    serveUntil([&] {
-      window = applicationWindowTitled(title);
-      auto* shown = window ? presenterOf(*window) : nullptr;
-      return shown != nullptr && gtk_widget_get_mapped(shown->widget());
-    });
-    return window;
+    serveUntil([&] { return isShown(title); });
+    return isShown(title) ? applicationWindowTitled(title) : nullptr;
   }
 
   // The place where the window draws the first view the query finds, in its hosting view's coordinates,
@@ -137,7 +138,12 @@ class LiveHotKeys : public LiveApplicationTest {
       // clicks once it has it.
       EXPECT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
       auto main = shownWindow("Quillo");
-      EXPECT_TRUE(main && click(main, apptest::symbol("gearshape.fill")));
+      // A click that a busy machine kept from the gear (the window still settling) is made once more, as
+      // a person clicks again when nothing opens.
+      for (int clicks = 0; clicks < 2 && !isShown("Quillo Settings"); ++clicks) {
+        EXPECT_TRUE(main && click(main, apptest::symbol("gearshape.fill")));
+        serveUntil([&] { return isShown("Quillo Settings"); }, std::chrono::seconds(5));
+      }
     }
     auto settings = shownWindow("Quillo Settings");
     if (!settings) return nullptr;
