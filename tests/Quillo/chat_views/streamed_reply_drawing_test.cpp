@@ -23,6 +23,7 @@
 #include "settings_store/key.h"
 #include "tests/Quillo/chat_views/chat_views_environment.h"
 #include "tests/support/fontconfig_suppression.h"
+#include "tests/support/same_picture.h"
 
 namespace {
 
@@ -84,20 +85,7 @@ struct KeptPicture {
   }
 };
 
-::testing::AssertionResult samePicture(const render::Canvas& drawn, const render::Canvas& expected) {
-  if (drawn.pixelsWide() != expected.pixelsWide() || drawn.pixelsHigh() != expected.pixelsHigh())
-    return ::testing::AssertionFailure() << "the pictures differ in size";
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < drawn.pixelsHigh(); ++y) {
-    for (int x = 0; x < drawn.pixelsWide(); ++x) {
-      if (drawn.pixel(x, y) == expected.pixel(x, y)) continue;
-      if (differing++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << first;
-}
+using testsupport::samePicture;
 
 class StreamedReplyDrawing : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
 #include "tests/platform/render/snapshot.h"
+#include "tests/support/same_picture.h"
 
 namespace {
 
@@ -22,20 +23,7 @@ using ui::testing::WindowHost;
 
 constexpr Size kWindow{40, 60};
 
-::testing::AssertionResult samePicture(const render::Canvas& drawn, const render::Canvas& expected) {
-  if (drawn.pixelsWide() != expected.pixelsWide() || drawn.pixelsHigh() != expected.pixelsHigh())
-    return ::testing::AssertionFailure() << "the pictures differ in size";
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < drawn.pixelsHigh(); ++y) {
-    for (int x = 0; x < drawn.pixelsWide(); ++x) {
-      if (drawn.pixel(x, y) == expected.pixel(x, y)) continue;
-      if (differing++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-  }
-  if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << first;
-}
+using testsupport::samePicture;
 
 render::Canvas drawnAfresh(const AnyView& view, Size size = kWindow) {
   WindowHost host(view, size, std::make_shared<render::PangoTextMeasurer>());
