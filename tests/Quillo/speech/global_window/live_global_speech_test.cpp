@@ -147,11 +147,12 @@ class LiveGlobalWindowSpeech : public testsupport::live::LiveDesktopTest {
                : "";
   }
 
-  // Clicks the middle of a view of the window through the X server.
+  // Clicks, through the X server, the middle of a view of the window once the bar is what the pointer
+  // reaches there: a click that missed the bar, still being placed, would go to the window under it and
+  // take the keys from the bar.
   void click(const std::shared_ptr<appkit::View>& view) {
     const auto frame = view->convertRectToView(view->bounds(), nullptr);
-    const auto origin = testsupport::live::contentOrigin(*shown);
-    person.click(static_cast<int>(origin.x + frame.midX()), static_cast<int>(origin.y + frame.midY()));
+    testsupport::live::clickIn(*shown, {frame.midX(), frame.midY()});
   }
   std::shared_ptr<appkit::View> queryField() const {
     std::vector<std::shared_ptr<appkit::View>> fields;
