@@ -34,9 +34,10 @@ TextSpec::TextSpec(std::vector<Segment> segments) {
     isAfterCharacters = !segment.image;
   }
   segments_.reserve(kept);
+  bool hasImages = false;
   for (auto& segment : segments) {
     if (segment.image) {
-      hasImages_ = true;
+      hasImages = true;
     } else if (!segments_.empty() && !segments_.back().image) {
       segments_.back().text.append(segment.text);
       segments_.back().isLocalized = segments_.back().isLocalized && segment.isLocalized;
@@ -44,7 +45,7 @@ TextSpec::TextSpec(std::vector<Segment> segments) {
     }
     segments_.push_back(std::move(segment));
   }
-  if (hasImages_) {
+  if (hasImages) {
     auto joined = std::make_shared<AttributedString>();
     for (const auto& segment : segments_) joined->append(segment.text);
     joined_ = std::move(joined);

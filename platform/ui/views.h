@@ -92,11 +92,10 @@ class TextSpec final : public PrimitiveSpec {
   std::string string() const;
   // The characters shown with their attributes, made once.
   const AttributedString& attributedString() const;
-  bool hasImages() const { return hasImages_; }
+  bool hasImages() const { return joined_ != nullptr; }
 
  private:
   std::vector<Segment> segments_;
-  bool hasImages_ = false;
   // The characters of all segments, made only when pictures part them: otherwise the one segment's text
   // serves (a table's cells are thousands of texts).
   std::shared_ptr<const AttributedString> joined_;

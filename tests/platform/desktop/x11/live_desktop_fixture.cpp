@@ -28,6 +28,11 @@ namespace {
 
 Display* xDisplay() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
 
+// Sends what the person did and waits for the server's answer: by then it has sent the events on, so when
+// this program's window has them they are in its queue, and whatever is served next has them, as a
+// person's key or wheel turn is there before they look at the screen again.
+void sendNow(Display* display) { XSync(display, False); }
+
 }  // namespace
 
 bool serveUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -85,10 +90,7 @@ void turnWheelAt(int x, int y, int notches, HeldKey held) {
     XTestFakeButtonEvent(display, button, False, CurrentTime);
   }
   if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-  // Once the server has answered, it has sent the key's events on: when this program's window has the
-  // focus they are in its queue, and whatever is served next has them, as a person's key is there before
-  // they look at the screen again.
-  XSync(display, False);
+  sendNow(display);
 }
 
 bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
@@ -133,10 +135,7 @@ void pressKey(unsigned long keySymbol, HeldKey held) {
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
   if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-  // Once the server has answered, it has sent the key's events on: when this program's window has the
-  // focus they are in its queue, and whatever is served next has them, as a person's key is there before
-  // they look at the screen again.
-  XSync(display, False);
+  sendNow(display);
 }
 
 foundation::Point contentOrigin(const desktop::x11::GtkWindowPresenter& shown) {
