@@ -4,7 +4,9 @@
 
 #include <concepts>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,15 +54,16 @@ class Observable final : public ui::ObservableObject {
 
 // A view member bound to one setting: reading gives the key's current value (read from the suite at
 // each access, never cached), assigning stores a new value, and the binding reads and writes the same
-// way. Each wrapper makes its own Observable, watched by the view that declares the wrapper.
+// way. The view that declares the wrapper watches an Observable of the key, one shared by the wrappers of
+// that key that live at the same time.
 template <Serializable Value>
 class Default {
  public:
-  explicit Default(Key<Value> key)
-      : key_(key), observable_(std::make_shared<Observable<Value>>(std::move(key))) {}
+  explicit Default(Key<Value> key) : key_(key), observable_(sharedObservable(key_)) {}
 
-  // The wrapped value.
-  Value get() const { return observable_->currentValue(); }
+  // The wrapped value, read with this wrapper's key (whose default may differ from another key's of the
+  // same name).
+  Value get() const { return Defaults::get(key_); }
   Value operator*() const { return get(); }
   // Member access on the current value (`fontName->empty()`), read afresh like get().
   struct CurrentValue {
@@ -71,10 +74,10 @@ class Default {
   // Stores through the observable's current value; the wrapper itself does not change.
   void set(const Value& value) const { observable_->setCurrentValue(value); }
 
-  // The projected value: a binding on the observable's current value.
+  // The projected value: a binding on the key's current value that stores through the observable.
   ui::Binding<Value> binding() const {
     auto observable = observable_.get();
-    return ui::Binding<Value>([observable] { return observable->currentValue(); },
+    return ui::Binding<Value>([key = key_] { return Defaults::get(key); },
                               [observable](Value value) { observable->setCurrentValue(value); });
   }
 
@@ -92,6 +95,25 @@ class Default {
   const Key<Value>& key() const { return key_; }
 
  private:
+  // The observable of the keys named as `key` in its suite, shared by the wrappers that live at the same
+  // time: a view is made again whenever what it shows changes, and a new observable for each of its
+  // wrappers would start a watch of the key (and the one it replaces stop its own) every time.
+  static std::shared_ptr<Observable<Value>> sharedObservable(const Key<Value>& key) {
+    static std::mutex mutex;
+    static std::map<std::pair<const foundation::UserDefaults*, std::string>, std::weak_ptr<Observable<Value>>>
+        shared;
+    std::lock_guard lock(mutex);
+    auto& entry = shared[{key.suite().get(), key.name()}];
+    auto observable = entry.lock();
+    if (!observable) {
+      // Entries of keys no longer watched go, so the table holds about as many as are watched.
+      std::erase_if(shared, [](const auto& item) { return item.second.expired(); });
+      observable = std::make_shared<Observable<Value>>(key);
+      shared[{key.suite().get(), key.name()}] = observable;
+    }
+    return observable;
+  }
+
   Key<Value> key_;
   ui::ObservedObject<Observable<Value>> observable_;
 };

@@ -1,16 +1,18 @@
 // A 200 KB reply streamed in 2,000 pieces from a chat service on 127.0.0.1 into the status item's popover,
 // as the program shows it: the chat client decodes each piece, the native chat stores it in the
-// conversation on the main thread, and the popover is evaluated, laid out with real font metrics and drawn
-// after every piece. Then the conversation is cleared with the popover's Clear.
+// conversation on the main thread, and the popover is evaluated and laid out with real font metrics after
+// every piece, and drawn as the desktop draws the program's windows: at most once per display frame
+// (frames: how many were drawn). Then the conversation is cleared with the popover's Clear.
 //
 // Goals: the whole reply in 1.5 s of CPU or less (reply_cpu_s: every thread of the process, from sending
 // the prompt to the reply's end); no update over 16 ms (max_update_ms: the main thread's CPU time for one
-// piece, drawing included); and the memory after Clear within 20 MB of what it was before the reply
+// turn of the main thread, with its frame when one was drawn); and the memory after Clear within 20 MB of what it was before the reply
 // (kept_after_clear_MB: the growth of the resident memory).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -30,7 +32,6 @@
 #include "platform/updater/standard_updater_controller.h"
 
 namespace {
-
 constexpr std::size_t kReplyBytes = 200 * 1024;
 constexpr std::size_t kPieces = 2000;
 
@@ -126,9 +127,9 @@ struct Popover {
     }
     return !input->exists(ui::testing::button("Send"));
   }
-  std::string lastMessage() const {
+  std::size_t lastMessageSize() const {
     const auto messages = state->mainConversations.get().messages;
-    return messages.empty() ? std::string() : messages.back().content;
+    return messages.empty() ? 0 : messages.back().content.size();
   }
 
   std::shared_ptr<Quillo::ConfigManager> config = Quillo::ConfigManager::make("not a URL");
@@ -139,25 +140,38 @@ struct Popover {
   std::optional<ui::testing::ViewRef> input;
 };
 
-// Sends `prompt` from the popover's chat and serves the main queue until the reply has ended, drawing a
-// frame whenever the main thread did work; the main thread's CPU time of that work with its frame goes to
-// `updates` (milliseconds) when given.
+// Sends `prompt` from the popover's chat and serves the main queue until the reply has ended and the Send
+// button is back. A frame is drawn as the program's windows are drawn on the desktop: after main-thread
+// work, at most once per display frame (GTK's frame clock paints a window at most 60 times a second,
+// however often it is asked to). The main thread's CPU time of each turn that did work, with its frame
+// when one was drawn, goes to `updates` (milliseconds) when given; the frames drawn are counted in `frames`.
 void sendAndServe(foundation::ScopedMainRunLoop& loop, Popover& popover, const std::string& prompt,
-                  std::size_t replySize, std::vector<double>* updates) {
+                  std::vector<double>* updates, int* frames) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kFrame = std::chrono::microseconds(16667);
   popover.shown<Quillo::MainChat>().sendUserMessage(prompt);
   double start = replybench::threadSeconds();
+  auto lastFrame = Clock::now() - kFrame;
+  bool isDrawn = false;
+  bool wasWriting = false;
   loop.loop().runUntil([&] {
-    // The loop also asks while it waits for the next piece: nothing was done then, and nothing is drawn.
-    if (replybench::threadSeconds() - start < 100e-6) return false;
-    popover.scene.draw();
-    if (updates) updates->push_back((replybench::threadSeconds() - start) * 1e3);
-    const bool isDone = popover.lastMessage().size() == replySize;
+    // The loop also asks while it waits for the next piece: nothing was done then.
+    const bool didWork = replybench::threadSeconds() - start >= 100e-6;
+    if (didWork) isDrawn = false;
+    if (!isDrawn && Clock::now() - lastFrame >= kFrame) {
+      popover.scene.draw();
+      lastFrame = Clock::now();
+      isDrawn = true;
+      if (frames) ++*frames;
+    }
+    if (updates && didWork) updates->push_back((replybench::threadSeconds() - start) * 1e3);
+    const bool isWriting = popover.isWriting();
+    wasWriting = wasWriting || isWriting;
     start = replybench::threadSeconds();
-    return isDone;
+    return wasWriting && !isWriting;
   });
-  // The reply's end reaches the chat after its last piece: the Send button comes back.
-  loop.loop().runUntil([&] { return !popover.isWriting(); });
   popover.scene.draw();
+  if (frames) ++*frames;
 }
 
 void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
@@ -172,13 +186,14 @@ void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
   Defaults::set(Quillo::Keys::useCustomAPI(), true);
   Defaults::set(Quillo::Keys::azureKey(), service.baseURL());
   double cpu = 0, kept = 0, largest = 0, p99 = 0, atEnd = 0;
+  int frames = 0;
   for (auto _ : state) {
     Popover popover;
     loop.loop().runUntilIdle();
     popover.scene.draw();
     // One short exchange first, so that what the first reply of a run loads once (fonts, the token
     // counter) is in place before the figures; then the popover's Clear.
-    sendAndServe(loop, popover, "warm up", std::string("Ready: `code`, **bold**.").size(), nullptr);
+    sendAndServe(loop, popover, "warm up", nullptr, nullptr);
     popover.shown<Quillo::MenuContainerView>().clearMainConversation();
     loop.loop().runUntilIdle();
     popover.scene.draw();
@@ -186,8 +201,9 @@ void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
 
     std::vector<double> updates;
     const double cpuStart = replybench::processSeconds();
-    sendAndServe(loop, popover, "Tell me about sorting", reply.size(), &updates);
+    sendAndServe(loop, popover, "Tell me about sorting", &updates, &frames);
     cpu += replybench::processSeconds() - cpuStart;
+    if (popover.lastMessageSize() != reply.size()) state.SkipWithError("the reply did not arrive whole");
     atEnd += replybench::residentMegabytes() - before;
 
     popover.shown<Quillo::MenuContainerView>().clearMainConversation();
@@ -201,6 +217,7 @@ void BM_LongReplyStreamedIntoPopover(benchmark::State& state) {
     if (popover.state->mainConversations.get().messages.size() != 0) state.SkipWithError("Clear kept messages");
   }
   const double runs = static_cast<double>(state.iterations());
+  state.counters["frames"] = frames / runs;
   state.counters["reply_KB"] = static_cast<double>(reply.size()) / 1024.0;
   state.counters["pieces"] = kPieces;
   state.counters["reply_cpu_s"] = cpu / runs;

@@ -90,7 +90,10 @@ void ReachTable::begin(const ui::HostingView& hosting) {
   const std::uint64_t generation = hosting.layout().generation();
   if (generation == generation_) return;
   generation_ = generation;
-  if (known_.size() > 2 * hosting.layout().frames().size() + 4096) known_.clear();
+  // The views placed by the last layout of the whole tree: while the root waits to be laid out again (a
+  // view below it changed since), the count of the layout before stands.
+  if (const std::size_t placed = hosting.layout().frames().size(); placed > 0) placedViews_ = placed;
+  if (known_.size() > 2 * placedViews_ + 4096) known_.clear();
 }
 
 bool ReachTable::mayReach(const Node& node, const std::optional<Rect>& frame, const Rect& visible) {
