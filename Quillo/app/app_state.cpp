@@ -43,7 +43,7 @@ ui::Binding<Conversation> AppState::mainConversationsBinding() {
   auto self = shared_from_this();
   return ui::Binding<Conversation>(
       [self] { return self->mainConversations.get(); },
-      [self](Conversation conversation) { self->mainConversations.set(conversation); });
+      [self](Conversation conversation) { self->mainConversations.set(std::move(conversation)); });
 }
 
 void AppState::saveMainConversation() const {

@@ -99,18 +99,6 @@ std::uint64_t lastRevision = 0;
 // two are the same, and while they are not, the keyed children's keys with their positions, ordered by
 // key (not current once children moved). Kept only for nodes with keyed children, on the thread of
 // their graph; an entry goes when its node leaves the tree, and one whose node is gone is never read.
-struct ChildKeys {
-  std::weak_ptr<const Node> node;
-  bool areDistinct = true;
-  bool isIndexCurrent = true;
-  std::vector<std::pair<std::size_t, std::size_t>> index;
-};
-
-std::unordered_map<const Node*, ChildKeys>& childKeysByNode() {
-  thread_local std::unordered_map<const Node*, ChildKeys> byNode;
-  return byNode;
-}
-
 }  // namespace
 
 const Modifier* Node::modifier() const {
@@ -455,20 +443,16 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
   // changes costs no more than a walk along it. Old keys that repeat (rare) are looked up in a table made
   // here, the first child with a key taking it.
   // Nodes whose children have no keys keep no entry.
-  auto& byNode = childKeysByNode();
-  auto entry = byNode.find(&node);
-  if (entry != byNode.end() && entry->second.node.lock().get() != &node) {
-    byNode.erase(entry);
-    entry = byNode.end();
-  }
+  using ChildKeys = Node::ChildKeys;
+  ChildKeys* kept = node.rare_ ? node.rare_->childKeys.get() : nullptr;
   const bool hasKeyedChildren =
       std::any_of(children.begin(), children.end(), [](const Child& c) { return c.key; });
-  if (entry == byNode.end() && hasKeyedChildren) {
+  if (!kept && hasKeyedChildren) {
     // Children from before without an entry had no keys.
-    entry = byNode.emplace(&node, ChildKeys{}).first;
-    entry->second.node = node.weak_from_this();
+    node.rare().childKeys = std::make_unique<ChildKeys>();
+    kept = node.rare_->childKeys.get();
   }
-  if (old.empty() && entry == byNode.end() && !hasKeyedChildren) {
+  if (old.empty() && !kept && !hasKeyedChildren) {
     // The first children of a view (most views of a new tree): there is nothing to match them with.
     if (!children.empty()) touch(node);
     for (auto& child : children) {
@@ -484,7 +468,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
     return;
   }
   ChildKeys noKeys;
-  ChildKeys& keys = entry == byNode.end() ? noKeys : entry->second;
+  ChildKeys& keys = kept ? *kept : noKeys;
   const bool hadDistinctKeys = keys.areDistinct;
   auto& keyIndex = keys.index;
   auto byKey = [](const std::pair<std::size_t, std::size_t>& entry, std::size_t key) {
@@ -598,7 +582,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
   } else {
     keys.isIndexCurrent = false;
   }
-  if (!hasKeyedChildren && entry != byNode.end()) byNode.erase(entry);
+  if (!hasKeyedChildren && kept) node.rare_->childKeys.reset();
   // Views that left go first, so their disappear handlers run before the newcomers' appear handlers.
   bool isRearranged = matched.size() != old.size();
   for (std::size_t j = 0; j < old.size(); ++j) {
@@ -660,7 +644,7 @@ void ViewGraph::remove(Node& node) {
     if (current == &node) current->parent_ = nullptr;
     current->graph_ = nullptr;
     current->isDirty_ = false;
-    if (!current->children_.empty()) childKeysByNode().erase(current);
+    if (current->rare_) current->rare_->childKeys.reset();
     // State and subscriptions go with the view.
     current->slots_.clear();
   }

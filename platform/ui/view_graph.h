@@ -180,10 +180,18 @@ class Node : public std::enable_shared_from_this<Node> {
   };
   // What few nodes need, held apart and made by the first that asks: the key its parent gave it, the
   // state its modifier keeps, the memos of its preference values.
+  // What reconciling a view's keyed children keeps from one time to the next: whether their keys were
+  // distinct, and an index of the keys sorted (key, position), current when `isIndexCurrent`.
+  struct ChildKeys {
+    bool areDistinct = true;
+    bool isIndexCurrent = true;
+    std::vector<std::pair<std::size_t, std::size_t>> index;
+  };
   struct Rare {
     std::size_t key = 0;
     std::any modifierState;
     std::vector<PreferenceMemo> preferenceMemos;
+    std::unique_ptr<ChildKeys> childKeys;  // views whose children have keys
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();
