@@ -6,8 +6,8 @@
 //
 // Goals: the whole reply in 1.5 s of CPU or less (reply_cpu_s: every thread of the process, from sending
 // the prompt to the reply's end); no update over 16 ms (max_update_ms: the main thread's CPU time for one
-// turn of the main thread, with its frame when one was drawn); and the memory after Clear within 20 MB of what it was before the reply
-// (kept_after_clear_MB: the growth of the resident memory).
+// turn of its loop, with the frame drawn after it when one was); and the memory after Clear within 20 MB
+// of what it was before the reply (kept_after_clear_MB: the growth of the resident memory).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
