@@ -1,7 +1,13 @@
 #include "Quillo/chat_views/main_chat.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "platform/appkit/pasteboard.h"
 #include "platform/concurrency/main_actor.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/ui/context_menu.h"
 #include "platform/ui/gradient.h"
@@ -82,29 +89,100 @@ struct ReplyTarget {
   }
 };
 
+// The pieces of a reply on their way to the main thread. The worker adds each piece as it arrives and
+// asks the main thread to show what came, unless it has asked already and not been served: pieces that
+// arrive while the main thread is still busy with earlier ones are shown together at its next turn. A
+// turn shows whole pieces up to about a screenful of text and leaves the rest to the turns after the
+// update, so a service faster than the screen costs one update per screenful rather than one per piece,
+// and no update more than a screenful of new text.
+class ArrivingText {
+ public:
+  ArrivingText(ReplyTarget target, foundation::UUID replyID)
+      : target_(std::move(target)), replyID_(std::move(replyID)) {}
+
+  // Whether every piece added has been shown. On the main thread.
+  bool isShownWhole() {
+    std::lock_guard lock(mutex_);
+    return arrived_.empty();
+  }
+
+  // On the worker.
+  static void add(const std::shared_ptr<ArrivingText>& self, std::string piece) {
+    {
+      std::lock_guard lock(self->mutex_);
+      self->arrived_.push_back(std::move(piece));
+      if (std::exchange(self->isAsked_, true)) return;
+    }
+    ask(self);
+  }
+
+ private:
+  static constexpr std::size_t kShownPerTurn = 2048;  // bytes
+
+  static void ask(const std::shared_ptr<ArrivingText>& self) {
+    foundation::RunLoop::main().async([self] { self->show(self); });
+  }
+
+  // On the main thread.
+  void show(const std::shared_ptr<ArrivingText>& self) {
+    bool isLeft = false;
+    {
+      std::lock_guard lock(mutex_);
+      const std::size_t start = shown_.size();
+      while (!arrived_.empty() &&
+             (shown_.size() == start || shown_.size() - start + arrived_.front().size() <= kShownPerTurn)) {
+        shown_ += arrived_.front();
+        arrived_.pop_front();
+      }
+      isLeft = !arrived_.empty();
+      isAsked_ = isLeft;
+    }
+    target_.show(replyID_, shown_);
+    // The rest is asked for after the update this showing brings.
+    if (isLeft) ask(self);
+  }
+
+  const ReplyTarget target_;
+  const foundation::UUID replyID_;
+  std::mutex mutex_;
+  std::deque<std::string> arrived_;  // guarded by the mutex
+  bool isAsked_ = false;             // guarded by the mutex
+  std::string shown_;                // the main thread's alone
+};
+
 // The reply task's body, on a worker: the streaming call and every wait for a piece happen here; every
-// change of the conversation and of the view's state hops to the main thread.
+// change of the conversation and of the view's state is made on the main thread, in the order it comes.
 void streamReply(const std::shared_ptr<ChatGPTAPI>& client, const std::string& text, Model model,
                  const std::string& systemText, const ReplyTarget& target) {
+  std::shared_ptr<ArrivingText> arriving;
+  // The end of the reply, its failure included, comes after every piece that arrived is shown.
+  auto whenShown = [&arriving](const std::function<void()>& work) {
+    for (bool isDone = false; !isDone;) {
+      isDone = concurrency::MainActor::run([&] {
+        if (arriving && !arriving->isShownWhole()) return false;
+        work();
+        return true;
+      });
+    }
+  };
   try {
     if (!client) throw foundation::TextError("Invalid response");
     auto stream = client->streamReply(text, model, systemText, kReplyTemperature);
     Message reply(Role::assistant, "");
     const auto replyID = reply.id;
     concurrency::MainActor::run([&] { appendMessage(target.conversations, reply); });
-    std::string soFar;
+    arriving = std::make_shared<ArrivingText>(target, replyID);
     while (auto piece = stream.next()) {
       concurrency::checkCancellation();
-      soFar += *piece;
-      concurrency::MainActor::run([&] { target.show(replyID, soFar); });
+      ArrivingText::add(arriving, std::move(*piece));
     }
-    concurrency::MainActor::run([&] { target.isWriting.set(false); });
+    whenShown([&] { target.isWriting.set(false); });
   } catch (const foundation::TextError& failure) {
     const std::string message = failure.text();
-    concurrency::MainActor::run([&] { target.fail(message, true); });
+    whenShown([&] { target.fail(message, true); });
   } catch (const std::exception& failure) {
     const std::string message = failure.what();
-    concurrency::MainActor::run([&] { target.fail(message, false); });
+    whenShown([&] { target.fail(message, false); });
   }
 }
 
@@ -201,7 +279,8 @@ ui::AnyView MainChat::body() const {
       [self](const std::shared_ptr<const Message>& message) {
         std::vector<ui::MenuEntry> entries;
         if (message->role == Role::user)
-          entries.push_back(ui::MenuEntry::item("Send Again", [self, message] { self->sendAgain(*message); }));
+          entries.push_back(
+              ui::MenuEntry::item("Send Again", [self, message] { self->sendAgain(*message); }));
         entries.push_back(ui::MenuEntry::separator());
         entries.push_back(ui::MenuEntry::item("Delete", [self, message] { self->deleteMessage(*message); }));
         return ui::contextMenu(ChatBubble(message), std::move(entries));
@@ -224,7 +303,8 @@ ui::AnyView MainChat::body() const {
 
   auto input = MainChatInput(
       messageText_.binding(), isWriting_.binding(), task_.binding(), messageSelected_.binding(),
-      [self](const std::string& text) { self->sendUserMessage(text); }, [self] { self->clearConversation(); });
+      [self](const std::string& text) { self->sendUserMessage(text); },
+      [self] { self->clearConversation(); });
 
   return ui::toolbar(VStack(scroll.overlay(emptyState), input, Divider()), toolbarItems);
 }

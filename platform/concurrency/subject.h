@@ -1,6 +1,7 @@
 // Subjects: publishers that code sends values into by hand.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,7 +42,14 @@ struct SubjectState {
       if (keepAsCurrent) current = value;
       targets = snapshot();
     }
-    for (auto& target : targets) target->send(value);
+    // The last subscriber takes the value itself: a large value is copied once fewer.
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (i + 1 < targets.size()) {
+        targets[i]->send(value);
+      } else {
+        targets[i]->send(std::move(value));
+      }
+    }
   }
 
   void complete(Completion done) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quillo/app/app_state.h"
@@ -17,6 +19,7 @@
 #include "Quillo/chat_views/main_chat_input.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/json_text.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/context_menu.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/observable_object.h"
@@ -252,6 +255,56 @@ TEST_F(MainChatTest, AFailureMidStreamKeepsThePartialReplyFollowedByTheFailure) 
   ASSERT_EQ(messages().size(), 3u);
   EXPECT_EQ(messages()[1].content, "Partial");
   EXPECT_EQ(messages()[2].role, Role::assistant);
+}
+
+TEST_F(MainChatTest, PiecesThatArriveFasterThanTheScreenIsFreeAreShownInOrderAFewAtATime) {
+  // The first of 200 pieces of 50 bytes arrives alone; the other 199 are all read by the client while the
+  // main thread is busy elsewhere.
+  std::vector<std::string> pieces;
+  std::string whole;
+  for (int i = 0; i < 200; ++i) {
+    std::string piece = "Piece " + std::to_string(i) + " of the reply";
+    piece.resize(49, '.');
+    pieces.push_back(piece + (i % 10 == 9 ? "\n" : " "));
+    whole += pieces.back();
+  }
+  std::vector<std::string> lines;
+  for (const auto& piece : pieces) lines.push_back(chunkLine(piece));
+  lines.push_back("data: [DONE]\n\n");
+  auto gate = std::make_shared<testsupport::PieceGate>();
+  server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::inPieces(lines, gate));
+  std::vector<std::string> shown;  // the reply as each change of the conversation showed it
+  auto watch = state->mainConversations.publisher().sink([&](const Conversation& conversation) {
+    if (conversation.messages.size() == 2) shown.push_back(conversation.messages[1].content);
+  });
+  send("Hi");
+  gate->release(1);
+  auto& mainLoop = foundation::RunLoop::main();
+  ASSERT_TRUE(
+      mainLoop.runUntil([&] { return messages().size() == 2 && messages()[1].content == pieces[0]; }));
+  // The client waits for the next piece; once it has read every other one, it has asked the main thread
+  // to show them and then to end the reply.
+  const std::size_t waiting = mainLoop.pendingCount();
+  gate->open();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (mainLoop.pendingCount() < waiting + 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_GE(mainLoop.pendingCount(), waiting + 2);
+  waitForReply();
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), whole);
+  EXPECT_EQ(contents(), (std::vector<std::string>{"Hi", whole}));
+  // Each showing adds whole pieces, in order, and no more than about a screenful.
+  std::size_t before = 0;
+  for (const auto& text : shown) {
+    ASSERT_EQ(whole.compare(0, text.size(), text), 0) << text;
+    ASSERT_EQ(text.size() % 50, 0u);
+    EXPECT_LE(text.size() - before, 2048u);
+    before = text.size();
+  }
+  // The empty message, the first piece, then 199 pieces at 40 a showing: five more showings, not 199.
+  EXPECT_EQ(shown.size(), 7u);
 }
 
 TEST_F(MainChatTest, StopEndsTheReplyAndKeepsWhatArrived) {
