@@ -245,8 +245,9 @@ class ViewGraph final : public UpdateContext {
   // content that keeps changing its reader's size cannot hang the program either.
   static constexpr int kMaxLayoutPasses = 8;
   // Bounds how many updates in a row may leave the layout to a later one (see scheduled updates below),
-  // so a main queue that is never empty still sees its views laid out.
-  static constexpr int kMaxLayoutDeferrals = 8;
+  // so a main queue that is never empty still sees its views laid out, and what waits to be laid out stays
+  // small: a reply streaming in brings new text with every update, all of which the next layout places.
+  static constexpr int kMaxLayoutDeferrals = 2;
 
   explicit ViewGraph(AnyView root, EnvironmentValues environment = {});
   ~ViewGraph() override;
