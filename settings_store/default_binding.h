@@ -103,14 +103,12 @@ class Default {
     static std::map<std::pair<const foundation::UserDefaults*, std::string>, std::weak_ptr<Observable<Value>>>
         shared;
     std::lock_guard lock(mutex);
-    auto& entry = shared[{key.suite().get(), key.name()}];
-    auto observable = entry.lock();
-    if (!observable) {
-      // Entries of keys no longer watched go, so the table holds about as many as are watched.
-      std::erase_if(shared, [](const auto& item) { return item.second.expired(); });
-      observable = std::make_shared<Observable<Value>>(key);
-      shared[{key.suite().get(), key.name()}] = observable;
-    }
+    const auto name = std::make_pair(key.suite().get(), key.name());
+    if (auto observable = shared[name].lock()) return observable;
+    // Entries of keys no longer watched go, so the table holds about as many as are watched.
+    std::erase_if(shared, [](const auto& item) { return item.second.expired(); });
+    auto observable = std::make_shared<Observable<Value>>(key);
+    shared[name] = observable;
     return observable;
   }
 

@@ -95,10 +95,6 @@ bool hasSameIdentity(const ViewSpec& a, const ViewSpec& b) {
 // like it. Main thread only, as the graphs are.
 std::uint64_t lastRevision = 0;
 
-// What reconcile keeps about the keys of a node's children from one evaluation to the next: whether no
-// two are the same, and while they are not, the keyed children's keys with their positions, ordered by
-// key (not current once children moved). Kept only for nodes with keyed children, on the thread of
-// their graph; an entry goes when its node leaves the tree, and one whose node is gone is never read.
 }  // namespace
 
 const Modifier* Node::modifier() const {

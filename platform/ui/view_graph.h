@@ -178,20 +178,22 @@ class Node : public std::enable_shared_from_this<Node> {
     std::uint64_t revision;
     std::optional<std::any> value;
   };
-  // What few nodes need, held apart and made by the first that asks: the key its parent gave it, the
-  // state its modifier keeps, the memos of its preference values.
-  // What reconciling a view's keyed children keeps from one time to the next: whether their keys were
-  // distinct, and an index of the keys sorted (key, position), current when `isIndexCurrent`.
+  // What reconcile keeps about the keys of a view's children from one evaluation to the next: whether no
+  // two are the same, and while they are not, the keyed children's keys with their positions, ordered by
+  // key (not current once children moved, `isIndexCurrent`). Kept only while the children have keys.
   struct ChildKeys {
     bool areDistinct = true;
     bool isIndexCurrent = true;
     std::vector<std::pair<std::size_t, std::size_t>> index;
   };
+  // What few nodes need, held apart and made by the first that asks: the key its parent gave it, the
+  // state its modifier keeps, the memos of its preference values, what reconcile keeps of its children's
+  // keys.
   struct Rare {
     std::size_t key = 0;
     std::any modifierState;
     std::vector<PreferenceMemo> preferenceMemos;
-    std::unique_ptr<ChildKeys> childKeys;  // views whose children have keys
+    std::unique_ptr<ChildKeys> childKeys;
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();
