@@ -1,5 +1,7 @@
 #include "Quillo/common/debounced_change.h"
 
+#include <utility>
+
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 
@@ -14,8 +16,9 @@ std::shared_ptr<PendingDebouncedRun> PendingDebouncedRun::schedule(double second
   const auto now = foundation::currentClock()->now();
   const auto room = foundation::TimePoint::max() - now;
   const auto deadline = delay > room ? foundation::TimePoint::max() : now + delay;
-  foundation::RunLoop::main().asyncAt(deadline, [pending, run = std::move(run)] {
-    if (!pending->isCancelled()) run();
+  pending->run_ = std::move(run);
+  foundation::RunLoop::main().asyncAt(deadline, [pending] {
+    if (auto run = std::exchange(pending->run_, nullptr)) run();
   });
   return pending;
 }

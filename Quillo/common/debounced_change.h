@@ -19,12 +19,13 @@ class PendingDebouncedRun {
   // to the latest representable moment.
   static std::shared_ptr<PendingDebouncedRun> schedule(double seconds, std::function<void()> run);
 
-  // Stops the run if it has not started yet.
-  void cancel() { isCancelled_ = true; }
-  bool isCancelled() const { return isCancelled_; }
+  // Stops the run if it has not started yet, and lets go of what it holds at once: the main queue keeps
+  // a superseded run until its time comes, and a run watching a streamed reply holds the reply's text.
+  void cancel() { run_ = nullptr; }
+  bool isCancelled() const { return !run_; }
 
  private:
-  bool isCancelled_ = false;
+  std::function<void()> run_;
 };
 
 // Watches `trigger` with a change handler (which never runs for the first value). Each change cancels the

@@ -22,6 +22,22 @@ namespace render {
 
 namespace {
 
+// Pango keeps the lines, runs and glyph strings of its layouts in GLib's slice allocator, which in the
+// GLib releases before 2.76 (later ones hand every slice to malloc) keeps freed slices in per-thread
+// magazines for many seconds and returns a page only once every slice on it is free: the memory of a long
+// reply that was cleared stayed with the process. With slices from malloc it goes back to the system at
+// the next trim. GLib takes the choice when it first hands out a slice, which its own libraries do as they
+// are loaded, before any constructor of ours runs; a program's pre-initialisation runs before every shared
+// library's, so the choice is made there.
+void allocateGLibSlicesWithMalloc(int, char**, char**) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  g_slice_set_config(G_SLICE_CONFIG_ALWAYS_MALLOC, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+[[gnu::section(".preinit_array"), gnu::used]] void (*const glibSlicesWithMalloc)(int, char**, char**) =
+    allocateGLibSlicesWithMalloc;
+
+
 struct GObjectRelease {
   void operator()(void* object) const { g_object_unref(object); }
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -103,6 +104,42 @@ TEST(DebouncedChange, RemovingTheViewDoesNotStopAPendingRun) {
   host.advance(1s);
   ASSERT_EQ(runs->size(), 1u);
   EXPECT_EQ(runs->front().value, 1);
+}
+
+// A value that can be long (a streamed reply's text), watched by whether it is still held anywhere.
+struct Held {
+  std::shared_ptr<const std::string> text;
+  bool operator==(const Held& other) const { return *text == *other.text; }
+};
+
+class WatchedHeld final : public ui::View {
+ public:
+  explicit WatchedHeld(Held held) : held_(std::move(held)) {}
+  ui::AnyView body() const override {
+    return Quillo::onDebouncedChange<Held>(ui::Text::verbatim(*held_.text), held_, 1.0, [](const Held&) {});
+  }
+
+ private:
+  Held held_;
+};
+
+TEST(DebouncedChange, AChangeSupersededByANewerOneLetsGoOfItsValueAtOnce) {
+  // Each piece of a streaming reply changes the text; the runs they replace must not keep every
+  // version of it until their quiet time is over.
+  std::vector<std::weak_ptr<const std::string>> versions;
+  auto version = [&](int n) {
+    auto text = std::make_shared<const std::string>("reply " + std::to_string(n));
+    versions.push_back(text);
+    return Held{std::move(text)};
+  };
+  Host host{WatchedHeld(version(0))};
+  for (int n = 1; n <= 5; ++n) host.setRoot(WatchedHeld(version(n)));
+  for (int n = 1; n < 5; ++n) EXPECT_TRUE(versions[n].expired()) << "version " << n << " is still held";
+  EXPECT_FALSE(versions[5].expired());
+  host.advance(1s);
+  host.setRoot(WatchedHeld(version(6)));
+  host.advance(1s);
+  EXPECT_TRUE(versions[5].expired());
 }
 
 TEST(DebouncedChange, OutOfRangeQuietTimesAreMadeSafe) {
