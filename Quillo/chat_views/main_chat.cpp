@@ -92,9 +92,10 @@ struct ReplyTarget {
 // The pieces of a reply on their way to the main thread. The worker adds each piece as it arrives and
 // asks the main thread to show what came, unless it has asked already and not been served: pieces that
 // arrive while the main thread is still busy with earlier ones are shown together at its next turn. A
-// turn shows whole pieces up to about a dozen lines of text and leaves the rest to the turns after the
-// update, so a service faster than the screen costs one update per dozen lines rather than one per piece,
-// and no update lays out more than that much new text.
+// turn shows whole pieces up to about six lines of text and leaves the rest to the turns after the
+// update, so a service faster than the screen costs one update per six lines rather than one per piece,
+// and no update lays out much more than that much new text (the view graph may leave a layout or two for
+// the next turn, and a layout then takes in their text too).
 class ArrivingText {
  public:
   ArrivingText(ReplyTarget target, foundation::UUID replyID)
@@ -117,7 +118,7 @@ class ArrivingText {
   }
 
  private:
-  static constexpr std::size_t kShownPerTurn = 1024;  // bytes
+  static constexpr std::size_t kShownPerTurn = 512;  // bytes
 
   static void ask(const std::shared_ptr<ArrivingText>& self) {
     foundation::RunLoop::main().async([self] { self->show(self); });

@@ -295,16 +295,16 @@ TEST_F(MainChatTest, PiecesThatArriveFasterThanTheScreenIsFreeAreShownInOrderAFe
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), whole);
   EXPECT_EQ(contents(), (std::vector<std::string>{"Hi", whole}));
-  // Each showing adds whole pieces, in order, and no more than about a dozen lines.
+  // Each showing adds whole pieces, in order, and no more than about six lines.
   std::size_t before = 0;
   for (const auto& text : shown) {
     ASSERT_EQ(whole.compare(0, text.size(), text), 0) << text;
     ASSERT_EQ(text.size() % 50, 0u);
-    EXPECT_LE(text.size() - before, 1024u);
+    EXPECT_LE(text.size() - before, 512u);
     before = text.size();
   }
-  // The empty message, the first piece, then 199 pieces at 20 a showing: ten more showings, not 199.
-  EXPECT_EQ(shown.size(), 12u);
+  // The empty message, the first piece, then 199 pieces at 10 a showing: twenty more showings, not 199.
+  EXPECT_EQ(shown.size(), 22u);
 }
 
 TEST_F(MainChatTest, StopEndsTheReplyAndKeepsWhatArrived) {
