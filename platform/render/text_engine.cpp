@@ -28,7 +28,9 @@ namespace {
 // reply that was cleared stayed with the process. With slices from malloc it goes back to the system at
 // the next trim. GLib takes the choice when it first hands out a slice, which its own libraries do as they
 // are loaded, before any constructor of ours runs; a program's pre-initialisation runs before every shared
-// library's, so the choice is made there.
+// library's, so the choice is made there. (Programs built with the address sanitizer keep GLib's own
+// allocator: the leak checker takes what GLib keeps for good in slices for leaks once malloc holds it.)
+#if !defined(__SANITIZE_ADDRESS__)
 void allocateGLibSlicesWithMalloc(int, char**, char**) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   g_slice_set_config(G_SLICE_CONFIG_ALWAYS_MALLOC, TRUE);
@@ -36,7 +38,7 @@ void allocateGLibSlicesWithMalloc(int, char**, char**) {
 }
 [[gnu::section(".preinit_array"), gnu::used]] void (*const glibSlicesWithMalloc)(int, char**, char**) =
     allocateGLibSlicesWithMalloc;
-
+#endif
 
 struct GObjectRelease {
   void operator()(void* object) const { g_object_unref(object); }
