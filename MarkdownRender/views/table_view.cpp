@@ -197,11 +197,15 @@ class TableCells {
   void saw(Stretch rows, Stretch rowsAround, Stretch columns, Stretch columnsAround);
 
  private:
+  // What was measured of one cell, with flags for what was (a table has thousands of cells).
   struct Sizes {
-    std::optional<ui::Size> ideal;
-    std::optional<double> minimumWidth;
+    ui::Size ideal;
+    ui::Size atWidth;  // offered `width`
     double width = 0;
-    std::optional<ui::Size> atWidth;  // offered `width`
+    double minimumWidth = 0;
+    bool hasIdeal = false;
+    bool hasAtWidth = false;
+    bool hasMinimumWidth = false;
   };
   Sizes& sizesOf(std::size_t row, std::size_t column) { return sizes_[row * columnCount_ + column]; }
   // Makes a detached measurer show the cell.
@@ -307,13 +311,14 @@ void TableCells::showCell(ui::DetachedMeasurer& measurer,
 
 ui::Size TableCells::idealSize(std::size_t row, std::size_t column) {
   auto& sizes = sizesOf(row, column);
-  if (!sizes.ideal) {
+  if (!sizes.hasIdeal) {
     if (!measurer_) return {};
     if (!detached_) detached_ = std::make_unique<ui::DetachedMeasurer>(environment_, measurer_);
     showCell(*detached_, detachedCell_, row, column);
     sizes.ideal = detached_->sizeThatFits(ui::ProposedViewSize::unspecified());
+    sizes.hasIdeal = true;
   }
-  return *sizes.ideal;
+  return sizes.ideal;
 }
 
 ui::Size TableCells::sizeAt(std::size_t row, std::size_t column, double width) {
@@ -321,19 +326,20 @@ ui::Size TableCells::sizeAt(std::size_t row, std::size_t column, double width) {
   // Offered at least its own width, a cell's text does not wrap: it takes its own size.
   const ui::Size ideal = idealSize(row, column);
   if (width >= ideal.width) return ideal;
-  if (!sizes.atWidth || sizes.width != width) {
+  if (!sizes.hasAtWidth || sizes.width != width) {
     if (!measurer_) return {};
     if (!detached_) detached_ = std::make_unique<ui::DetachedMeasurer>(environment_, measurer_);
     showCell(*detached_, detachedCell_, row, column);
     sizes.atWidth = detached_->sizeThatFits({width, std::nullopt});
     sizes.width = width;
+    sizes.hasAtWidth = true;
   }
-  return *sizes.atWidth;
+  return sizes.atWidth;
 }
 
 double TableCells::minimumWidth(std::size_t row, std::size_t column, double ideal) {
   auto& sizes = sizesOf(row, column);
-  if (!sizes.minimumWidth) {
+  if (!sizes.hasMinimumWidth) {
     if (!measurer_) return ideal;
     if (isOneWord(cellInlines(*rows_, row, column))) {
       sizes.minimumWidth = ideal;
@@ -345,8 +351,9 @@ double TableCells::minimumWidth(std::size_t row, std::size_t column, double idea
       showCell(*keepingWords_, keepingWordsCell_, row, column);
       sizes.minimumWidth = std::min(ideal, keepingWords_->sizeThatFits({0.0, std::nullopt}).width);
     }
+    sizes.hasMinimumWidth = true;
   }
-  return *sizes.minimumWidth;
+  return sizes.minimumWidth;
 }
 
 void TableCells::saw(Stretch rows, Stretch rowsAround, Stretch columns, Stretch columnsAround) {

@@ -55,13 +55,15 @@ class PropertyContext {
     std::shared_ptr<void> value;
   };
   using Slots = std::vector<Slot>;
+  // The storage of a view's properties, made when the first one keeps something (most views keep none).
+  using SlotsPointer = std::unique_ptr<Slots>;
   using MakeInvalidator = std::function<std::function<void()>()>;
 
   // The context of the property at place `property` of a view whose storage is `slots`. The way to ask
   // for re-evaluation is made by `make` when a property first asks for it, into `invalidate`, which the
   // contexts of all the properties of one view share: most properties only read (the environment, a
   // theme) and never ask, and a view with a body is evaluated often.
-  PropertyContext(Slots& slots, std::size_t property, const EnvironmentValues& environment,
+  PropertyContext(SlotsPointer& slots, std::size_t property, const EnvironmentValues& environment,
                   std::function<void()>& invalidate, const MakeInvalidator& make)
       : slots_(slots),
         property_(property),
@@ -75,9 +77,11 @@ class PropertyContext {
   // place changed type), the same object afterwards.
   template <class S, class Make>
   std::shared_ptr<S> slot(Make&& make) {
-    auto found = std::find_if(slots_.begin(), slots_.end(),
+    if (!slots_) slots_ = std::make_unique<Slots>();
+    Slots& slots = *slots_;
+    auto found = std::find_if(slots.begin(), slots.end(),
                               [this](const Slot& slot) { return slot.property == property_; });
-    if (found == slots_.end()) found = slots_.insert(found, Slot{property_, typeid(void), nullptr});
+    if (found == slots.end()) found = slots.insert(found, Slot{property_, typeid(void), nullptr});
     if (found->type != typeid(S) || !found->value) {
       found->type = typeid(S);
       found->value = std::shared_ptr<S>(make());
@@ -94,7 +98,7 @@ class PropertyContext {
   }
 
  private:
-  Slots& slots_;
+  SlotsPointer& slots_;
   std::size_t property_;
   const EnvironmentValues& environment_;
   std::function<void()>* invalidate_;

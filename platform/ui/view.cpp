@@ -192,13 +192,27 @@ AnyView AnyView::transition(Transition transition) const {
 }
 
 namespace {
+// Sets the value of one key for the modified view's subtree. The value is made once, with the modifier,
+// and every evaluation of the subtree shares it rather than copying it (a table's cells are thousands).
 template <EnvironmentKey K>
-AnyView environmentChange(const AnyView& view, std::string label, std::string description,
+struct KeyedEnvironmentModifier final : detail::Modifier {
+  const char* label = "";
+  std::string description;
+  std::shared_ptr<const typename K::Value> value;
+  std::string name() const override { return label; }
+  std::string describe() const override { return description; }
+  // One identity with the environment modifiers of every other key, as when they were all of one kind.
+  std::type_index identityType() const override { return typeid(EnvironmentModifier); }
+  void transformEnvironment(EnvironmentValues& environment) const override { environment.setShared<K>(value); }
+};
+
+template <EnvironmentKey K>
+AnyView environmentChange(const AnyView& view, const char* label, std::string description,
                           typename K::Value value) {
-  auto m = make<EnvironmentModifier>();
-  m->label = std::move(label);
+  auto m = make<KeyedEnvironmentModifier<K>>();
+  m->label = label;
   m->description = std::move(description);
-  m->transform = [value = std::move(value)](EnvironmentValues& environment) { environment.set<K>(value); };
+  m->value = std::make_shared<const typename K::Value>(std::move(value));
   return view.modifier(std::move(m));
 }
 }  // namespace

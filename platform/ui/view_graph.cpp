@@ -314,8 +314,10 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
       thread_local std::vector<DynamicProperty*> properties;
       composite.propertiesOf(*node.instance_, properties);
       // Storage of properties past the last one of this view (one of another type had more) goes.
-      std::erase_if(node.slots_,
-                    [&](const PropertyContext::Slot& slot) { return slot.property >= properties.size(); });
+      if (node.slots_) {
+        std::erase_if(*node.slots_,
+                      [&](const PropertyContext::Slot& slot) { return slot.property >= properties.size(); });
+      }
       std::function<void()> invalidate;
       const PropertyContext::MakeInvalidator makeInvalidator = [this, &node] {
         return invalidator(node.shared_from_this());
@@ -642,7 +644,7 @@ void ViewGraph::remove(Node& node) {
     current->isDirty_ = false;
     if (current->rare_) current->rare_->childKeys.reset();
     // State and subscriptions go with the view.
-    current->slots_.clear();
+    current->slots_.reset();
   }
 }
 

@@ -168,7 +168,7 @@ class Node : public std::enable_shared_from_this<Node> {
   NodeChildren children_;
   EnvironmentValues environment_;
   std::shared_ptr<View> instance_;
-  PropertyContext::Slots slots_;
+  PropertyContext::SlotsPointer slots_;
   std::uint64_t evaluationCount_ = 0;
   std::uint64_t revision_ = 0;
   // The values of preference keys this subtree produced, at the revision they were worked out for (kept

@@ -64,7 +64,8 @@ const AttributedString& TextSpec::attributedString() const {
 }
 
 std::string TextSpec::describe() const {
-  if (!hasImages()) return fmt::format("Text \"{}\"", string());
+  const std::string_view kept = keepsItsHeight_ ? ", keeping its height" : "";
+  if (!hasImages()) return fmt::format("Text \"{}\"{}", string(), kept);
   // Pictures show where they stand in the line: Text "see " + Image("a.png") + " here".
   std::vector<std::string> pieces;
   bool isAfterCharacters = false;  // whether the last piece is a quoted run that goes on
@@ -80,7 +81,7 @@ std::string TextSpec::describe() const {
     }
   }
   if (isAfterCharacters) pieces.back() += '"';
-  return "Text " + fmt::format("{}", fmt::join(pieces, " + "));
+  return fmt::format("Text {}{}", fmt::join(pieces, " + "), kept);
 }
 
 std::string ImageSpec::describe() const {
@@ -283,6 +284,15 @@ Text Text::verbatim(std::string text) {
 }
 
 const detail::TextSpec& Text::textSpec() const { return static_cast<const detail::TextSpec&>(*spec()); }
+
+Text Text::keepingItsHeight() && {
+  // The description is changed in place unless other views hold it too: then this text takes a copy.
+  if (spec().use_count() != 1) {
+    static_cast<AnyView&>(*this) = AnyView(std::make_shared<detail::TextSpec>(textSpec()));
+  }
+  const_cast<detail::TextSpec&>(textSpec()).keepsItsHeight_ = true;
+  return std::move(*this);
+}
 
 Text operator+(const Text& a, const Text& b) { return Text::concatenation({a, b}); }
 

@@ -28,6 +28,8 @@ class Bundle;
 
 namespace ui {
 
+class Text;
+
 namespace detail {
 
 template <class... Vs>
@@ -93,12 +95,17 @@ class TextSpec final : public PrimitiveSpec {
   // The characters shown with their attributes, made once.
   const AttributedString& attributedString() const;
   bool hasImages() const { return joined_ != nullptr; }
+  // Whether the text is laid out at the height of its lines whatever height it is offered (see
+  // `Text::keepingItsHeight`).
+  bool keepsItsHeight() const { return keepsItsHeight_; }
 
  private:
   std::vector<Segment> segments_;
   // The characters of all segments, made only when pictures part them: otherwise the one segment's text
   // serves (a table's cells are thousands of texts).
   std::shared_ptr<const AttributedString> joined_;
+  bool keepsItsHeight_ = false;
+  friend class ui::Text;
 };
 
 class ImageSpec final : public PrimitiveSpec {
@@ -279,6 +286,10 @@ class Text : public AnyView {
   // The texts one after another, as `+` joins them, in time that grows with their length alone (a chain
   // of `+` copies what it has joined at every step).
   static Text concatenation(const std::vector<Text>& pieces);
+  // The same text laid out at the height of its lines whatever height it is offered, centred in the
+  // frame it is given, as `fixedSize(false, true)` lays a view out, without a view of its own around it
+  // (a table's cells are thousands of texts).
+  Text keepingItsHeight() &&;
 
  private:
   explicit Text(std::vector<detail::TextSpec::Segment> segments);

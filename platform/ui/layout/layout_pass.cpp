@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/appkit/controls.h"
@@ -771,14 +773,27 @@ struct Node::LayoutRecord {
     std::shared_ptr<const StackLayout> stack;
   };
 
-  std::uint64_t passId = 0;  // the pass that keeps this record; none once it let go
-  std::uint64_t sizesRevision = 0;
-  // The sizes measured at that revision: `sizeCount` of them in room for `sizeRoom`, made when the first
-  // is kept (most records keep none), their count and room kept with the flags below.
-  std::unique_ptr<Measured[]> sizes;
+  // The sizes measured at one revision of the view, held apart with that revision and made when the first
+  // is kept (most records keep none): `sizeCount` of them in room for `sizeRoom`, their count and room
+  // kept with the flags below.
+  struct KeptSizes {
+    std::uint64_t revision;
+    Measured* begin() { return reinterpret_cast<Measured*>(this + 1); }
+    const Measured* begin() const { return reinterpret_cast<const Measured*>(this + 1); }
+    static KeptSizes* make(std::uint64_t revision, std::uint32_t room) {
+      return ::new (::operator new(sizeof(KeptSizes) + room * sizeof(Measured))) KeptSizes{revision};
+    }
+  };
+  static_assert(std::is_trivially_copyable_v<Measured> && alignof(Measured) <= alignof(KeptSizes));
+  struct KeptSizesDeleter {
+    void operator()(KeptSizes* kept) const { ::operator delete(kept); }
+  };
+
+  std::uint32_t passId = 0;  // the pass that keeps this record; none once it let go
+  std::uint32_t era = 0;
+  std::unique_ptr<KeptSizes, KeptSizesDeleter> sizes;
 
   std::uint64_t placedRevision = 0;  // none: not placed
-  std::uint64_t era = 0;
   std::uint64_t stamp = 0;     // the run that last placed the view, or kept it where it was
   std::uint64_t arranged = 0;  // the run that last placed the view and its subtree anew
   Rect frame;
@@ -812,20 +827,28 @@ struct Node::LayoutRecord {
            Measured::matches(placedHeight, proposal.height);
   }
 
-  std::span<const Measured> measuredSizes() const { return {sizes.get(), sizeCount}; }
-  // Keeps a size measured at the current revision; past as many as can be counted, it is measured again
-  // when next asked for. Most views are measured under two or three proposals: room for three is made at
-  // once rather than by growing one at a time.
-  void keepSize(const Measured& measured) {
+  // The sizes kept at `revision`; those kept at another are forgotten.
+  std::span<const Measured> measuredSizes(std::uint64_t revision) {
+    if (!sizes) return {};
+    if (sizes->revision != revision) {
+      sizes->revision = revision;
+      sizeCount = 0;
+    }
+    return {sizes->begin(), sizeCount};
+  }
+  // Keeps a size measured at `revision` (the one the sizes were last asked at); past as many as can be
+  // counted, it is measured again when next asked for. Most views are measured under two or three
+  // proposals: room for three is made at once rather than by growing one at a time.
+  void keepSize(const Measured& measured, std::uint64_t revision) {
     if (sizeCount == kMostSizes) return;
     if (sizeCount == sizeRoom) {
       const std::uint32_t room = sizeRoom == 0 ? 3 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
-      auto grown = std::make_unique_for_overwrite<Measured[]>(room);
-      std::copy_n(sizes.get(), sizeCount, grown.get());
+      std::unique_ptr<KeptSizes, KeptSizesDeleter> grown(KeptSizes::make(revision, room));
+      if (sizes) std::copy_n(sizes->begin(), sizeCount, grown->begin());
       sizes = std::move(grown);
       sizeRoom = room;
     }
-    sizes[sizeCount] = measured;
+    sizes->begin()[sizeCount] = measured;
     sizeCount = sizeCount + 1;
   }
 
@@ -855,7 +878,7 @@ void forEachInSubtree(const Node& node, const Visit& visit) {
   for (const auto& child : node.children()) forEachInSubtree(*child, visit);
 }
 
-std::atomic<std::uint64_t> lastPassId{0};
+std::atomic<std::uint32_t> lastPassId{0};
 
 // Whether measuring `node` is measuring its content once, under the same proposal or one worked out from
 // it in a few steps: views with a body and most modifiers (not frames and aspect ratios, which may
@@ -864,6 +887,14 @@ bool isMeasuredThroughContent(const Node& node) {
   if (node.kind() == Node::Kind::composite) return true;
   return node.kind() == Node::Kind::modified && !node.modifierAs<FrameModifier>() &&
          !node.modifierAs<AspectRatioModifier>();
+}
+
+// What `node` is measured and placed under when offered `p`: a text that keeps its height is measured
+// whatever height it is offered (see `Text::keepingItsHeight`).
+ProposedViewSize ownProposal(const Node& node, const ProposedViewSize& p) {
+  if (!p.height) return p;
+  const auto* text = node.primitiveAs<detail::TextSpec>();
+  return text && text->keepsItsHeight() ? ProposedViewSize(p.width, std::nullopt) : p;
 }
 
 // Whether the sizes of `node` are worth keeping. In a chain of views each measured through its content
@@ -1177,14 +1208,11 @@ const LayoutPass::PlacedFrames::List& LayoutPass::PlacedFrames::list() const {
   return pass.placedFrames_;
 }
 
-Size LayoutPass::sizeThatFits(const Node& node, const ProposedViewSize& proposal) {
+Size LayoutPass::sizeThatFits(const Node& node, const ProposedViewSize& offered) {
+  const ProposedViewSize proposal = ownProposal(node, offered);
   if (!keepsSizes(node)) return measure(node, proposal);
   Record& entry = record(node);
-  if (entry.sizesRevision != node.revision()) {
-    entry.sizesRevision = node.revision();
-    entry.sizeCount = 0;
-  }
-  for (const auto& measured : entry.measuredSizes()) {
+  for (const auto& measured : entry.measuredSizes(node.revision())) {
     if (measured.isFor(proposal)) return measured.size;
   }
   Size size = measure(node, proposal);
@@ -1192,12 +1220,17 @@ Size LayoutPass::sizeThatFits(const Node& node, const ProposedViewSize& proposal
   if ((proposal.width && std::isnan(*proposal.width)) || (proposal.height && std::isnan(*proposal.height)))
     return size;
   // The record stays where it is while other views are measured.
-  entry.keepSize({Record::Measured::stored(proposal.width), Record::Measured::stored(proposal.height), size});
+  entry.keepSize({Record::Measured::stored(proposal.width), Record::Measured::stored(proposal.height), size},
+                 node.revision());
   return size;
 }
 
-void LayoutPass::place(const Node& node, const Rect& frame, std::optional<ProposedViewSize> proposal) {
-  const ProposedViewSize p = proposal.value_or(ProposedViewSize(frame.size));
+void LayoutPass::place(const Node& node, const Rect& given, std::optional<ProposedViewSize> proposal) {
+  const ProposedViewSize offered = proposal.value_or(ProposedViewSize(given.size));
+  const ProposedViewSize p = ownProposal(node, offered);
+  // A text that keeps its height takes it in the middle of the frame given, as a fixed-size view would.
+  const bool keepsItsHeight = offered.height && !p.height;
+  const Rect frame = keepsItsHeight ? aligned(given, sizeThatFits(node, p), Alignment::center()) : given;
   if (const Record* kept = placed(node); kept && kept->isPlacedItself && !kept->isPositionDependent &&
                                          kept->isPlacedUnder(p) && kept->frame.size == frame.size) {
     // Placed as before: the subtree keeps its arrangement, moved by however far the frame moved.

@@ -190,7 +190,7 @@ class LayoutPass {
   void arrangeToolbar();
 
   std::shared_ptr<const TextMeasurer> measurer_;
-  const std::uint64_t id_;  // names this pass in the records it keeps in nodes
+  const std::uint32_t id_;  // names this pass in the records it keeps in nodes
   std::unordered_map<const detail::Node*, std::unique_ptr<Record>> borrowed_;
   std::vector<const detail::Node*> geometryReaders_;
   std::vector<RowSight> lazyRowSights_;
@@ -210,7 +210,7 @@ class LayoutPass {
   bool hasToolbarItems_ = false;
   bool followsVisibleRect_ = false;
   std::uint64_t generation_ = 0;
-  std::uint64_t era_ = 0;            // changes when a new root is laid out: nothing placed before counts
+  std::uint32_t era_ = 0;            // changes when a new root is laid out: nothing placed before counts
   bool isGeometryReported_ = false;  // the readers of the last run were told their frames
   bool listsKeptReaders_ = true;     // this run lists the readers of subtrees kept where they were
 };

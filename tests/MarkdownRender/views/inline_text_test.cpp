@@ -163,11 +163,18 @@ TEST(InlineText, ShowsTheInlinesInTheThemeAndBaseURLInForce) {
 }
 
 TEST(InlineText, WrapsInWidthAndKeepsItsFullHeight) {
-  ui::testing::Host host(InlineText({Inline::text("Hello")}));
-  auto* fixed = host.find(ui::testing::text("Hello")).modifier<ui::FixedSizeModifier>();
-  ASSERT_NE(fixed, nullptr);
-  EXPECT_FALSE(fixed->horizontal);
-  EXPECT_TRUE(fixed->vertical);
+  ui::testing::Host line(InlineText({Inline::text("Hello")}));
+  const ui::Rect oneLine = line.frame(ui::testing::text("Hello"));
+  // Offered the width of one word and half a line's height, the text wraps to two lines and keeps both,
+  // standing out of its frame alike above and below.
+  ui::testing::Host host(ui::AnyView(InlineText({Inline::text("Hello world")}))
+                             .frame(oneLine.width(), oneLine.height() / 2)
+                             .accessibilityIdentifier("box"));
+  const ui::Rect box = host.frame(ui::testing::identifier("box"));
+  const ui::Rect text = host.frame(ui::testing::text("Hello world"));
+  EXPECT_LE(text.width(), box.width());
+  EXPECT_EQ(text.height(), 2 * oneLine.height());
+  EXPECT_EQ(text.midY(), box.midY());
 }
 
 // Pictures of 20 by 10 points named after their URL; a URL holding "fail" has none. While `isHeld` the

@@ -89,6 +89,10 @@ TEST(FixedSizeLayout, KeepsTheIdealSizeInsteadOfWrapping) {
 
   LaidOut vertical(Text("aaaa bbbb").fixedSize(false, true).frame(40, 30), {40, 30});
   EXPECT_EQ(vertical.frame(text("aaaa bbbb")), Rect(4, -5, 32, 40));
+
+  // A text that keeps its height by itself is laid out alike, with no view around it.
+  LaidOut kept(Text("aaaa bbbb").keepingItsHeight().frame(40, 30), {40, 30});
+  EXPECT_EQ(kept.frame(text("aaaa bbbb")), Rect(4, -5, 32, 40));
 }
 
 TEST(TextLayout, WrapsToTheOfferedWidth) {
