@@ -71,6 +71,8 @@ class TableCellView final : public ui::View {
   TableCellView(int row, int column, std::shared_ptr<const std::vector<TableRow>> rows,
                 std::shared_ptr<const BlockStyle<TableCellConfiguration>> cellStyle)
       : rows_(std::move(rows)), cellStyle_(std::move(cellStyle)), row_(row), column_(column) {}
+  // Its body keeps no pointer to it: its node shows the described cell rather than a copy.
+  static constexpr bool needsNoCopy = true;
   ui::AnyView body() const override;
   // The inlines of the cell; none for a cell past the end of a short row (possible through the content
   // builder), which shows empty.

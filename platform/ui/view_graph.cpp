@@ -69,6 +69,11 @@ void NodeChildren::push_back(value_type child) {
 
 namespace {
 
+// The value a description holds, shown by a node as its view: it lives as long as the description.
+std::shared_ptr<View> sharedValue(const SpecPointer& spec, const View& value) {
+  return std::shared_ptr<View>(spec, const_cast<View*>(&value));
+}
+
 Node::Kind kindOf(const ViewSpec& spec) {
   switch (spec.form()) {
     case ViewSpec::Form::composite:
@@ -283,6 +288,7 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
     if (composite.isEqualTo(*node.instance_)) {
       // The same view seeing the same values: its body would describe the same subtree.
       node.spec_ = spec;
+      if (const View* value = composite.valueNeedingNoCopy()) node.instance_ = sharedValue(spec, *value);
       return;
     }
   }
@@ -309,7 +315,11 @@ void ViewGraph::evaluate(Node& node, const SpecPointer& spec, const EnvironmentV
   switch (node.kind_) {
     case Node::Kind::composite: {
       const auto& composite = static_cast<const CompositeSpecBase&>(*spec);
-      if (!node.instance_ || !composite.assignTo(*node.instance_)) node.instance_ = composite.makeInstance();
+      if (const View* value = composite.valueNeedingNoCopy()) {
+        node.instance_ = sharedValue(spec, *value);
+      } else if (!node.instance_ || !composite.assignTo(*node.instance_)) {
+        node.instance_ = composite.makeInstance();
+      }
       // Binding runs no evaluation, so one list of properties serves every view in turn.
       thread_local std::vector<DynamicProperty*> properties;
       composite.propertiesOf(*node.instance_, properties);

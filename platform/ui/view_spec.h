@@ -27,7 +27,8 @@ class EnvironmentValues;
 // The graph keeps its own copy of the view value for as long as the view stays at its place (assigning new
 // values to it when the view type can be copy-assigned, which views normally can), so closures
 // made in the body may capture `this` while the view is shown; closures that can outlive it (delayed
-// work, tasks) capture the state handles instead. Modifiers live on AnyView: a view with a body is
+// work, tasks) capture the state handles instead. A view type without state whose body never lets `this`
+// escape may spare the copy (see `CompositeSpecBase::valueNeedingNoCopy`). Modifiers live on AnyView: a view with a body is
 // modified as `AnyView(ChatBubble(message)).padding()`.
 class View {
  public:
@@ -101,6 +102,10 @@ class CompositeSpecBase : public ViewSpec {
   // that their body reads can compare equal; an equal view whose environment and own state are unchanged
   // keeps its subtree, and its body does not run again.
   virtual bool isEqualTo(const View& instance) const = 0;
+  // The described value itself, where the node may show it rather than a copy of its own: a view type
+  // without view state whose body lets no closure keep its address declares `static constexpr bool
+  // needsNoCopy = true` (a table shows thousands of such cells). Null for every other view.
+  virtual const View* valueNeedingNoCopy() const = 0;
 };
 
 template <class V>
@@ -139,6 +144,12 @@ class CompositeSpec final : public CompositeSpecBase {
     for (std::size_t offset : propertyOffsets()) {
       properties.push_back(reinterpret_cast<DynamicProperty*>(start + offset));
     }
+  }
+  const View* valueNeedingNoCopy() const override {
+    if constexpr (requires { V::needsNoCopy; }) {
+      if (V::needsNoCopy && propertyOffsets().empty()) return &view_;
+    }
+    return nullptr;
   }
   const V& value() const { return view_; }
 
