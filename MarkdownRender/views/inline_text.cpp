@@ -196,7 +196,8 @@ ui::AnyView InlineText::body() const {
   // Without pictures to load or to take away there is nothing to do: no task is started (a table shows
   // thousands of runs of text), and one still loading for earlier inlines is cancelled as it leaves. The
   // text then keeps its height by itself, with no view around it.
-  if (imageDescriptions(inlines_).empty() && inlineImages_->empty()) return std::move(text).keepingItsHeight();
+  if (imageDescriptions(inlines_).empty() && inlineImages_->empty())
+    return std::move(text).keepingItsHeight();
   // The load reads the provider and the image base URL as they are when it starts.
   auto load = [images = inlineImages_, inlines = inlines_,
                provider = environment_.value<InlineImageProviderKey>(),

@@ -203,7 +203,9 @@ struct KeyedEnvironmentModifier final : detail::Modifier {
   std::string describe() const override { return description; }
   // One identity with the environment modifiers of every other key, as when they were all of one kind.
   std::type_index identityType() const override { return typeid(EnvironmentModifier); }
-  void transformEnvironment(EnvironmentValues& environment) const override { environment.setShared<K>(value); }
+  void transformEnvironment(EnvironmentValues& environment) const override {
+    environment.setShared<K>(value);
+  }
 };
 
 template <EnvironmentKey K>
