@@ -880,6 +880,13 @@ void forEachInSubtree(const Node& node, const Visit& visit) {
 
 std::atomic<std::uint32_t> lastPassId{0};
 
+// A name for a new pass. Names come round again only after four billion passes; 0 stays "no pass".
+std::uint32_t newPassId() {
+  std::uint32_t id = ++lastPassId;
+  while (id == 0) id = ++lastPassId;
+  return id;
+}
+
 // Whether measuring `node` is measuring its content once, under the same proposal or one worked out from
 // it in a few steps: views with a body and most modifiers (not frames and aspect ratios, which may
 // measure their content several times).
@@ -950,7 +957,7 @@ std::vector<const Node*> detail::arrangedItems(const Node& container, bool takes
 ProposedViewSize ProposedViewSize::infinity() { return {ui::infinity, ui::infinity}; }
 
 LayoutPass::LayoutPass(std::shared_ptr<const TextMeasurer> measurer)
-    : measurer_(measurer ? std::move(measurer) : defaultTextMeasurer()), id_(++lastPassId) {}
+    : measurer_(measurer ? std::move(measurer) : defaultTextMeasurer()), id_(newPassId()) {}
 
 LayoutPass::~LayoutPass() {
   // The records this pass kept in the tree it laid out are let go, so the next pass over the same tree
