@@ -25,6 +25,10 @@ TEST(UnicodeText, ComparesByCanonicalEquivalenceOfWholeCharacters) {
       {"x\u212A", "K", false, false, true},
       {"\u00E9t\u00E9", "e\u0301", false, true, true},
       {"(\u0301", "(", false, false, false},  // a mark joins the parenthesis
+      {"\U0001F600", "\U0001F600", true, true, true},
+      {"\U0001F600", "x", false, false, false},  // an emoji is no ASCII word
+      {"x", "\U0001F600", false, false, false},
+      {"\U0001D15E", "\U0001D157\U0001D165", true, true, true},  // a musical note and its parts
       {"a\r\n", "\n", false, false, false},   // CR LF is one character
       {"", "", true, true, true},
       {"a", "", false, true, true},
