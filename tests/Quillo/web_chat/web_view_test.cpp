@@ -145,7 +145,7 @@ TEST_F(WebView, ShowsItsPageAtItsFrameInItsWindowWhileTheWindowIsOnScreen) {
   window->orderFront();
   settle();
   const auto number = window->windowNumber();
-  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(15, 26, 200, 100)}));
+  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(15, 26, 200, 100), {}}));
 
   // A new frame is told once the turn is over; the same frame again tells nothing new.
   view->setFrame(foundation::Rect(0, 0, 300, 250));
@@ -153,14 +153,14 @@ TEST_F(WebView, ShowsItsPageAtItsFrameInItsWindowWhileTheWindowIsOnScreen) {
   settle();
   view->setFrame(foundation::Rect(1, 2, 300, 250));
   settle();
-  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250)}));
+  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250), {}}));
 
   window->orderOut();
   settle();
   EXPECT_EQ(page->placement(), std::nullopt);
   window->orderFront();
   settle();
-  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250)}));
+  EXPECT_EQ(page->placement(), (desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250), {}}));
 
   // Hidden, or without an area, it is shown nowhere.
   box->setHidden(true);
@@ -173,9 +173,9 @@ TEST_F(WebView, ShowsItsPageAtItsFrameInItsWindowWhileTheWindowIsOnScreen) {
   EXPECT_EQ(page->placement(), std::nullopt);
 
   const std::vector<std::optional<desktop::PagePlacement>> told{
-      desktop::PagePlacement{number, foundation::Rect(15, 26, 200, 100)},
-      desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250)}, std::nullopt,
-      desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250)}, std::nullopt};
+      desktop::PagePlacement{number, foundation::Rect(15, 26, 200, 100), {}},
+      desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250), {}}, std::nullopt,
+      desktop::PagePlacement{number, foundation::Rect(11, 22, 300, 250), {}}, std::nullopt};
   EXPECT_EQ(page->placements(), told);
   appkit::Application::shared().resetForTesting();
 }

@@ -45,7 +45,7 @@ class LazyWebEngineTest : public testsupport::ManualTimeTest {
   }
 };
 
-const PagePlacement kShown{7, {0, 0, 400, 300}};
+const PagePlacement kShown{7, {0, 0, 400, 300}, {}};
 
 TEST_F(LazyWebEngineTest, NothingStartsUntilAPageIsShownThenItGetsEverythingItWasTold) {
   auto page = engine.openPage();
@@ -94,7 +94,7 @@ TEST_F(LazyWebEngineTest, TheEngineStopsOnceNoPageWasShownForTheBoundAndStartsAg
   auto sidebar = engine.openPage();
   popover->load({"https://chat.example/", 60.0}, {});
   popover->setPlacement(kShown);
-  sidebar->setPlacement(PagePlacement{8, {0, 0, 400, 900}});
+  sidebar->setPlacement(PagePlacement{8, {0, 0, 400, 900}, {}});
   ASSERT_EQ(alive, 1);
   EXPECT_EQ(latest->web.pages().size(), 2u);  // one engine for both
 
