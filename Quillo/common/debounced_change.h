@@ -22,7 +22,6 @@ class PendingDebouncedRun {
   // Stops the run if it has not started yet, and lets go of what it holds at once: the main queue keeps
   // a superseded run until its time comes, and a run watching a streamed reply holds the reply's text.
   void cancel() { run_ = nullptr; }
-  bool isCancelled() const { return !run_; }
 
  private:
   std::function<void()> run_;

@@ -28,8 +28,8 @@ class EnvironmentValues;
 // values to it when the view type can be copy-assigned, which views normally can), so closures
 // made in the body may capture `this` while the view is shown; closures that can outlive it (delayed
 // work, tasks) capture the state handles instead. A view type without state whose body never lets `this`
-// escape may spare the copy (see `CompositeSpecBase::valueNeedingNoCopy`). Modifiers live on AnyView: a view
-// with a body is modified as `AnyView(ChatBubble(message)).padding()`.
+// escape may spare the copy by declaring `needsNoCopy` (see `valueNeedingNoCopy` below). Modifiers live on
+// AnyView: a view with a body is modified as `AnyView(ChatBubble(message)).padding()`.
 class View {
  public:
   virtual ~View() = default;
