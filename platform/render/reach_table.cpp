@@ -89,11 +89,22 @@ void ReachTable::begin(const ui::HostingView& hosting) {
   hosting_ = &hosting;
   const std::uint64_t generation = hosting.layout().generation();
   if (generation == generation_) return;
-  generation_ = generation;
+  const std::uint64_t previous = std::exchange(generation_, generation);
+  const std::size_t asked = std::exchange(askedNow_, 0);
   // The views placed by the last layout of the whole tree: while the root waits to be laid out again (a
   // view below it changed since), the count of the layout before stands.
   if (const std::size_t placed = hosting.layout().frames().size(); placed > 0) placedViews_ = placed;
-  if (known_.size() > 2 * placedViews_ + 4096) known_.clear();
+  // Views that left the tree leave their reaches behind, and so do views below one that has only moved
+  // along. Once the reaches kept would outnumber the views laid out, most are of views gone (a long
+  // conversation cleared), and the table starts afresh. Otherwise it keeps the reaches the drawings of the
+  // last layout asked for and about as many others: forgetting the rest while the table is small costs
+  // little, and keeps it from growing with everything ever laid out (and from rehashing a table of them
+  // all at once). A reach forgotten for a view still there is worked out again from its subtree when next
+  // asked for.
+  if (known_.size() > 2 * placedViews_ + 4096)
+    known_.clear();
+  else if (known_.size() > 2 * asked + 4096)
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.generation != previous; });
 }
 
 bool ReachTable::mayReach(const Node& node, const std::optional<Rect>& frame, const Rect& visible) {
@@ -113,6 +124,7 @@ ReachTable::Found ReachTable::find(const Node& node) {
     known.reach = moved(known.relative, frame->minX(), frame->minY());
     if (!isFinite(known.reach)) known.reach = everywhere;
     known.generation = generation_;
+    ++askedNow_;
     return {known.reach, false};
   }
   return workOut(node, frame, known);
@@ -160,6 +172,7 @@ ReachTable::Found ReachTable::workOut(const Node& node, const std::optional<Rect
   known.revision = node.revision();
   known.dependsOnPlace = dependsOnPlace;
   known.generation = generation_;
+  ++askedNow_;
   known.reach = result;
   known.size.reset();
   if (frame && !mayBeTakenApart(node) && std::isfinite(frame->minX()) && std::isfinite(frame->minY())) {

@@ -65,8 +65,7 @@ class ReachTable {
   const ui::HostingView* hosting_ = nullptr;
   std::uint64_t generation_ = 0;
   std::size_t placedViews_ = 0;
-  // Views that left the tree leave their reaches behind; the table starts afresh once they would
-  // outnumber the views laid out.
+  std::size_t askedNow_ = 0;  // reaches asked for since `generation_` began
   std::unordered_map<const ui::detail::Node*, Known> known_;
 };
 

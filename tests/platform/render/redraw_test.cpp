@@ -204,4 +204,48 @@ TEST(Redrawing, KeepsNoMoreThanItNeedsWhileViewsComeAndGo) {
   EXPECT_LT(render::ReachTable::of(host.hostingView())->keptCount(), 5000u);
 }
 
+// Out of sight below a square higher than the window, a long column of rows, the sixth casting its shadow up
+// into sight. The square changes colour at every round; the column keeps everything. The renderer forgets
+// what it kept for views it was not asked about for a while, and works it out again when asked.
+class LongColumn final : public View {
+ public:
+  explicit LongColumn(Color thirdRow) : thirdRow_(thirdRow) {}
+  AnyView body() const override {
+    std::vector<AnyView> rows;
+    for (int i = 0; i < 3000; ++i) {
+      rows.push_back(AnyView(i == 2 ? thirdRow_ : Color(i % 2, 0, 1 - i % 2))
+                         .frame(40, 10)
+                         .padding(0)
+                         .padding(0)
+                         .shadow(Color(0, 1, 0), i == 5 ? 1 : 0, 0, i == 5 ? -120 : 0));
+    }
+    return AnyView(VStack(HorizontalAlignment::center, 0, rows)).padding(0);
+  }
+  bool operator==(const LongColumn& other) const { return thirdRow_ == other.thirdRow_; }
+
+ private:
+  Color thirdRow_;
+};
+
+AnyView squareAboveRows(Color square, Color thirdRow) {
+  return VStack(HorizontalAlignment::center, 0, AnyView(square).frame(40, 100), LongColumn(thirdRow));
+}
+
+TEST(Redrawing, ShowsViewsOutOfSightThatReachIntoItLongAfterTheyWereLookedAt) {
+  const Color red(1, 0, 0);
+  WindowHost host(squareAboveRows(Color(1, 1, 1), red), kWindow,
+                  std::make_shared<render::PangoTextMeasurer>());
+  render::Renderer renderer;
+  for (const Color& square : {Color(1, 1, 0.9), Color(1, 1, 0.8), Color(1, 1, 1)}) {
+    host.setRoot(squareAboveRows(square, red));
+    (void)renderer.draw(host.window());
+  }
+  // A row beside the one with the shadow changes: the column is looked at again.
+  host.setRoot(squareAboveRows(Color(1, 1, 1), Color(0, 1, 1)));
+  const auto drawn = renderer.draw(host.window());
+  EXPECT_TRUE(samePicture(drawn, drawnAfresh(squareAboveRows(Color(1, 1, 1), Color(0, 1, 1)))));
+  // The shadow is in the picture: a white window has none of its green.
+  EXPECT_FALSE(samePicture(drawn, drawnAfresh(AnyView(Color(1, 1, 1)).frame(40, 60))));
+}
+
 }  // namespace
