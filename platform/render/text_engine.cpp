@@ -251,9 +251,8 @@ struct LayoutKey {
   bool operator==(const LayoutKey&) const = default;
 };
 
-std::size_t hashOf(const LayoutKey& key) {
-  std::size_t seed = key.text.hashValue();
-  const auto& s = key.setting;
+std::size_t hashOf(std::size_t textHash, const TextSetting& s, bool isForDrawing) {
+  std::size_t seed = textHash;
   seed = combine(seed, s.font.hashValue());
   seed = combine(seed, std::hash<double>{}(s.width.value_or(-1)));
   seed = combine(seed, std::hash<double>{}(s.lineSpacing));
@@ -261,7 +260,21 @@ std::size_t hashOf(const LayoutKey& key) {
   seed = combine(seed, static_cast<std::size_t>(s.colorScheme));
   seed = combine(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
   seed = combine(seed, static_cast<std::size_t>(s.breaksWords));
-  return combine(seed, static_cast<std::size_t>(key.isForDrawing));
+  return combine(seed, static_cast<std::size_t>(isForDrawing));
+}
+
+// Whether a layout set without a width places its lines as a layout of `width` would: none is wider, so
+// none would wrap, and each starts at the left edge either way (left-aligned, left to right).
+bool fitsUnwrapped(PangoLayout* layout, double width) {
+  if (pango_layout_get_alignment(layout) != PANGO_ALIGN_LEFT) return false;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  if (logical.x < 0 || logical.x + logical.width > pangoUnits(width)) return false;
+  for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+    auto* shown = static_cast<PangoLayoutLine*>(line->data);
+    if (pango_layout_line_get_resolved_direction(shown) != PANGO_DIRECTION_LTR) return false;
+  }
+  return true;
 }
 
 // A long text is set in pieces of whole paragraphs, each its own layout stacked under the one before:
@@ -396,10 +409,6 @@ struct TextEngine::State {
   // measured from a layout of its own without colours, whose cost grows with the text's length alone.
   static constexpr std::size_t runsMeasuredAsDrawn = 64;
 
-  PangoLayout* layoutForMeasuring(const ui::AttributedString& text, const TextSetting& setting) {
-    return layout(text, setting, text.runs().size() <= runsMeasuredAsDrawn);
-  }
-
   // The text's layouts, one for each piece, from the top down.
   std::vector<PlacedLayout> placedLayouts(const ui::AttributedString& text, const TextSetting& setting,
                                           bool isForMeasuring) {
@@ -409,8 +418,8 @@ struct TextEngine::State {
       const bool isWhole = piece.start == 0 && piece.end == text.characters().size();
       const ui::AttributedString part = isWhole ? ui::AttributedString() : pieceOf(text, piece);
       const ui::AttributedString& characters = isWhole ? text : part;
-      PangoLayout* made =
-          isForMeasuring ? layoutForMeasuring(characters, setting) : layout(characters, setting);
+      const bool isForDrawing = !isForMeasuring || characters.runs().size() <= runsMeasuredAsDrawn;
+      PangoLayout* made = layout(characters, setting, isForDrawing, true);
       PlacedLayout entry{
           GPointer<PangoLayout>(PANGO_LAYOUT(g_object_ref(made))), piece.start, piece.end, top, {}};
       pango_layout_get_extents(made, nullptr, &entry.logical);
@@ -420,26 +429,25 @@ struct TextEngine::State {
     return placed;
   }
 
-  PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting,
-                      bool isForDrawing = true) {
+  // The layout of the text set so. A text set to a width that its lines without one fit in may be given
+  // its layout without a width (`mayBeUnwrapped`): it is the same but for the width it was told, and a
+  // text is often measured for its ideal size first and then at the width it is offered.
+  PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting, bool isForDrawing = true,
+                      bool mayBeUnwrapped = false) {
     registerFontFile(setting.font);
     for (const auto& run : text.runs()) {
       if (const auto& font = text.attributes(run).font) registerFontFile(*font);
     }
+    const std::size_t textHash = text.hashValue();
+    const std::size_t hash = hashOf(textHash, setting, isForDrawing);
+    if (PangoLayout* found = kept(text, setting, isForDrawing, hash)) return found;
+    if (mayBeUnwrapped && setting.width && std::isfinite(*setting.width) && !setting.maximumHeight) {
+      TextSetting unwrapped = setting;
+      unwrapped.width.reset();
+      PangoLayout* whole = kept(text, unwrapped, isForDrawing, hashOf(textHash, unwrapped, isForDrawing));
+      if (whole && fitsUnwrapped(whole, *setting.width)) return whole;
+    }
     LayoutKey key{text, setting, isForDrawing};
-    const std::size_t hash = hashOf(key);
-    auto [first, last] = current.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      if (it->second.key == key) return it->second.layout.get();
-    }
-    std::tie(first, last) = previous.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      if (it->second.key == key) {
-        auto node = previous.extract(it);
-        previousBytes -= bytesHeld(node.mapped().key);
-        return keep(hash, std::move(node.mapped()));
-      }
-    }
     GPointer<PangoLayout> made(pango_layout_new(context.get()));
     PangoLayout* layout = made.get();
     pango_layout_set_text(layout, text.characters().data(), static_cast<int>(text.characters().size()));
@@ -459,6 +467,27 @@ struct TextEngine::State {
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     return keep(hash, Entry{std::move(key), std::move(made)});
+  }
+
+  // The layout kept for the text set so, if any; one found in the older generation moves to the newer.
+  PangoLayout* kept(const ui::AttributedString& text, const TextSetting& setting, bool isForDrawing,
+                    std::size_t hash) {
+    auto isSought = [&](const Entry& entry) {
+      return entry.key.isForDrawing == isForDrawing && entry.key.setting == setting && entry.key.text == text;
+    };
+    auto [first, last] = current.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (isSought(it->second)) return it->second.layout.get();
+    }
+    std::tie(first, last) = previous.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (isSought(it->second)) {
+        auto node = previous.extract(it);
+        previousBytes -= bytesHeld(node.mapped().key);
+        return keep(hash, std::move(node.mapped()));
+      }
+    }
+    return nullptr;
   }
 
   PangoLayout* keep(std::size_t hash, Entry entry) {

@@ -199,6 +199,45 @@ TEST(TextEngine, ALongTextIsSetAsOneLayoutOfItWouldSetIt) {
   }
 }
 
+TEST(TextEngine, ATextSetAtAWidthAfterItsIdealSizeWasMeasuredIsSetAsOnItsOwn) {
+  // Layout often measures a text's ideal size first (no width) and then sets it at the width it offers.
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+    ui::TextAlignment alignment = ui::TextAlignment::leading;
+  };
+  const Case cases[] = {
+      {"fits, left to right", "Step 4: sorting the records\nsecond line", 300},
+      {"wraps", "A sentence of several words that wraps when it is narrow", 90},
+      {"fits, right to left", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", 300},
+      {"fits, centred", "centred", 300, ui::TextAlignment::center},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::AttributedString text(c.text);
+    render::TextSetting setting;
+    setting.alignment = c.alignment;
+    render::TextEngine measuredFirst, alone;
+    (void)measuredFirst.measure(text, setting);
+    setting.width = c.width;
+    EXPECT_EQ(measuredFirst.measure(text, setting), alone.measure(text, setting));
+    EXPECT_EQ(measuredFirst.characterBoxes(text, setting), alone.characterBoxes(text, setting));
+    auto drawn = [&](render::TextEngine& engine) {
+      render::Canvas canvas(320, 80);
+      cairo_t* cr = cairo_create(canvas.surface());
+      engine.draw(cr, text, setting, {4, 4}, {0, 0, 0, 1}, render::ByteRange{2, 6}, {0.6, 0.8, 1, 1});
+      cairo_destroy(cr);
+      std::vector<std::uint32_t> pixels;
+      for (int y = 0; y < canvas.pixelsHigh(); ++y) {
+        for (int x = 0; x < canvas.pixelsWide(); ++x) pixels.push_back(canvas.pixel(x, y));
+      }
+      return pixels;
+    };
+    EXPECT_EQ(drawn(measuredFirst), drawn(alone));
+  }
+}
+
 TEST(TextEngine, AFontConfigurationThatCannotBeReadIsAClearError) {
   render::TextEngine engine;
   EXPECT_THROW(engine.pinFonts("/nonexistent/fonts.conf"), foundation::TextError);
