@@ -309,23 +309,6 @@ std::vector<Piece> piecesOf(const std::string& text, const TextSetting& setting)
   }
 }
 
-// The characters of `piece` with their attributes.
-ui::AttributedString pieceOf(const ui::AttributedString& text, const Piece& piece) {
-  ui::AttributedString result;
-  const auto& runs = text.runs();
-  auto run =
-      std::upper_bound(runs.begin(), runs.end(), piece.start,
-                       [](std::size_t at, const ui::AttributedString::Run& r) { return at < r.start; });
-  if (run != runs.begin()) --run;
-  for (; run != runs.end() && run->start < piece.end; ++run) {
-    const std::size_t from = std::max(piece.start, run->start);
-    const std::size_t to = std::min(piece.end, run->start + run->length);
-    if (from < to)
-      result.append(std::string_view(text.characters()).substr(from, to - from), text.attributes(*run));
-  }
-  return result;
-}
-
 // One piece's layout (a reference of its own: the cache may drop it while later pieces are set) and where
 // it stands: `start` in the text's bytes, `top` below the text's top in Pango units.
 struct PlacedLayout {
@@ -416,7 +399,8 @@ struct TextEngine::State {
     int top = 0;
     for (const auto& piece : piecesOf(text.characters(), setting)) {
       const bool isWhole = piece.start == 0 && piece.end == text.characters().size();
-      const ui::AttributedString part = isWhole ? ui::AttributedString() : pieceOf(text, piece);
+      const ui::AttributedString part =
+          isWhole ? ui::AttributedString() : text.substring(piece.start, piece.end - piece.start);
       const ui::AttributedString& characters = isWhole ? text : part;
       const bool isForDrawing = !isForMeasuring || characters.runs().size() <= runsMeasuredAsDrawn;
       PangoLayout* made = layout(characters, setting, isForDrawing, true);

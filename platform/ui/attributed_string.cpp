@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -148,10 +149,25 @@ const AttributeContainer* AttributedString::attributesAt(std::size_t offset) con
 
 AttributedString AttributedString::substring(std::size_t start, std::size_t length) const {
   AttributedString result;
-  const std::size_t end = start + std::min(length, text_.size() - std::min(start, text_.size()));
-  for (const auto& run : runs_) {
-    const std::size_t from = std::max(start, run.start), to = std::min(end, run.start + run.length);
-    if (from < to) result.append(std::string_view(text_).substr(from, to - from), attributes(run));
+  start = std::min(start, text_.size());
+  const std::size_t end = start + std::min(length, text_.size() - start);
+  if (start == end) return result;
+  result.text_.assign(text_, start, end - start);
+  // The runs from the one holding `start`; each set of this table is taken over once, shared: this
+  // table's sets differ from each other, so the new one's do too.
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), start,
+                              [](std::size_t at, const Run& r) { return at < r.start; });
+  if (run != runs_.begin()) --run;
+  std::vector<std::optional<std::uint32_t>> ownIndex(attributeTable_.size());
+  for (; run != runs_.end() && run->start < end; ++run) {
+    const std::size_t from = std::max(start, run->start), to = std::min(end, run->start + run->length);
+    if (from >= to) continue;
+    auto& index = ownIndex[run->attributesIndex];
+    if (!index) {
+      index = static_cast<std::uint32_t>(result.attributeTable_.size());
+      result.attributeTable_.push_back(attributeTable_[run->attributesIndex]);
+    }
+    result.appendRun(to - from, *index);
   }
   return result;
 }
