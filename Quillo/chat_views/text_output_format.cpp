@@ -6,13 +6,14 @@ namespace Quillo {
 
 TextOutputFormat::Builder::Builder(Glint::Theme theme) : theme(std::move(theme)) {}
 
-const ui::AttributeContainer& TextOutputFormat::Builder::attributesIn(const ui::Color& color) {
+const ui::AttributedString::SharedAttributes& TextOutputFormat::Builder::attributesIn(
+    const ui::Color& color) {
   // A theme has a handful of colours: a short list is the quickest lookup.
   auto found = std::find_if(colored_.begin(), colored_.end(), [&](const auto& made) { return made.first == color; });
   if (found != colored_.end()) return found->second;
   ui::AttributeContainer attributes;
   attributes.foregroundColor = color;
-  colored_.emplace_back(color, std::move(attributes));
+  colored_.emplace_back(color, std::make_shared<const ui::AttributeContainer>(std::move(attributes)));
   return colored_.back().second;
 }
 
@@ -26,7 +27,7 @@ void TextOutputFormat::Builder::appendPlainText(const std::string& text) {
 }
 
 void TextOutputFormat::Builder::appendWhitespace(const std::string& whitespace) {
-  accumulatedText.append(whitespace);
+  accumulatedText.append(whitespace, plain_);
 }
 
 ui::Text TextOutputFormat::Builder::buildOutput() const { return ui::Text(accumulatedText); }

@@ -1,6 +1,7 @@
 // The highlighter's output as one text of coloured pieces, taking its font from the surrounding view.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +37,10 @@ class TextOutputFormat {
     ui::AttributedString accumulatedText;
 
    private:
-    // The attributes of a piece in each colour, made once per builder.
-    const ui::AttributeContainer& attributesIn(const ui::Color& color);
-    std::vector<std::pair<ui::Color, ui::AttributeContainer>> colored_;
+    // The attributes of a piece in each colour, made once per builder; whitespace has none.
+    const ui::AttributedString::SharedAttributes& attributesIn(const ui::Color& color);
+    std::vector<std::pair<ui::Color, ui::AttributedString::SharedAttributes>> colored_;
+    ui::AttributedString::SharedAttributes plain_ = std::make_shared<const ui::AttributeContainer>();
   };
 
   explicit TextOutputFormat(Glint::Theme theme) : theme(std::move(theme)) {}

@@ -95,10 +95,12 @@ std::uint32_t AttributedString::intern(const AttributeContainer& attributes) {
 }
 
 std::uint32_t AttributedString::intern(const SharedAttributes& attributes) {
+  // The very set first, then an equal one.
   for (std::size_t index = 0; index < attributeTable_.size(); ++index) {
-    if (attributeTable_[index] == attributes || *attributeTable_[index] == *attributes) {
-      return static_cast<std::uint32_t>(index);
-    }
+    if (attributeTable_[index] == attributes) return static_cast<std::uint32_t>(index);
+  }
+  for (std::size_t index = 0; index < attributeTable_.size(); ++index) {
+    if (*attributeTable_[index] == *attributes) return static_cast<std::uint32_t>(index);
   }
   attributeTable_.push_back(attributes);
   return static_cast<std::uint32_t>(attributeTable_.size() - 1);
@@ -134,6 +136,12 @@ void AttributedString::append(const AttributedString& other) {
 }
 
 void AttributedString::append(std::string_view text, const AttributeContainer& attributes) {
+  if (text.empty()) return;
+  text_ += text;
+  appendRun(text.size(), intern(attributes));
+}
+
+void AttributedString::append(std::string_view text, const SharedAttributes& attributes) {
   if (text.empty()) return;
   text_ += text;
   appendRun(text.size(), intern(attributes));

@@ -81,8 +81,13 @@ class AttributedString {
   // The characters in the byte range [start, start + length), with their attributes (clipped to the text).
   AttributedString substring(std::size_t start, std::size_t length) const;
 
+  // A set of attributes as strings share it: appending many pieces in a few sets made once costs no
+  // comparison of sets for a piece whose set is the very one of an earlier piece.
+  using SharedAttributes = std::shared_ptr<const AttributeContainer>;
+
   void append(const AttributedString& other);
   void append(std::string_view text, const AttributeContainer& attributes = {});
+  void append(std::string_view text, const SharedAttributes& attributes);
   AttributedString& operator+=(const AttributedString& other);
   friend AttributedString operator+(AttributedString lhs, const AttributedString& rhs);
 
@@ -96,8 +101,6 @@ class AttributedString {
   std::size_t hashValue() const;
 
  private:
-  using SharedAttributes = std::shared_ptr<const AttributeContainer>;
-
   // The place of `attributes` in the table, added if no equal set is there yet.
   std::uint32_t intern(const AttributeContainer& attributes);
   std::uint32_t intern(const SharedAttributes& attributes);
