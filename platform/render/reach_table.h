@@ -41,6 +41,9 @@ class ReachTable {
   bool mayReach(const ui::detail::Node& node, const std::optional<foundation::Rect>& frame,
                 const foundation::Rect& visible);
 
+  // How far `node` and the views below it may draw.
+  foundation::Rect reach(const ui::detail::Node& node) { return find(node).reach; }
+
   // Reaches kept (for tests of the table's bounds).
   std::size_t keptCount() const { return known_.size(); }
 

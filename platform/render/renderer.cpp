@@ -281,13 +281,33 @@ class Painter {
     Walk inner = walk;
     inner.visible = clipExtents(cr);
     if (effect.opacity < 1) {
-      cairo_push_group(cr);
+      pushGroup(node, inner);
       drawNodeItself(node, inner);
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, effect.opacity);
+      popGroup(cr, effect.opacity);
     } else {
       drawNodeItself(node, inner);
     }
+    cairo_restore(cr);
+  }
+
+  // A view drawn see-through is drawn into a group first, which cairo makes as large as the clip: the
+  // clip is narrowed to what the view may draw, often a small part of a large window, while the group
+  // lasts (`popGroup` paints it and ends both).
+  static void pushGroup(const Node& node, const Walk& walk) {
+    cairo_save(walk.cr);
+    if (walk.reaches) {
+      // Within the clip there is: a view placed nowhere in particular reaches everywhere.
+      const Rect reach = walk.reaches->reach(node), clip = clipExtents(walk.cr);
+      const double minX = std::max(reach.minX(), clip.minX()), minY = std::max(reach.minY(), clip.minY());
+      const double maxX = std::min(reach.maxX(), clip.maxX()), maxY = std::min(reach.maxY(), clip.maxY());
+      cairo_rectangle(walk.cr, minX, minY, std::max(0.0, maxX - minX), std::max(0.0, maxY - minY));
+      cairo_clip(walk.cr);
+    }
+    cairo_push_group(walk.cr);
+  }
+  static void popGroup(cairo_t* cr, double opacity) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity);
     cairo_restore(cr);
   }
 
@@ -384,10 +404,9 @@ class Painter {
         drawNode(content, walk);
         return;
       }
-      cairo_push_group(walk.cr);
+      pushGroup(node, walk);
       drawNode(content, walk);
-      cairo_pop_group_to_source(walk.cr);
-      cairo_paint_with_alpha(walk.cr, opacity);
+      popGroup(walk.cr, opacity);
       return;
     }
     if (auto* m = node.modifierAs<ui::ShadowModifier>()) {
@@ -759,7 +778,7 @@ class Painter {
 
   void drawControl(const Node& node, const appkit::View& view, const Rect& frame, Walk& walk) {
     const bool isEnabled = node.environment().isEnabled();
-    if (!isEnabled) cairo_push_group(walk.cr);
+    if (!isEnabled) pushGroup(node, walk);
     if (auto* scroll = dynamic_cast<const appkit::ScrollView*>(&view)) {
       drawScrollView(node, *scroll, frame, walk);
     } else if (auto* tabs = dynamic_cast<const appkit::TabView*>(&view)) {
@@ -770,10 +789,7 @@ class Painter {
       if (outset(frame, 8, 4).intersects(walk.visible)) drawControlChrome(node, view, frame, walk);
       drawChildren(node, walk);
     }
-    if (!isEnabled) {
-      cairo_pop_group_to_source(walk.cr);
-      cairo_paint_with_alpha(walk.cr, 0.45);
-    }
+    if (!isEnabled) popGroup(walk.cr, 0.45);
   }
 
   void drawControlChrome(const Node& node, const appkit::View& view, const Rect& frame, Walk& walk) {
