@@ -285,6 +285,113 @@ CharacterWalk::~CharacterWalk() = default;
 CharacterWalk::CharacterWalk(CharacterWalk&& other) noexcept = default;
 CharacterWalk& CharacterWalk::operator=(CharacterWalk&& other) noexcept = default;
 
+namespace {
+
+// The scalar of well-formed UTF-8 at `offset` (before the end) and the offset after it; a negative
+// scalar for ill-formed bytes.
+std::pair<UChar32, std::size_t> scalarFrom(std::string_view text, std::size_t offset) {
+  UChar32 scalar = 0;
+  int32_t at = static_cast<int32_t>(offset);
+  U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), scalar);
+  return {scalar, static_cast<std::size_t>(at)};
+}
+
+int32_t clusterBreakClass(UChar32 scalar) {
+  return u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK);
+}
+
+// Whether a scalar of this class joins whatever character comes before it (unless that is a control).
+bool extendsCharacter(int32_t kind) {
+  return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+// Whether two Hangul jamo or syllables of these classes form one syllable block.
+bool joinsAsHangul(int32_t before, int32_t after) {
+  switch (before) {
+    case U_GCB_L:
+      return after == U_GCB_L || after == U_GCB_V || after == U_GCB_LV || after == U_GCB_LVT;
+    case U_GCB_V:
+    case U_GCB_LV:
+      return after == U_GCB_V || after == U_GCB_T;
+    case U_GCB_LVT:
+    case U_GCB_T:
+      return after == U_GCB_T;
+    default:
+      return false;
+  }
+}
+
+// The end of an emoji character from `offset`, just after its first pictographic scalar: modifiers and
+// variation selectors (which extend any character) and zero-width joiners each followed by another
+// pictograph belong to it; the first scalar of any other kind starts the next character. Nothing when
+// the character goes on in a way these rules do not settle alone (a spacing mark, or a joiner followed by
+// a scalar that extends it).
+std::optional<std::size_t> emojiSequenceEnd(std::string_view text, std::size_t offset) {
+  while (offset < text.size()) {
+    const auto [scalar, next] = scalarFrom(text, offset);
+    if (scalar < 0) return std::nullopt;
+    const int32_t kind = clusterBreakClass(scalar);
+    if (kind == U_GCB_EXTEND) {
+      offset = next;
+    } else if (kind == U_GCB_ZWJ) {
+      if (next == text.size()) return next;
+      const auto [joined, afterJoined] = scalarFrom(text, next);
+      if (joined < 0) return std::nullopt;
+      if (u_hasBinaryProperty(joined, UCHAR_EXTENDED_PICTOGRAPHIC)) {
+        offset = afterJoined;
+      } else {
+        return extendsCharacter(clusterBreakClass(joined)) ? std::nullopt : std::optional(next);
+      }
+    } else {
+      return kind == U_GCB_SPACING_MARK ? std::nullopt : std::optional(offset);
+    }
+  }
+  return offset;
+}
+
+// The end of the character that starts at `offset`, a character boundary, when the character rules
+// decide it from the classes of the scalars in it and the one after it alone: most text of any script
+// (an ideograph, kana, a syllable, an emoji with its modifier, a flag) is read so. Nothing when an
+// earlier scalar or a rarer rule could matter; the break iterator answers then.
+std::optional<std::size_t> plainCharacterEnd(std::string_view text, std::size_t offset) {
+  const auto [first, second] = scalarFrom(text, offset);
+  if (first < 0) return std::nullopt;
+  if (second == text.size()) return second;
+  const int32_t firstKind = clusterBreakClass(first);
+  const auto [next, third] = scalarFrom(text, second);
+  if (next < 0) return std::nullopt;
+  const int32_t nextKind = clusterBreakClass(next);
+  switch (firstKind) {
+    case U_GCB_CONTROL:
+    case U_GCB_LF:
+      return second;
+    case U_GCB_OTHER:
+    case U_GCB_L:
+    case U_GCB_V:
+    case U_GCB_T:
+    case U_GCB_LV:
+    case U_GCB_LVT:
+      if (!extendsCharacter(nextKind) && !joinsAsHangul(firstKind, nextKind)) return second;
+      if (firstKind == U_GCB_OTHER && u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC))
+        return emojiSequenceEnd(text, second);
+      return std::nullopt;
+    case U_GCB_REGIONAL_INDICATOR:
+      // At a character boundary an indicator begins a pair (a flag) when another follows it.
+      if (nextKind != U_GCB_REGIONAL_INDICATOR)
+        return extendsCharacter(nextKind) ? std::nullopt : std::optional(second);
+      if (third == text.size()) return third;
+      {
+        const UChar32 after = scalarFrom(text, third).first;
+        if (after < 0 || extendsCharacter(clusterBreakClass(after))) return std::nullopt;
+      }
+      return third;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::size_t CharacterWalk::characterEnd(std::size_t offset) {
   if (offset >= text_.size()) return text_.size();
   if (auto end = asciiCharacterEnd(text_, offset)) return *end;
@@ -298,6 +405,7 @@ std::size_t CharacterWalk::characterEnd(std::size_t offset) {
     if (scalar >= 0 && u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND)
       return next;
   }
+  if (auto end = plainCharacterEnd(text_, offset)) return *end;
   if (!iterator_) iterator_ = std::make_unique<Iterator>(text_);
   if (!iterator_->breaks) return scalarEnd(text_, offset);
   return followingBoundary(iterator_->breaks.get(), offset, text_.size());
@@ -407,8 +515,7 @@ GeneralCategory generalCategory(char32_t scalar) {
 
 std::optional<char32_t> firstScalar(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  // Four bytes hold the longest sequence; decoding only those keeps this cheap for long texts.
-  return unicodeScalars(text.substr(0, 4)).front();
+  return scalarAt(text, 0);
 }
 
 std::optional<GeneralCategory> generalCategoryOfFirstScalar(std::string_view text) {
