@@ -216,17 +216,28 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset) {
 
 namespace {
 
-// The scalars beyond ASCII whose canonical decomposition is one ASCII character, with that character, in
-// ascending order: found once among the scalars that decomposition changes (a few thousand, most of them
-// Hangul syllables), which leaves only a handful.
-const std::vector<std::pair<char32_t, char>>& asciiSingletons() {
-  static const std::vector<std::pair<char32_t, char>> singletons = [] {
-    std::vector<std::pair<char32_t, char>> found;
+// What canonical decomposition makes ASCII of, found once among the scalars that it changes (a few
+// thousand, most of them Hangul syllables): the scalars beyond ASCII whose decomposition is one ASCII
+// character, with that character, in ascending order (a handful); and the bytes that begin the UTF-8 of a
+// scalar whose decomposition begins with an ASCII character (every ASCII byte, and the lead bytes of
+// accented Latin letters and the like).
+struct ASCIIDecompositions {
+  std::vector<std::pair<char32_t, char>> singletons;
+  std::array<bool, 256> leadBytes{};
+};
+
+const ASCIIDecompositions& asciiDecompositions() {
+  static const ASCIIDecompositions found = [] {
+    ASCIIDecompositions result;
+    for (std::size_t byte = 0; byte < 0x80; ++byte) result.leadBytes[byte] = true;
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
     static const UChar pattern[] = u"[:NFD_QC=No:]";
     std::unique_ptr<USet, decltype(&uset_close)> changed(uset_openPattern(pattern, -1, &status), &uset_close);
-    if (U_FAILURE(status) || !changed) return found;
+    if (U_FAILURE(status) || !changed) {
+      result.leadBytes.fill(true);  // nothing known: any byte may begin one
+      return result;
+    }
     for (int32_t range = 0; range < uset_getRangeCount(changed.get()); ++range) {
       UChar32 first = 0, last = 0;
       uset_getItem(changed.get(), range, &first, &last, nullptr, 0, &status);
@@ -234,20 +245,22 @@ const std::vector<std::pair<char32_t, char>>& asciiSingletons() {
         UChar decomposition[8];
         UErrorCode each = U_ZERO_ERROR;
         const int32_t length = unorm2_getDecomposition(nfd, scalar, decomposition, 8, &each);
+        if (each == U_BUFFER_OVERFLOW_ERROR || (U_SUCCESS(each) && length > 0 && decomposition[0] < 0x80))
+          result.leadBytes[utf8(static_cast<char32_t>(scalar)).front() & 0xFF] = true;
         if (U_SUCCESS(each) && length == 1 && decomposition[0] < 0x80)
-          found.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
+          result.singletons.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
       }
     }
-    return found;
+    return result;
   }();
-  return singletons;
+  return found;
 }
 
 }  // namespace
 
 std::optional<char> canonicalASCII(char32_t scalar) {
   if (scalar < 0x80) return static_cast<char>(scalar);
-  static const auto& singletons = asciiSingletons();
+  static const auto& singletons = asciiDecompositions().singletons;
   // The few lie close together: most scalars are told apart by the range alone.
   if (singletons.empty() || scalar < singletons.front().first || scalar > singletons.back().first)
     return std::nullopt;
@@ -256,6 +269,8 @@ std::optional<char> canonicalASCII(char32_t scalar) {
   }
   return std::nullopt;
 }
+
+const std::array<bool, 256>& leadBytesDecomposingToASCII() { return asciiDecompositions().leadBytes; }
 
 // A break iterator of its own over the walk's text: a copy of the thread's iterator, which has its rules
 // loaded already.

@@ -29,6 +29,11 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset);
 // The ASCII character that a scalar is canonically equivalent to on its own: the scalar itself when it is
 // ASCII, a few others (KELVIN SIGN is "K", GREEK QUESTION MARK is ";"); nothing for all the rest.
 std::optional<char> canonicalASCII(char32_t scalar);
+// For each byte, whether a scalar whose UTF-8 begins with it can have a canonical decomposition that begins
+// with an ASCII character: true for the ASCII bytes and the lead bytes of accented Latin letters (and of
+// the scalars canonicalASCII answers for), false for the rest. A text whose first scalar begins with a byte
+// answered false is equivalent to no text that begins with ASCII (a word of Japanese, an emoji).
+const std::array<bool, 256>& leadBytesDecomposingToASCII();
 
 // One walk over the user-perceived characters of a text from its start, for reading a long text
 // character by character (code cut into tokens): ASCII characters are told apart byte by byte, and the
