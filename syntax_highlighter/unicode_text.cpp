@@ -40,9 +40,9 @@ bool mayDecomposeToASCII(char lead) {
 // Two texts of which one begins with ASCII and the other with a scalar that decomposes into nothing that
 // begins with ASCII (a kana, an ideograph, an emoji) differ in their first characters.
 bool differInFirstCharacter(std::string_view a, std::string_view b) {
-  if (differInASCIIByte(a.front(), b.front())) return true;
-  return (isASCIIByte(a.front()) && !mayDecomposeToASCII(b.front())) ||
-         (isASCIIByte(b.front()) && !mayDecomposeToASCII(a.front()));
+  const bool isFirstASCII = isASCIIByte(a.front()), isOtherFirstASCII = isASCIIByte(b.front());
+  if (isFirstASCII == isOtherFirstASCII) return isFirstASCII && a.front() != b.front();
+  return !mayDecomposeToASCII(isFirstASCII ? b.front() : a.front());
 }
 
 // The scalar of valid UTF-8 that starts at `offset` and its length in bytes.
@@ -133,6 +133,8 @@ std::string canonicalKey(std::string_view text) {
   if (isASCII(text)) return std::string(text);
   return foundation::nfc(text);
 }
+
+bool isItsOwnCanonicalKey(std::string_view text) { return isASCII(text) || foundation::isCertainlyNFC(text); }
 
 std::optional<std::string> asciiEquivalent(std::string_view text) {
   if (isASCII(text)) return std::string(text);

@@ -594,11 +594,8 @@ std::string uppercased(std::string_view text) {
   return toUtf8(result ? *result : source);
 }
 
-namespace {
-
-// Whether a text of valid UTF-8 is certainly in composed form already: every scalar passes the quick
-// check for it and none is a combining mark that reordering could move. Most text of any script is.
-bool isCertainlyComposed(std::string_view text) {
+// Every scalar passes the quick check for form C and none is a combining mark that reordering could move.
+bool isCertainlyNFC(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
@@ -616,10 +613,8 @@ bool isCertainlyComposed(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
 std::string nfc(std::string_view text) {
-  if (isAscii(text) || isCertainlyComposed(text)) return std::string(text);
+  if (isAscii(text) || isCertainlyNFC(text)) return std::string(text);
   return toUtf8(normalized(toUtf16(text), false));
 }
 

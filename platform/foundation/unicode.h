@@ -138,6 +138,9 @@ std::string uppercased(std::string_view text);
 // Normalisation forms C (composed) and D (decomposed).
 std::string nfc(std::string_view text);
 std::string nfd(std::string_view text);
+// Whether a text of valid UTF-8 is certainly in form C, told scalar by scalar without normalising it: true
+// for most text of any script; false when a scalar could change or move in normalisation.
+bool isCertainlyNFC(std::string_view text);
 
 // Whether two texts are canonically equivalent ("é" precomposed equals "e" with a combining acute).
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
