@@ -250,10 +250,11 @@ std::size_t countOfCharacter(std::string_view text, std::string_view character) 
     // A character equal to one ASCII character is one scalar standing alone: only the scalars that are,
     // or are equivalent to, that character are looked at, and where the characters end only beside them.
     // The bytes tell which scalars can be: that ASCII byte, or a lead byte of a scalar equivalent to ASCII.
+    const auto& leadBytes = foundation::leadBytesDecomposingToASCII();
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
       const char byte = text[at];
-      if (isASCIIByte(byte) ? byte != character[0] : !mayDecomposeToASCII(byte)) continue;
+      if (isASCIIByte(byte) ? byte != character[0] : !leadBytes[static_cast<unsigned char>(byte)]) continue;
       const auto [scalar, length] = scalarAt(text, at);
       if (foundation::canonicalASCII(scalar) == character[0] && foundation::isCharacterBoundary(text, at) &&
           foundation::isCharacterBoundary(text, at + length)) {
