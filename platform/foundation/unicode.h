@@ -36,9 +36,10 @@ std::optional<char> canonicalASCII(char32_t scalar);
 const std::array<bool, 256>& leadBytesDecomposingToASCII();
 
 // One walk over the user-perceived characters of a text from its start, for reading a long text
-// character by character (code cut into tokens): ASCII characters are told apart byte by byte, and the
-// others by one break iterator that goes along the text with the reader, instead of one per character.
-// The text must outlive the walk. Not thread-safe: one walk serves one reader.
+// character by character (code cut into tokens): ASCII characters are told apart byte by byte, most
+// others (ideographs, kana, syllables, emoji sequences, flags) by the break classes of their scalars and
+// the next one, and the rest by one break iterator that goes along the text with the reader, instead of
+// one per character. The text must outlive the walk. Not thread-safe: one walk serves one reader.
 class CharacterWalk {
  public:
   explicit CharacterWalk(std::string_view text);
