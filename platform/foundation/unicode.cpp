@@ -197,109 +197,6 @@ UBreakIterator* characterBreaksOver(std::string_view text) {
 
 }  // namespace
 
-std::size_t firstCharacterLength(std::string_view text) {
-  if (text.empty()) return 0;
-  if (auto end = asciiCharacterEnd(text, 0)) return *end;
-  UBreakIterator* breaks = characterBreaksOver(text);
-  return breaks ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
-}
-
-bool isCharacterBoundary(std::string_view text, std::size_t offset) {
-  if (offset == 0 || offset >= text.size()) return true;
-  if ((static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) return false;  // inside a scalar
-  const char before = text[offset - 1], after = text[offset];
-  if (isASCIIByte(before) && isASCIIByte(after)) return !(before == '\r' && after == '\n');
-  UBreakIterator* breaks = characterBreaksOver(text);
-  if (!breaks) return true;  // no iterator: every scalar stands alone
-  return ubrk_isBoundary(breaks, static_cast<int32_t>(offset)) != 0;
-}
-
-namespace {
-
-// What canonical decomposition makes ASCII of, found once among the scalars that it changes (a few
-// thousand, most of them Hangul syllables): the scalars beyond ASCII whose decomposition is one ASCII
-// character, with that character, in ascending order (a handful); and the bytes that begin the UTF-8 of a
-// scalar whose decomposition begins with an ASCII character (every ASCII byte, and the lead bytes of
-// accented Latin letters and the like).
-struct ASCIIDecompositions {
-  std::vector<std::pair<char32_t, char>> singletons;
-  std::array<bool, 256> leadBytes{};
-};
-
-const ASCIIDecompositions& asciiDecompositions() {
-  static const ASCIIDecompositions found = [] {
-    ASCIIDecompositions result;
-    for (std::size_t byte = 0; byte < 0x80; ++byte) result.leadBytes[byte] = true;
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-    static const UChar pattern[] = u"[:NFD_QC=No:]";
-    std::unique_ptr<USet, decltype(&uset_close)> changed(uset_openPattern(pattern, -1, &status), &uset_close);
-    if (U_FAILURE(status) || !changed) {
-      result.leadBytes.fill(true);  // nothing known: any byte may begin one
-      return result;
-    }
-    for (int32_t range = 0; range < uset_getRangeCount(changed.get()); ++range) {
-      UChar32 first = 0, last = 0;
-      uset_getItem(changed.get(), range, &first, &last, nullptr, 0, &status);
-      for (UChar32 scalar = std::max<UChar32>(first, 0x80); scalar <= last; ++scalar) {
-        UChar decomposition[8];
-        UErrorCode each = U_ZERO_ERROR;
-        const int32_t length = unorm2_getDecomposition(nfd, scalar, decomposition, 8, &each);
-        if (each == U_BUFFER_OVERFLOW_ERROR || (U_SUCCESS(each) && length > 0 && decomposition[0] < 0x80))
-          result.leadBytes[utf8(static_cast<char32_t>(scalar)).front() & 0xFF] = true;
-        if (U_SUCCESS(each) && length == 1 && decomposition[0] < 0x80)
-          result.singletons.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
-      }
-    }
-    return result;
-  }();
-  return found;
-}
-
-}  // namespace
-
-std::optional<char> canonicalASCII(char32_t scalar) {
-  if (scalar < 0x80) return static_cast<char>(scalar);
-  static const auto& singletons = asciiDecompositions().singletons;
-  // The few lie close together: most scalars are told apart by the range alone.
-  if (singletons.empty() || scalar < singletons.front().first || scalar > singletons.back().first)
-    return std::nullopt;
-  for (const auto& [singleton, ascii] : singletons) {
-    if (singleton == scalar) return ascii;
-  }
-  return std::nullopt;
-}
-
-const std::array<bool, 256>& leadBytesDecomposingToASCII() { return asciiDecompositions().leadBytes; }
-
-// A break iterator of its own over the walk's text: a copy of the thread's iterator, which has its rules
-// loaded already.
-struct CharacterWalk::Iterator {
-  UText utext = UTEXT_INITIALIZER;
-  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks{nullptr, &ubrk_close};
-
-  explicit Iterator(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
-    UBreakIterator* prototype = breakIterator(UBRK_CHARACTER);
-    if (!prototype || U_FAILURE(status)) return;
-    breaks.reset(ubrk_clone(prototype, &status));
-    if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks.get(), &utext, &status);
-    if (U_FAILURE(status)) breaks.reset();
-  }
-  ~Iterator() {
-    breaks.reset();
-    utext_close(&utext);
-  }
-  Iterator(const Iterator&) = delete;
-  Iterator& operator=(const Iterator&) = delete;
-};
-
-CharacterWalk::CharacterWalk(std::string_view text) : text_(text) {}
-CharacterWalk::~CharacterWalk() = default;
-CharacterWalk::CharacterWalk(CharacterWalk&& other) noexcept = default;
-CharacterWalk& CharacterWalk::operator=(CharacterWalk&& other) noexcept = default;
-
 namespace {
 
 // The scalar of well-formed UTF-8 at `offset` (before the end) and the offset after it; a negative
@@ -406,6 +303,110 @@ std::optional<std::size_t> plainCharacterEnd(std::string_view text, std::size_t 
 }
 
 }  // namespace
+
+std::size_t firstCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (auto end = asciiCharacterEnd(text, 0)) return *end;
+  if (auto end = plainCharacterEnd(text, 0)) return *end;
+  UBreakIterator* breaks = characterBreaksOver(text);
+  return breaks ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
+}
+
+bool isCharacterBoundary(std::string_view text, std::size_t offset) {
+  if (offset == 0 || offset >= text.size()) return true;
+  if ((static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) return false;  // inside a scalar
+  const char before = text[offset - 1], after = text[offset];
+  if (isASCIIByte(before) && isASCIIByte(after)) return !(before == '\r' && after == '\n');
+  UBreakIterator* breaks = characterBreaksOver(text);
+  if (!breaks) return true;  // no iterator: every scalar stands alone
+  return ubrk_isBoundary(breaks, static_cast<int32_t>(offset)) != 0;
+}
+
+namespace {
+
+// What canonical decomposition makes ASCII of, found once among the scalars that it changes (a few
+// thousand, most of them Hangul syllables): the scalars beyond ASCII whose decomposition is one ASCII
+// character, with that character, in ascending order (a handful); and the bytes that begin the UTF-8 of a
+// scalar whose decomposition begins with an ASCII character (every ASCII byte, and the lead bytes of
+// accented Latin letters and the like).
+struct ASCIIDecompositions {
+  std::vector<std::pair<char32_t, char>> singletons;
+  std::array<bool, 256> leadBytes{};
+};
+
+const ASCIIDecompositions& asciiDecompositions() {
+  static const ASCIIDecompositions found = [] {
+    ASCIIDecompositions result;
+    for (std::size_t byte = 0; byte < 0x80; ++byte) result.leadBytes[byte] = true;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    static const UChar pattern[] = u"[:NFD_QC=No:]";
+    std::unique_ptr<USet, decltype(&uset_close)> changed(uset_openPattern(pattern, -1, &status), &uset_close);
+    if (U_FAILURE(status) || !changed) {
+      result.leadBytes.fill(true);  // nothing known: any byte may begin one
+      return result;
+    }
+    for (int32_t range = 0; range < uset_getRangeCount(changed.get()); ++range) {
+      UChar32 first = 0, last = 0;
+      uset_getItem(changed.get(), range, &first, &last, nullptr, 0, &status);
+      for (UChar32 scalar = std::max<UChar32>(first, 0x80); scalar <= last; ++scalar) {
+        UChar decomposition[8];
+        UErrorCode each = U_ZERO_ERROR;
+        const int32_t length = unorm2_getDecomposition(nfd, scalar, decomposition, 8, &each);
+        if (each == U_BUFFER_OVERFLOW_ERROR || (U_SUCCESS(each) && length > 0 && decomposition[0] < 0x80))
+          result.leadBytes[utf8(static_cast<char32_t>(scalar)).front() & 0xFF] = true;
+        if (U_SUCCESS(each) && length == 1 && decomposition[0] < 0x80)
+          result.singletons.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
+      }
+    }
+    return result;
+  }();
+  return found;
+}
+
+}  // namespace
+
+std::optional<char> canonicalASCII(char32_t scalar) {
+  if (scalar < 0x80) return static_cast<char>(scalar);
+  static const auto& singletons = asciiDecompositions().singletons;
+  // The few lie close together: most scalars are told apart by the range alone.
+  if (singletons.empty() || scalar < singletons.front().first || scalar > singletons.back().first)
+    return std::nullopt;
+  for (const auto& [singleton, ascii] : singletons) {
+    if (singleton == scalar) return ascii;
+  }
+  return std::nullopt;
+}
+
+const std::array<bool, 256>& leadBytesDecomposingToASCII() { return asciiDecompositions().leadBytes; }
+
+// A break iterator of its own over the walk's text: a copy of the thread's iterator, which has its rules
+// loaded already.
+struct CharacterWalk::Iterator {
+  UText utext = UTEXT_INITIALIZER;
+  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks{nullptr, &ubrk_close};
+
+  explicit Iterator(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUTF8(&utext, text.data(), static_cast<int64_t>(text.size()), &status);
+    UBreakIterator* prototype = breakIterator(UBRK_CHARACTER);
+    if (!prototype || U_FAILURE(status)) return;
+    breaks.reset(ubrk_clone(prototype, &status));
+    if (breaks && U_SUCCESS(status)) ubrk_setUText(breaks.get(), &utext, &status);
+    if (U_FAILURE(status)) breaks.reset();
+  }
+  ~Iterator() {
+    breaks.reset();
+    utext_close(&utext);
+  }
+  Iterator(const Iterator&) = delete;
+  Iterator& operator=(const Iterator&) = delete;
+};
+
+CharacterWalk::CharacterWalk(std::string_view text) : text_(text) {}
+CharacterWalk::~CharacterWalk() = default;
+CharacterWalk::CharacterWalk(CharacterWalk&& other) noexcept = default;
+CharacterWalk& CharacterWalk::operator=(CharacterWalk&& other) noexcept = default;
 
 std::size_t CharacterWalk::characterEnd(std::size_t offset) {
   if (offset >= text_.size()) return text_.size();

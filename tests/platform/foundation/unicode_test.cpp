@@ -105,6 +105,7 @@ TEST(Unicode, WalkingFindsTheSameCharactersInEveryKindOfText) {
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
     EXPECT_EQ(walked(text), graphemeClusters(text));
+    EXPECT_EQ(firstCharacters(text), graphemeClusters(text));
   }
   // Random strings of such scalars, each walked from its start.
   const char32_t pieces[] = {U'日',     U'か',     U'\u3099', U'a',      U'\r',     U'\n',     U'\u0301',
@@ -120,6 +121,7 @@ TEST(Unicode, WalkingFindsTheSameCharactersInEveryKindOfText) {
     }
     SCOPED_TRACE(text);
     ASSERT_EQ(walked(text), graphemeClusters(text));
+    ASSERT_EQ(firstCharacters(text), graphemeClusters(text));
   }
 }
 
