@@ -195,10 +195,6 @@ UBreakIterator* characterBreaksOver(std::string_view text) {
   return breaks && U_SUCCESS(status) ? breaks : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The scalar of well-formed UTF-8 at `offset` (before the end) and the offset after it; a negative
 // scalar for ill-formed bytes.
 std::pair<UChar32, std::size_t> scalarFrom(std::string_view text, std::size_t offset) {
