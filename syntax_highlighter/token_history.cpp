@@ -32,7 +32,7 @@ TokenHistory::~TokenHistory() {
 void TokenHistory::append(std::size_t offset, std::size_t length) {
   const std::string_view text = std::string_view(*code_).substr(offset, length);
   std::size_t canonical = 0;
-  if (!isASCII(text)) {
+  if (!isItsOwnCanonicalKey(text)) {
     std::string key = canonicalKey(text);
     if (key != text) {
       canonicalKeys_.push_back(std::move(key));

@@ -73,7 +73,7 @@ bool SegmentWalk::next(Segment& segment) {
   return true;
 }
 
-SegmentWalk::CharacterClass SegmentWalk::characterClass(std::string_view character) const {
+SegmentWalk::CharacterClass SegmentWalk::characterClass(std::string_view character) {
   const auto lead = static_cast<unsigned char>(character[0]);
   if (lead < 0x80) {
     if (lead == ' ' || lead == '\t') return CharacterClass::whitespace;
@@ -81,13 +81,28 @@ SegmentWalk::CharacterClass SegmentWalk::characterClass(std::string_view charact
     return delimiters_.contains(lead) ? CharacterClass::delimiter : CharacterClass::plain;
   }
   const char32_t scalar = detail::firstScalar(character);
-  if (foundation::isWhitespace(scalar)) return CharacterClass::whitespace;
-  if (foundation::isNewline(scalar)) return CharacterClass::newline;
-  return delimiters_.contains(scalar) ? CharacterClass::delimiter : CharacterClass::plain;
+  auto& slot = classesBeyondASCII_[scalar % classesBeyondASCII_.size()];
+  if (slot.first == scalar) return slot.second;
+  CharacterClass kind = CharacterClass::plain;
+  if (foundation::isWhitespace(scalar)) {
+    kind = CharacterClass::whitespace;
+  } else if (foundation::isNewline(scalar)) {
+    kind = CharacterClass::newline;
+  } else if (delimiters_.contains(scalar)) {
+    kind = CharacterClass::delimiter;
+  }
+  slot = {scalar, kind};
+  return kind;
 }
 
-std::string_view SegmentWalk::characterAt(std::size_t position) {
-  return std::string_view(*code_).substr(position, characters_.characterEnd(position) - position);
+SegmentWalk::Character SegmentWalk::characterAt(std::size_t position) {
+  if (position != lastCharacterAt_) {
+    const std::string_view text =
+        std::string_view(*code_).substr(position, characters_.characterEnd(position) - position);
+    lastCharacter_ = {text, characterClass(text)};
+    lastCharacterAt_ = position;
+  }
+  return lastCharacter_;
 }
 
 // A segment is a token (a run of plain characters, or of delimiters each of which the grammar lets join
@@ -106,26 +121,25 @@ std::optional<SegmentWalk::Span> SegmentWalk::nextSpan() {
   span.tokensBefore = history_->size();
   span.lineStart = lineStart_;
 
-  std::string_view character = characterAt(position_);
-  CharacterClass kind = characterClass(character);
+  Character character = characterAt(position_);
+  const CharacterClass kind = character.kind;
   if (kind == CharacterClass::plain || kind == CharacterClass::delimiter) {
     span.isDelimiter = kind == CharacterClass::delimiter;
-    position_ += character.size();
+    position_ += character.text.size();
     while (position_ < code.size()) {
-      const std::string_view nextCharacter = characterAt(position_);
-      if (characterClass(nextCharacter) != kind) break;
-      if (span.isDelimiter && !grammar_->canMergeDelimiters(character, nextCharacter)) break;
+      const Character nextCharacter = characterAt(position_);
+      if (nextCharacter.kind != kind) break;
+      if (span.isDelimiter && !grammar_->canMergeDelimiters(character.text, nextCharacter.text)) break;
       character = nextCharacter;
-      position_ += character.size();
+      position_ += character.text.size();
     }
   }
   span.tokenEnd = position_;
   while (position_ < code.size()) {
     character = characterAt(position_);
-    kind = characterClass(character);
-    if (kind != CharacterClass::whitespace && kind != CharacterClass::newline) break;
-    if (kind == CharacterClass::newline) span.isLastOnLine = true;
-    position_ += character.size();
+    if (character.kind != CharacterClass::whitespace && character.kind != CharacterClass::newline) break;
+    if (character.kind == CharacterClass::newline) span.isLastOnLine = true;
+    position_ += character.text.size();
   }
   span.end = position_;
   previous_ = span;

@@ -2,11 +2,13 @@
 // delimiters that the grammar lets stand together) with the whitespace after it and its context.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/unicode.h"
 #include "syntax_highlighter/grammar.h"
@@ -39,9 +41,16 @@ class SegmentWalk {
     std::size_t lineStart = 0;     // where its line's tokens begin in the history
   };
 
+  // A character of the code and its class.
+  struct Character {
+    std::string_view text;
+    CharacterClass kind = CharacterClass::plain;
+  };
+
   std::optional<Span> nextSpan();
-  CharacterClass characterClass(std::string_view character) const;
-  std::string_view characterAt(std::size_t position);
+  CharacterClass characterClass(std::string_view character);
+  // The character at `position`, a character boundary the walk has reached.
+  Character characterAt(std::size_t position);
 
   std::shared_ptr<const std::string> code_;
   std::shared_ptr<const Grammar> grammar_;
@@ -53,6 +62,12 @@ class SegmentWalk {
   std::optional<Span> previous_;          // the last span read, whose token enters the history next
   std::optional<Span> lookAhead_;         // read, not yet handed out
   bool hasStarted_ = false;
+  // The character read last: the one that ends a token is read again as the first after it.
+  std::size_t lastCharacterAt_ = std::string::npos;
+  Character lastCharacter_;
+  // The classes of scalars beyond ASCII met so far, by the scalar's low bits (an empty slot holds 0): text of
+  // another script uses a few of them over and over.
+  std::array<std::pair<char32_t, CharacterClass>, 64> classesBeyondASCII_{};
 };
 
 // The segments of some code: every iteration starts a fresh walk from the beginning; nothing is read

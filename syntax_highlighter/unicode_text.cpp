@@ -1,6 +1,8 @@
 #include "syntax_highlighter/unicode_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -29,6 +31,20 @@ bool isASCIIBoundary(std::string_view text, std::size_t offset) {
 // there: an ASCII character has no decomposition, so it stays the base of its character's decomposed form.
 bool differInASCIIByte(char a, char b) { return isASCIIByte(a) && isASCIIByte(b) && a != b; }
 
+// Whether a scalar that begins with this byte may decompose into something that begins with ASCII.
+bool mayDecomposeToASCII(char lead) {
+  static const auto& leadBytes = foundation::leadBytesDecomposingToASCII();
+  return leadBytes[static_cast<unsigned char>(lead)];
+}
+
+// Two texts of which one begins with ASCII and the other with a scalar that decomposes into nothing that
+// begins with ASCII (a kana, an ideograph, an emoji) differ in their first characters.
+bool differInFirstCharacter(std::string_view a, std::string_view b) {
+  const bool isFirstASCII = isASCIIByte(a.front()), isOtherFirstASCII = isASCIIByte(b.front());
+  if (isFirstASCII == isOtherFirstASCII) return isFirstASCII && a.front() != b.front();
+  return !mayDecomposeToASCII(isFirstASCII ? b.front() : a.front());
+}
+
 // The scalar of valid UTF-8 that starts at `offset` and its length in bytes.
 std::pair<char32_t, std::size_t> scalarAt(std::string_view text, std::size_t offset) {
   const auto lead = static_cast<unsigned char>(text[offset]);
@@ -45,6 +61,16 @@ std::size_t scalarStartBefore(std::string_view text, std::size_t end) {
   std::size_t start = end - 1;
   while (start > 0 && isContinuationByte(text[start])) --start;
   return start;
+}
+
+// Two texts of which one ends with an ASCII character and the other with a scalar that is equivalent to
+// no ASCII character alone differ in their last characters (only such a scalar can end a character that
+// is equivalent to an ASCII one).
+bool differInLastCharacter(std::string_view a, std::string_view b) {
+  if (differInASCIIByte(a.back(), b.back())) return true;
+  if (isASCIIByte(a.back()) == isASCIIByte(b.back())) return false;
+  const std::string_view beyond = isASCIIByte(a.back()) ? b : a;
+  return !mayDecomposeToASCII(beyond[scalarStartBefore(beyond, beyond.size())]);
 }
 
 // Whether an ASCII text has a character boundary after its byte at `index` (only CR LF joins two).
@@ -90,8 +116,16 @@ std::optional<std::size_t> matchedASCIISuffix(std::string_view text, std::string
 }  // namespace
 
 bool isASCII(std::string_view text) {
+  // Eight bytes at a time, stopping at the first that is not ASCII: a long token of another script is
+  // told in its first bytes.
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + at, 8);
+    if (bytes & 0x8080808080808080u) return false;
+  }
   unsigned char bits = 0;
-  for (char byte : text) bits |= static_cast<unsigned char>(byte);
+  for (; at < text.size(); ++at) bits |= static_cast<unsigned char>(text[at]);
   return bits < 0x80;
 }
 
@@ -99,6 +133,8 @@ std::string canonicalKey(std::string_view text) {
   if (isASCII(text)) return std::string(text);
   return foundation::nfc(text);
 }
+
+bool isItsOwnCanonicalKey(std::string_view text) { return isASCII(text) || foundation::isCertainlyNFC(text); }
 
 std::optional<std::string> asciiEquivalent(std::string_view text) {
   if (isASCII(text)) return std::string(text);
@@ -115,7 +151,7 @@ std::optional<std::string> asciiEquivalent(std::string_view text) {
 }
 
 bool isCanonicallyBeyondASCII(std::string_view text, std::string_view other) {
-  if (differInASCIIByte(text.back(), other.back())) return false;
+  if (differInFirstCharacter(text, other) || differInLastCharacter(text, other)) return false;
   // A text that begins with a scalar equivalent to no ASCII character is no ASCII text: the common case of
   // a word of another script held against the grammar's words, decided by its first scalar.
   if (!isASCIIByte(text.front()) && !foundation::canonicalASCII(scalarAt(text, 0).first) && isASCII(other))
@@ -142,7 +178,7 @@ bool isCanonicallyBeyondASCII(std::string_view text, std::string_view other) {
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   if (prefix.empty()) return true;
-  if (text.empty() || differInASCIIByte(text.front(), prefix.front())) return false;
+  if (text.empty() || differInFirstCharacter(text, prefix)) return false;
   if (isASCII(prefix) && text.size() >= prefix.size() && isASCII(text.substr(0, prefix.size())) &&
       isASCIIBoundary(text, prefix.size())) {
     return text.substr(0, prefix.size()) == prefix;
@@ -155,7 +191,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   if (suffix.empty()) return true;
-  if (text.empty() || differInASCIIByte(text.back(), suffix.back())) return false;
+  if (text.empty() || differInLastCharacter(text, suffix)) return false;
   if (isASCII(suffix) && text.size() >= suffix.size()) {
     const std::size_t start = text.size() - suffix.size();
     if (isASCII(text.substr(start)) && (start == 0 || isASCIIBoundary(text, start))) {
@@ -213,14 +249,18 @@ std::size_t countOfCharacter(std::string_view text, std::string_view character) 
   if (character.size() == 1 && isASCIIByte(character[0])) {
     // A character equal to one ASCII character is one scalar standing alone: only the scalars that are,
     // or are equivalent to, that character are looked at, and where the characters end only beside them.
+    // The bytes tell which scalars can be: that ASCII byte, or a lead byte of a scalar equivalent to ASCII.
+    const auto& leadBytes = foundation::leadBytesDecomposingToASCII();
     std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char byte = text[at];
+      if (isASCIIByte(byte) ? byte != character[0] : !leadBytes[static_cast<unsigned char>(byte)]) continue;
       const auto [scalar, length] = scalarAt(text, at);
       if (foundation::canonicalASCII(scalar) == character[0] && foundation::isCharacterBoundary(text, at) &&
           foundation::isCharacterBoundary(text, at + length)) {
         ++count;
       }
-      at += length;
+      at += length - 1;
     }
     return count;
   }

@@ -13,6 +13,9 @@ bool isASCII(std::string_view text);
 
 // A key under which canonically equivalent texts are equal: the text itself when ASCII, else its NFC form.
 std::string canonicalKey(std::string_view text);
+// Whether a text is certainly its own key (ASCII text, and most text of any script): told without making
+// the key. False only says that the key has to be made to know.
+bool isItsOwnCanonicalKey(std::string_view text);
 
 // The ASCII text a text is canonically equivalent to, when there is one: the text itself when ASCII; else
 // only when each of its scalars is equivalent to an ASCII character on its own.
@@ -21,13 +24,13 @@ std::optional<std::string> asciiEquivalent(std::string_view text);
 // "Is", "starts with" and "ends with" by canonical equivalence of whole user-perceived characters.
 bool isCanonicallyBeyondASCII(std::string_view text, std::string_view other);
 inline bool isCanonically(std::string_view text, std::string_view other) {
-  if (text == other) return true;
-  if (text.empty() || other.empty()) return false;
+  if (text.empty() || other.empty()) return text.empty() && other.empty();
   // An ASCII character has no decomposition, so two texts that begin with different ASCII characters
-  // are never equivalent: the common case, decided here.
+  // are never equivalent: the common case, decided here before any comparison of the whole texts.
   const auto first = static_cast<unsigned char>(text.front());
   const auto otherFirst = static_cast<unsigned char>(other.front());
   if (first < 0x80 && otherFirst < 0x80 && first != otherFirst) return false;
+  if (text.size() == other.size() && (text.size() == 1 ? first == otherFirst : text == other)) return true;
   // Nor is a text that begins with a character beyond the Basic Multilingual Plane (an emoji, say)
   // equivalent to one that begins with ASCII: no such character decomposes into anything ASCII.
   if ((first >= 0xF0 && otherFirst < 0x80) || (otherFirst >= 0xF0 && first < 0x80)) return false;

@@ -195,11 +195,115 @@ UBreakIterator* characterBreaksOver(std::string_view text) {
   return breaks && U_SUCCESS(status) ? breaks : nullptr;
 }
 
+// The scalar of well-formed UTF-8 at `offset` (before the end) and the offset after it; a negative
+// scalar for ill-formed bytes.
+std::pair<UChar32, std::size_t> scalarFrom(std::string_view text, std::size_t offset) {
+  UChar32 scalar = 0;
+  int32_t at = static_cast<int32_t>(offset);
+  U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), scalar);
+  return {scalar, static_cast<std::size_t>(at)};
+}
+
+int32_t clusterBreakClass(UChar32 scalar) {
+  return u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK);
+}
+
+// Whether a scalar of this class joins whatever character comes before it (unless that is a control).
+bool extendsCharacter(int32_t kind) {
+  return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+// Whether two Hangul jamo or syllables of these classes form one syllable block.
+bool joinsAsHangul(int32_t before, int32_t after) {
+  switch (before) {
+    case U_GCB_L:
+      return after == U_GCB_L || after == U_GCB_V || after == U_GCB_LV || after == U_GCB_LVT;
+    case U_GCB_V:
+    case U_GCB_LV:
+      return after == U_GCB_V || after == U_GCB_T;
+    case U_GCB_LVT:
+    case U_GCB_T:
+      return after == U_GCB_T;
+    default:
+      return false;
+  }
+}
+
+// The end of an emoji character from `offset`, just after its first pictographic scalar: modifiers and
+// variation selectors (which extend any character) and zero-width joiners each followed by another
+// pictograph belong to it; the first scalar of any other kind starts the next character. Nothing when
+// the character goes on in a way these rules do not settle alone (a spacing mark, or a joiner followed by
+// a scalar that extends it).
+std::optional<std::size_t> emojiSequenceEnd(std::string_view text, std::size_t offset) {
+  while (offset < text.size()) {
+    const auto [scalar, next] = scalarFrom(text, offset);
+    if (scalar < 0) return std::nullopt;
+    const int32_t kind = clusterBreakClass(scalar);
+    if (kind == U_GCB_EXTEND) {
+      offset = next;
+    } else if (kind == U_GCB_ZWJ) {
+      if (next == text.size()) return next;
+      const auto [joined, afterJoined] = scalarFrom(text, next);
+      if (joined < 0) return std::nullopt;
+      if (u_hasBinaryProperty(joined, UCHAR_EXTENDED_PICTOGRAPHIC)) {
+        offset = afterJoined;
+      } else {
+        return extendsCharacter(clusterBreakClass(joined)) ? std::nullopt : std::optional(next);
+      }
+    } else {
+      return kind == U_GCB_SPACING_MARK ? std::nullopt : std::optional(offset);
+    }
+  }
+  return offset;
+}
+
+// The end of the character that starts at `offset`, a character boundary, when the character rules
+// decide it from the classes of the scalars in it and the one after it alone: most text of any script
+// (an ideograph, kana, a syllable, an emoji with its modifier, a flag) is read so. Nothing when an
+// earlier scalar or a rarer rule could matter; the break iterator answers then.
+std::optional<std::size_t> plainCharacterEnd(std::string_view text, std::size_t offset) {
+  const auto [first, second] = scalarFrom(text, offset);
+  if (first < 0) return std::nullopt;
+  if (second == text.size()) return second;
+  const int32_t firstKind = clusterBreakClass(first);
+  const auto [next, third] = scalarFrom(text, second);
+  if (next < 0) return std::nullopt;
+  const int32_t nextKind = clusterBreakClass(next);
+  switch (firstKind) {
+    case U_GCB_CONTROL:
+    case U_GCB_LF:
+      return second;
+    case U_GCB_OTHER:
+    case U_GCB_L:
+    case U_GCB_V:
+    case U_GCB_T:
+    case U_GCB_LV:
+    case U_GCB_LVT:
+      if (!extendsCharacter(nextKind) && !joinsAsHangul(firstKind, nextKind)) return second;
+      if (firstKind == U_GCB_OTHER && u_hasBinaryProperty(first, UCHAR_EXTENDED_PICTOGRAPHIC))
+        return emojiSequenceEnd(text, second);
+      return std::nullopt;
+    case U_GCB_REGIONAL_INDICATOR:
+      // At a character boundary an indicator begins a pair (a flag) when another follows it.
+      if (nextKind != U_GCB_REGIONAL_INDICATOR)
+        return extendsCharacter(nextKind) ? std::nullopt : std::optional(second);
+      if (third == text.size()) return third;
+      {
+        const UChar32 after = scalarFrom(text, third).first;
+        if (after < 0 || extendsCharacter(clusterBreakClass(after))) return std::nullopt;
+      }
+      return third;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::size_t firstCharacterLength(std::string_view text) {
   if (text.empty()) return 0;
   if (auto end = asciiCharacterEnd(text, 0)) return *end;
+  if (auto end = plainCharacterEnd(text, 0)) return *end;
   UBreakIterator* breaks = characterBreaksOver(text);
   return breaks ? followingBoundary(breaks, 0, text.size()) : scalarEnd(text, 0);
 }
@@ -216,17 +320,28 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset) {
 
 namespace {
 
-// The scalars beyond ASCII whose canonical decomposition is one ASCII character, with that character, in
-// ascending order: found once among the scalars that decomposition changes (a few thousand, most of them
-// Hangul syllables), which leaves only a handful.
-const std::vector<std::pair<char32_t, char>>& asciiSingletons() {
-  static const std::vector<std::pair<char32_t, char>> singletons = [] {
-    std::vector<std::pair<char32_t, char>> found;
+// What canonical decomposition makes ASCII of, found once among the scalars that it changes (a few
+// thousand, most of them Hangul syllables): the scalars beyond ASCII whose decomposition is one ASCII
+// character, with that character, in ascending order (a handful); and the bytes that begin the UTF-8 of a
+// scalar whose decomposition begins with an ASCII character (every ASCII byte, and the lead bytes of
+// accented Latin letters and the like).
+struct ASCIIDecompositions {
+  std::vector<std::pair<char32_t, char>> singletons;
+  std::array<bool, 256> leadBytes{};
+};
+
+const ASCIIDecompositions& asciiDecompositions() {
+  static const ASCIIDecompositions found = [] {
+    ASCIIDecompositions result;
+    for (std::size_t byte = 0; byte < 0x80; ++byte) result.leadBytes[byte] = true;
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
     static const UChar pattern[] = u"[:NFD_QC=No:]";
     std::unique_ptr<USet, decltype(&uset_close)> changed(uset_openPattern(pattern, -1, &status), &uset_close);
-    if (U_FAILURE(status) || !changed) return found;
+    if (U_FAILURE(status) || !changed) {
+      result.leadBytes.fill(true);  // nothing known: any byte may begin one
+      return result;
+    }
     for (int32_t range = 0; range < uset_getRangeCount(changed.get()); ++range) {
       UChar32 first = 0, last = 0;
       uset_getItem(changed.get(), range, &first, &last, nullptr, 0, &status);
@@ -234,20 +349,22 @@ const std::vector<std::pair<char32_t, char>>& asciiSingletons() {
         UChar decomposition[8];
         UErrorCode each = U_ZERO_ERROR;
         const int32_t length = unorm2_getDecomposition(nfd, scalar, decomposition, 8, &each);
+        if (each == U_BUFFER_OVERFLOW_ERROR || (U_SUCCESS(each) && length > 0 && decomposition[0] < 0x80))
+          result.leadBytes[utf8(static_cast<char32_t>(scalar)).front() & 0xFF] = true;
         if (U_SUCCESS(each) && length == 1 && decomposition[0] < 0x80)
-          found.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
+          result.singletons.emplace_back(static_cast<char32_t>(scalar), static_cast<char>(decomposition[0]));
       }
     }
-    return found;
+    return result;
   }();
-  return singletons;
+  return found;
 }
 
 }  // namespace
 
 std::optional<char> canonicalASCII(char32_t scalar) {
   if (scalar < 0x80) return static_cast<char>(scalar);
-  static const auto& singletons = asciiSingletons();
+  static const auto& singletons = asciiDecompositions().singletons;
   // The few lie close together: most scalars are told apart by the range alone.
   if (singletons.empty() || scalar < singletons.front().first || scalar > singletons.back().first)
     return std::nullopt;
@@ -256,6 +373,8 @@ std::optional<char> canonicalASCII(char32_t scalar) {
   }
   return std::nullopt;
 }
+
+const std::array<bool, 256>& leadBytesDecomposingToASCII() { return asciiDecompositions().leadBytes; }
 
 // A break iterator of its own over the walk's text: a copy of the thread's iterator, which has its rules
 // loaded already.
@@ -298,6 +417,7 @@ std::size_t CharacterWalk::characterEnd(std::size_t offset) {
     if (scalar >= 0 && u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND)
       return next;
   }
+  if (auto end = plainCharacterEnd(text_, offset)) return *end;
   if (!iterator_) iterator_ = std::make_unique<Iterator>(text_);
   if (!iterator_->breaks) return scalarEnd(text_, offset);
   return followingBoundary(iterator_->breaks.get(), offset, text_.size());
@@ -407,8 +527,7 @@ GeneralCategory generalCategory(char32_t scalar) {
 
 std::optional<char32_t> firstScalar(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  // Four bytes hold the longest sequence; decoding only those keeps this cheap for long texts.
-  return unicodeScalars(text.substr(0, 4)).front();
+  return scalarAt(text, 0);
 }
 
 std::optional<GeneralCategory> generalCategoryOfFirstScalar(std::string_view text) {
@@ -472,11 +591,8 @@ std::string uppercased(std::string_view text) {
   return toUtf8(result ? *result : source);
 }
 
-namespace {
-
-// Whether a text of valid UTF-8 is certainly in composed form already: every scalar passes the quick
-// check for it and none is a combining mark that reordering could move. Most text of any script is.
-bool isCertainlyComposed(std::string_view text) {
+// Every scalar passes the quick check for form C and none is a combining mark that reordering could move.
+bool isCertainlyNFC(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
@@ -494,10 +610,8 @@ bool isCertainlyComposed(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
 std::string nfc(std::string_view text) {
-  if (isAscii(text) || isCertainlyComposed(text)) return std::string(text);
+  if (isAscii(text) || isCertainlyNFC(text)) return std::string(text);
   return toUtf8(normalized(toUtf16(text), false));
 }
 

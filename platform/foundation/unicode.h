@@ -29,11 +29,17 @@ bool isCharacterBoundary(std::string_view text, std::size_t offset);
 // The ASCII character that a scalar is canonically equivalent to on its own: the scalar itself when it is
 // ASCII, a few others (KELVIN SIGN is "K", GREEK QUESTION MARK is ";"); nothing for all the rest.
 std::optional<char> canonicalASCII(char32_t scalar);
+// For each byte, whether a scalar whose UTF-8 begins with it can have a canonical decomposition that begins
+// with an ASCII character: true for the ASCII bytes and the lead bytes of accented Latin letters (and of
+// the scalars canonicalASCII answers for), false for the rest. A text whose first scalar begins with a byte
+// answered false is equivalent to no text that begins with ASCII (a word of Japanese, an emoji).
+const std::array<bool, 256>& leadBytesDecomposingToASCII();
 
 // One walk over the user-perceived characters of a text from its start, for reading a long text
-// character by character (code cut into tokens): ASCII characters are told apart byte by byte, and the
-// others by one break iterator that goes along the text with the reader, instead of one per character.
-// The text must outlive the walk. Not thread-safe: one walk serves one reader.
+// character by character (code cut into tokens): ASCII characters are told apart byte by byte, most
+// others (ideographs, kana, syllables, emoji sequences, flags) by the break classes of their scalars and
+// the next one, and the rest by one break iterator that goes along the text with the reader, instead of
+// one per character. The text must outlive the walk. Not thread-safe: one walk serves one reader.
 class CharacterWalk {
  public:
   explicit CharacterWalk(std::string_view text);
@@ -133,6 +139,9 @@ std::string uppercased(std::string_view text);
 // Normalisation forms C (composed) and D (decomposed).
 std::string nfc(std::string_view text);
 std::string nfd(std::string_view text);
+// Whether a text of valid UTF-8 is certainly in form C, told scalar by scalar without normalising it: true
+// for most text of any script; false when a scalar could change or move in normalisation.
+bool isCertainlyNFC(std::string_view text);
 
 // Whether two texts are canonically equivalent ("é" precomposed equals "e" with a combining acute).
 bool canonicallyEquivalent(std::string_view a, std::string_view b);

@@ -110,6 +110,8 @@ std::string sanitizedUtf8(std::string_view text) {
   return out;
 }
 
+char32_t scalarAt(std::string_view text, std::size_t position) { return decodeAt(text, position).scalar; }
+
 std::vector<char32_t> unicodeScalars(std::string_view text) {
   std::vector<char32_t> scalars;
   scalars.reserve(text.size());

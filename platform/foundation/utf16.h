@@ -31,6 +31,8 @@ std::size_t validUtf8SequenceLength(std::string_view text, std::size_t position)
 
 // The Unicode scalars of a UTF-8 text.
 std::vector<char32_t> unicodeScalars(std::string_view text);
+// The scalar that starts at `position` (before the end): U+FFFD where the bytes start no well-formed one.
+char32_t scalarAt(std::string_view text, std::size_t position);
 // The UTF-8 encoding of one scalar (U+FFFD for a surrogate or a value beyond U+10FFFF).
 std::string utf8(char32_t scalar);
 

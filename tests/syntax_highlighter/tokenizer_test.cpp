@@ -189,6 +189,21 @@ TEST(Tokenizer, ReadsUserPerceivedCharacters) {
   EXPECT_TRUE(segments[1].isLastOnLine);
 }
 
+TEST(Tokenizer, TellsRecurringScalarsOfOneScriptApartEveryTime) {
+  // A letter, an ideographic space, an unassigned scalar and a full stop of one block, each several
+  // times: a letter is plain, the space separates, the others are delimiters in Swift.
+  const auto segments =
+      segmentsOf("\u3080\u3000\u3080\u3040\u3080\u3000\u3002\u3080\u2028\u3080\u3040", SwiftGrammar());
+  Strings tokens;
+  for (const Segment& segment : segments) tokens.push_back(segment.tokens.current);
+  EXPECT_EQ(tokens,
+            (Strings{"\u3080", "\u3080", "\u3040", "\u3080", "\u3002", "\u3080", "\u3080", "\u3040"}));
+  ASSERT_EQ(segments.size(), 8u);
+  EXPECT_EQ(segments[0].trailingWhitespace, "\u3000");
+  EXPECT_EQ(segments[3].trailingWhitespace, "\u3000");
+  EXPECT_TRUE(segments[5].isLastOnLine);
+}
+
 TEST(Tokenizer, ReadsInvalidUtf8AsReplacementCharacters) {
   const auto tokens = tokensOf(std::string("a \xFF b"), TestGrammar());
   EXPECT_EQ(tokens, (Strings{"a", "\uFFFD", "b"}));

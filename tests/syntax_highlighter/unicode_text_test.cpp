@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "platform/foundation/unicode.h"
 
 namespace Glint::detail {
 namespace {
@@ -29,7 +32,7 @@ TEST(UnicodeText, ComparesByCanonicalEquivalenceOfWholeCharacters) {
       {"\U0001F600", "x", false, false, false},  // an emoji is no ASCII word
       {"x", "\U0001F600", false, false, false},
       {"\U0001D15E", "\U0001D157\U0001D165", true, true, true},  // a musical note and its parts
-      {"a\r\n", "\n", false, false, false},   // CR LF is one character
+      {"a\r\n", "\n", false, false, false},                      // CR LF is one character
       {"", "", true, true, true},
       {"a", "", false, true, true},
       {"", "a", false, false, false},
@@ -39,6 +42,34 @@ TEST(UnicodeText, ComparesByCanonicalEquivalenceOfWholeCharacters) {
     EXPECT_EQ(isCanonically(c.text, c.other), c.is);
     EXPECT_EQ(startsWith(c.text, c.other), c.startsWith);
     EXPECT_EQ(endsWith(c.text, c.other), c.endsWith);
+  }
+}
+
+// Texts of other scripts are mostly told from the grammar's ASCII words by their first or last bytes; the
+// answers must be those of comparing their characters in decomposed form.
+TEST(UnicodeText, TellsOtherScriptsFromASCIIWordsAsTheirDecomposedFormsDo) {
+  const std::string texts[] = {
+      "\u540D\u524D", "\u304B\u3099(",  "(\u304B",      "\u2260",      "=\u0338",   "\u212B",
+      "A\u030A",      "\u037E",         "x\u037E",      "\u1FEF",      "\uD55C",    "\u1112\u1161\u11AB",
+      "(\u0301",      "\u65E5(\u0301(", "\U0001F600(",  ")\U0001F600", "\u00E9",    "\u65E5\r\n",
+      "\r\n",         "\u304B\u3099",   "\u212A\u212A", "\"\u540D\"",  "#\"\u540D", "\u540D\"#",
+  };
+  const std::string words[] = {"(", ")",  "=",  ";",   "`",   "A",      "K",
+                               "e", "\n", "\"", "#\"", "\"#", "\u540D", "\u304C"};
+  for (const auto& text : texts) {
+    const auto characters = foundation::graphemeClusters(text);
+    for (const auto& word : words) {
+      SCOPED_TRACE(text + " / " + word);
+      EXPECT_EQ(isCanonically(text, word), foundation::canonicallyEquivalent(text, word));
+      EXPECT_EQ(isCanonically(word, text), foundation::canonicallyEquivalent(text, word));
+      EXPECT_EQ(startsWith(text, word), foundation::startsWithCanonically(text, word));
+      EXPECT_EQ(endsWith(text, word), foundation::endsWithCanonically(text, word));
+      EXPECT_EQ(
+          countOfCharacter(text, word),
+          static_cast<std::size_t>(std::count_if(characters.begin(), characters.end(), [&](const auto& each) {
+            return foundation::canonicallyEquivalent(each, word);
+          })));
+    }
   }
 }
 

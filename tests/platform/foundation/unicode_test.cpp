@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <thread>
+
+#include "platform/foundation/utf16.h"
 
 namespace foundation {
 namespace {
@@ -81,6 +85,46 @@ TEST(Unicode, WalkingCharacterByCharacterFindsTheUserPerceivedCharacters) {
   EXPECT_EQ(walked(line), graphemeClusters(line));
 }
 
+// Most characters end where the classes of their own scalars and of the next one say; the walk reads
+// those without the break iterator. Texts where that reading must stop short, or go on, match it too.
+TEST(Unicode, WalkingFindsTheSameCharactersInEveryKindOfText) {
+  const std::string texts[] = {
+      "日本語のテキスト。",
+      "日\u0301本 か\u3099き",                                 // combining marks after ideographs and kana
+      "👩\u200D👩\u200D👧\u200D👦👍🏽👍\u200D",  // families, a modifier, a joiner at the end
+      "👩\u200Dx 😀\u200D\u0301 😀\u200D\u200D👧 😀\u0301\u200D👧",  // joiners before other scalars
+      "😀\u0903\u200D👧 ❤️\u200D🔥 ❤\uFE0E 〰️ #️⃣ "
+      "🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+      "🇯🇵🇫🇷🇩 🇯🇵🇫 🇯\u0301🇵 🇯🇵\u0301🇫🇷 日🇯🇵",  // flags, odd indicators, marks between them
+      "\u1100\u1161\u11A8\u1100\uAC00\u11A8\uAC01\u11A8\uAC00\uAC01\u1161 \u11A8\u1100",  // Hangul jamo and
+                                                                                          // syllables
+      "\u0600\u0661 \u0600日 \u0915\u094D\u0937 \u0915\u093F\u0903",  // prepended marks, Devanagari
+      "日\r\n本\u0085語\u2028😀\r😀\n🇯🇵\t\u200B日\u200Cx",  // line ends and controls beside wide text
+      "\u0301日 \u200D日 \u0903😀",                        // marks and joiners with nothing before them
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(walked(text), graphemeClusters(text));
+    EXPECT_EQ(firstCharacters(text), graphemeClusters(text));
+  }
+  // Random strings of such scalars, each walked from its start.
+  const char32_t pieces[] = {U'日',     U'か',     U'\u3099', U'a',      U'\r',     U'\n',     U'\u0301',
+                             U'\u0903', U'\u200D', U'\uFE0F', U'😀',      U'👧',      U'🏽',   U'🇯',
+                             U'🇵',      U'\u1100', U'\u1161', U'\u11A8', U'\uAC00', U'\uAC01', U'\u0600',
+                             U'\u0915', U'\u094D', U'\u0085', U'❤',      U' '};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += utf8(pieces[(seed >> 16) % std::size(pieces)]);
+    }
+    SCOPED_TRACE(text);
+    ASSERT_EQ(walked(text), graphemeClusters(text));
+    ASSERT_EQ(firstCharacters(text), graphemeClusters(text));
+  }
+}
+
 TEST(Unicode, GraphemeClustersOnTwoThreadsAtOnce) {
   // Each thread segments with its own break iterator.
   auto segment = [] {
@@ -101,7 +145,8 @@ TEST(Unicode, GraphemeBoundariesAreWhereCharactersBegin) {
   EXPECT_EQ(graphemeBoundaries(""), (std::vector<std::size_t>{0}));
   EXPECT_EQ(graphemeBoundaries("ab\r\n"), (std::vector<std::size_t>{0, 1, 2, 4}));
   // "e" with a combining acute, then a thumbs-up with a skin tone.
-  EXPECT_EQ(graphemeBoundaries("e\xcc\x81\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"), (std::vector<std::size_t>{0, 3, 11}));
+  EXPECT_EQ(graphemeBoundaries("e\xcc\x81\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"),
+            (std::vector<std::size_t>{0, 3, 11}));
 }
 
 TEST(Unicode, WordSegmentsTellWordsFromWhatLiesBetweenThem) {
