@@ -838,11 +838,14 @@ struct Node::LayoutRecord {
   }
   // Keeps a size measured at `revision` (the one the sizes were last asked at); past as many as can be
   // counted, it is measured again when next asked for. Most views are measured under two or three
-  // proposals: room for three is made at once rather than by growing one at a time.
+  // proposals: room is made for two, then for three, and only then grows by doubling, so that a view
+  // measured twice keeps no room it does not use.
   void keepSize(const Measured& measured, std::uint64_t revision) {
     if (sizeCount == kMostSizes) return;
     if (sizeCount == sizeRoom) {
-      const std::uint32_t room = sizeRoom == 0 ? 3 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
+      const std::uint32_t room = sizeRoom == 0   ? 2
+                                 : sizeRoom == 2 ? 3
+                                                 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
       std::unique_ptr<KeptSizes, KeptSizesDeleter> grown(KeptSizes::make(revision, room));
       if (sizes) std::copy_n(sizes->begin(), sizeCount, grown->begin());
       sizes = std::move(grown);
