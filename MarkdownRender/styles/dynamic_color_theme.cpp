@@ -132,11 +132,11 @@ Theme buildDynamicColorTheme() {
         return fontRelativeMargins(ruled, em(1.6), RelativeSize::zeroRem);
       })
       // The line spacing and the padding are resolved against the same text style, read once.
-      .withTableCell(fontRelativeCellStyle(
-          {ui::FontWeight::semibold, [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
-             return cell.lineSpacing(em(0.235295).resolved(font))
-                 .padding(ui::Edges::all, rem(0.58824).resolved(font));
-           }}))
+      .withTableCell(
+          fontRelativeCellStyle({ui::FontWeight::semibold, em(0.235295),
+                                 [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
+                                   return cell.padding(ui::Edges::all, rem(0.58824).resolved(font));
+                                 }}))
       .withThematicBreak(
           [] { return fontRelativeMargins(ui::Divider().overlay(ruleColor()), em(2.35), em(2.35)); });
 }

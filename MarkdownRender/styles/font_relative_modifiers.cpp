@@ -68,7 +68,11 @@ ui::AnyView FontRelativeCellStyle::render(const TableCellConfiguration& configur
   const auto header = TextStyleBuilder::optional(configuration.row == 0 && headerWeight
                                                      ? std::optional<FontWeight>(FontWeight(*headerWeight))
                                                      : std::nullopt);
-  return fontRelative(textStyle(configuration.label, header), change);
+  auto cell = [lineSpacing = lineSpacing, change = change](const ui::AnyView& content,
+                                                           const std::optional<FontProperties>& font) {
+    return change(lineSpacing ? content.lineSpacing(lineSpacing->resolved(font)) : content, font);
+  };
+  return fontRelative(textStyle(configuration.label, header), std::move(cell));
 }
 
 BlockStyle<TableCellConfiguration> fontRelativeCellStyle(FontRelativeCellStyle style) {

@@ -34,17 +34,19 @@ ui::AnyView fontRelative(
     std::function<ui::AnyView(const ui::AnyView& content, const std::optional<FontProperties>& font)> change);
 
 // A table cell style given by what it does to a cell's content: the header row's text in a font weight
-// of its own, when one is given, and the cell as `change` makes it from the font record in force at the
-// cell, read once (lengths resolved against it). `change` only puts modifiers around the content it is
-// given and shows that content nowhere else.
+// of its own, when one is given; the lines of the text `lineSpacing` apart, when given; and the cell as
+// `change` makes it, all from the font record in force at the cell, read once (lengths resolved against
+// it). `change` only puts modifiers around the content it is given and shows that content nowhere else.
 struct FontRelativeCellStyle {
   using Change =
       std::function<ui::AnyView(const ui::AnyView& content, const std::optional<FontProperties>& font)>;
 
   std::optional<ui::FontWeight> headerWeight;
+  std::optional<RelativeSize> lineSpacing;
   Change change;
 
-  // The cell: its label in the header's text style, through a reader of the font in force (`fontRelative`).
+  // The cell: its label in the header's text style, through a reader of the font in force (`fontRelative`)
+  // that sets the line spacing and makes the cell as `change` does.
   ui::AnyView render(const TableCellConfiguration& configuration) const;
 };
 

@@ -647,8 +647,9 @@ std::shared_ptr<const TableCellStyle> TableCellStyle::make(BlockStyle<TableCellC
   }
   // The modifiers the style puts around a cell, as its font reader would make them in every cell. A
   // change that makes views of its own, or shows the content elsewhere too, leaves cells to the style.
+  const auto font = fontProperties(bodyAttributes);
   const ui::AnyView content = ui::EmptyView();
-  const ui::AnyView changed = form->change(content, fontProperties(bodyAttributes));
+  const ui::AnyView changed = form->change(content, font);
   std::vector<std::shared_ptr<const ui::detail::Modifier>> modifiers;
   for (const ui::detail::SpecPointer* spec = &changed.spec(); *spec != content.spec();) {
     if ((*spec)->form() != ui::detail::ViewSpec::Form::modified) return made;
@@ -659,8 +660,11 @@ std::shared_ptr<const TableCellStyle> TableCellStyle::make(BlockStyle<TableCellC
     spec = &modified.content();
   }
   std::ranges::reverse(modifiers);
-  made->resolved = Resolved{std::move(headerAttributes), std::move(bodyAttributes),
-                            InlineEnvironment::of(theme, std::move(baseURL)), std::move(modifiers)};
+  std::optional<double> lineSpacing;
+  if (form->lineSpacing) lineSpacing = form->lineSpacing->resolved(font);
+  made->resolved =
+      Resolved{std::move(headerAttributes), std::move(bodyAttributes),
+               InlineEnvironment::of(theme, std::move(baseURL)), lineSpacing, std::move(modifiers)};
   return made;
 }
 
@@ -670,9 +674,11 @@ ui::AnyView TableCellView::body() const {
   if (cellStyle_->resolved && std::ranges::none_of(inlines, &Inline::holdsPictures)) {
     // As the style's views would show it: the run of text keeps its height, having no pictures to load.
     const auto& resolved = *cellStyle_->resolved;
-    ui::AnyView cell = buildText(inlines, {}, resolved.inlines,
-                                 row_ == 0 ? resolved.headerAttributes : resolved.bodyAttributes)
-                           .keepingItsHeight();
+    ui::Text text = buildText(inlines, {}, resolved.inlines,
+                              row_ == 0 ? resolved.headerAttributes : resolved.bodyAttributes)
+                        .keepingItsHeight();
+    if (resolved.lineSpacing) text = std::move(text).withLineSpacing(*resolved.lineSpacing);
+    ui::AnyView cell = std::move(text);
     for (const auto& modifier : resolved.modifiers) cell = cell.modifier(modifier);
     return cell;
   }

@@ -66,14 +66,16 @@ class TablePlacement {
 // The cell style a table hands its cells, made once for all of them. A style given in font-relative form
 // (see `fontRelativeCellStyle`) is resolved against the table's text style, which is the one every cell
 // sees: a cell without pictures is then made straight from what the style's own views would work out,
-// its text in the header's or the body's attributes inside the modifiers the style puts around every cell,
-// and shows exactly what they show without the font reader, the run of text and the header's text style
-// between them. A table has thousands of cells.
+// its text in the header's or the body's attributes with the style's line spacing set on it, inside the
+// modifiers the style puts around every cell, and shows exactly what they show without the font reader,
+// the run of text, the line spacing and the header's text style between them. A table has thousands of
+// cells.
 struct TableCellStyle {
   struct Resolved {
     ui::AttributeContainer headerAttributes;
     ui::AttributeContainer bodyAttributes;
     InlineEnvironment inlines;
+    std::optional<double> lineSpacing;  // set on the cell's text itself
     // Put around a cell's text in this order, the innermost first; shared by every cell.
     std::vector<std::shared_ptr<const ui::detail::Modifier>> modifiers;
   };

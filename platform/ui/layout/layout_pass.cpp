@@ -697,7 +697,7 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
     if (text->hasImages()) {
       std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
       const auto runs = runsOf(*text, node, measurer);
-      auto laidOut = measurer.layout(runs, width, node.environment().get<LineSpacingKey>());
+      auto laidOut = measurer.layout(runs, width, text->lineSpacing(node.environment()));
       if (laidOut.characters.empty()) return size.height;
       const auto& set = isFirst ? laidOut.characters.front() : laidOut.characters.back();
       return set.origin.y + measurer.ascent(runs[set.run].font);
@@ -1157,7 +1157,7 @@ std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
   const auto* text = node.primitiveAs<detail::TextSpec>();
   const auto frame = this->frame(node);
   if (!text || !frame) return {};
-  const double lineSpacing = node.environment().get<LineSpacingKey>();
+  const double lineSpacing = text->lineSpacing(node.environment());
   if (!text->hasImages()) {
     auto boxes =
         measurer_->characterBoxes(text->attributedString(), fontOf(node), frame->width(), lineSpacing);
@@ -1372,7 +1372,7 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
   // Built-in views.
   if (auto* text = node.primitiveAs<detail::TextSpec>()) {
     std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
-    const double lineSpacing = node.environment().get<LineSpacingKey>();
+    const double lineSpacing = text->lineSpacing(node.environment());
     if (text->hasImages()) return measurer_->layout(runsOf(*text, node, *measurer_), width, lineSpacing).size;
     const Font font = fontOf(node);
     Size size = measurer_->measureAttributed(text->attributedString(), font, width, lineSpacing);
@@ -1633,7 +1633,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
   if (auto* text = node.primitiveAs<detail::TextSpec>(); text && text->hasImages()) {
     std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
     auto laidOut =
-        measurer_->layout(runsOf(*text, node, *measurer_), width, node.environment().get<LineSpacingKey>());
+        measurer_->layout(runsOf(*text, node, *measurer_), width, text->lineSpacing(node.environment()));
     for (auto& picture : laidOut.imageFrames)
       picture.origin = {frame.minX() + picture.minX(), frame.minY() + picture.minY()};
     for (auto& set : laidOut.characters)

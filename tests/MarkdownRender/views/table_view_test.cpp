@@ -548,8 +548,8 @@ TEST(TableView, ACellStyleOfFontRelativeLengthsShowsCellsAsTheStyleWrittenOut) {
     std::vector<ShownText> found;
     for (const auto& cell : host.findAll(ui::testing::type<TableCellView>())) {
       const auto text = cell.find(ui::testing::type("Text"));
-      found.push_back({text.primitive<ui::detail::TextSpec>()->attributedString(), host.frame(text),
-                       text.environment().get<ui::LineSpacingKey>()});
+      const auto* spec = text.primitive<ui::detail::TextSpec>();
+      found.push_back({spec->attributedString(), host.frame(text), spec->lineSpacing(text.environment())});
     }
     return found;
   };
