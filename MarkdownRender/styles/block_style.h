@@ -53,6 +53,8 @@ struct TableCellConfiguration {
 // The configuration of a style that receives no data (the thematic break).
 struct EmptyBlockConfiguration {};
 
+struct FontRelativeCellStyle;  // font_relative_modifiers.h
+
 template <class Configuration>
 class BlockStyle {
  public:
@@ -75,7 +77,14 @@ class BlockStyle {
   explicit BlockStyle(F body)
       : body_([body = std::move(body)](const Configuration&) { return ui::AnyView(body()); }) {}
 
+  // A table cell style that keeps the font-relative form it shows its cells in (see
+  // `fontRelativeCellStyle`), so that a table can resolve that form once for all its cells.
+  BlockStyle(Body body, std::shared_ptr<const FontRelativeCellStyle> form) requires
+      std::same_as<Configuration, TableCellConfiguration> : body_(std::move(body)), form_(std::move(form)) {}
+
   ui::AnyView render(const Configuration& configuration) const { return body_(configuration); }
+  // The font-relative form of a table cell style made from one; null for every other style.
+  const FontRelativeCellStyle* fontRelativeForm() const { return form_.get(); }
   ui::AnyView render() const requires std::same_as<Configuration, EmptyBlockConfiguration> {
     return body_(Configuration{});
   }
@@ -87,6 +96,7 @@ class BlockStyle {
 
  private:
   Body body_;
+  std::shared_ptr<const FontRelativeCellStyle> form_;
 };
 
 // A bullet: the system symbol of `image`, drawn with the system font at a third of the effective size of

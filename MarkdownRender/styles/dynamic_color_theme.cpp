@@ -131,17 +131,12 @@ Theme buildDynamicColorTheme() {
             TableBorderStyle{TableBorderSelector::horizontalLines(), ruleColor(), StrokeStyle{}});
         return fontRelativeMargins(ruled, em(1.6), RelativeSize::zeroRem);
       })
-      .withTableCell([](const TableCellConfiguration& configuration) {
-        const auto header = B::optional(configuration.row == 0
-                                            ? std::optional<FontWeight>(FontWeight(ui::FontWeight::semibold))
-                                            : std::nullopt);
-        // The line spacing and the padding are resolved against the same text style, read once.
-        return fontRelative(textStyle(configuration.label, header),
-                            [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
-                              return cell.lineSpacing(em(0.235295).resolved(font))
-                                  .padding(ui::Edges::all, rem(0.58824).resolved(font));
-                            });
-      })
+      // The line spacing and the padding are resolved against the same text style, read once.
+      .withTableCell(
+          fontRelativeCellStyle({ui::FontWeight::semibold, em(0.235295),
+                                 [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
+                                   return cell.padding(ui::Edges::all, rem(0.58824).resolved(font));
+                                 }}))
       .withThematicBreak(
           [] { return fontRelativeMargins(ui::Divider().overlay(ruleColor()), em(2.35), em(2.35)); });
 }

@@ -1,8 +1,12 @@
 #include "MarkdownRender/styles/font_relative_modifiers.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
+#include "MarkdownRender/styles/text_style_builder.h"
 #include "MarkdownRender/styles/text_style_environment.h"
+#include "MarkdownRender/styles/text_styles.h"
 #include "platform/ui/modifiers.h"
 
 namespace MarkdownRender {
@@ -58,6 +62,23 @@ ui::AnyView fontRelativeLineSpacing(const ui::AnyView& view, RelativeSize lineSp
   return withFontProperties(view, [=](const ui::AnyView& content, const std::optional<FontProperties>& p) {
     return content.lineSpacing(lineSpacing.resolved(p));
   });
+}
+
+ui::AnyView FontRelativeCellStyle::render(const TableCellConfiguration& configuration) const {
+  const auto header = TextStyleBuilder::optional(configuration.row == 0 && headerWeight
+                                                     ? std::optional<FontWeight>(FontWeight(*headerWeight))
+                                                     : std::nullopt);
+  auto cell = [lineSpacing = lineSpacing, change = change](const ui::AnyView& content,
+                                                           const std::optional<FontProperties>& font) {
+    return change(lineSpacing ? content.lineSpacing(lineSpacing->resolved(font)) : content, font);
+  };
+  return fontRelative(textStyle(configuration.label, header), std::move(cell));
+}
+
+BlockStyle<TableCellConfiguration> fontRelativeCellStyle(FontRelativeCellStyle style) {
+  auto form = std::make_shared<const FontRelativeCellStyle>(std::move(style));
+  return BlockStyle<TableCellConfiguration>(
+      [form](const TableCellConfiguration& configuration) { return form->render(configuration); }, form);
 }
 
 }  // namespace MarkdownRender

@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include "MarkdownRender/styles/block_style.h"
 #include "MarkdownRender/styles/font_properties.h"  // FontProperties, the record lengths resolve against
 #include "MarkdownRender/styles/relative_size.h"
+#include "platform/ui/font.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_values.h"
 
@@ -30,5 +32,26 @@ ui::AnyView fontRelativeLineSpacing(const ui::AnyView& view, RelativeSize lineSp
 ui::AnyView fontRelative(
     const ui::AnyView& view,
     std::function<ui::AnyView(const ui::AnyView& content, const std::optional<FontProperties>& font)> change);
+
+// A table cell style given by what it does to a cell's content: the header row's text in a font weight
+// of its own, when one is given; the lines of the text `lineSpacing` apart, when given; and the cell as
+// `change` makes it, all from the font record in force at the cell, read once (lengths resolved against
+// it). `change` only puts modifiers around the content it is given and shows that content nowhere else.
+struct FontRelativeCellStyle {
+  using Change =
+      std::function<ui::AnyView(const ui::AnyView& content, const std::optional<FontProperties>& font)>;
+
+  std::optional<ui::FontWeight> headerWeight;
+  std::optional<RelativeSize> lineSpacing;
+  Change change;
+
+  // The cell: its label in the header's text style, through a reader of the font in force (`fontRelative`)
+  // that sets the line spacing and makes the cell as `change` does.
+  ui::AnyView render(const TableCellConfiguration& configuration) const;
+};
+
+// The block style that shows each cell as `style.render` does and keeps `style`: a table resolves it once
+// for all its cells, since every cell of one table sees the same font record (see TableView).
+BlockStyle<TableCellConfiguration> fontRelativeCellStyle(FontRelativeCellStyle style);
 
 }  // namespace MarkdownRender

@@ -52,20 +52,14 @@ Theme buildStandardTheme() {
       .withTable([](const BlockConfiguration& configuration) {
         return fontRelativeMargins(configuration.label, RelativeSize::zeroRem, em(1));
       })
-      .withTableCell([](const TableCellConfiguration& configuration) {
-        const auto header =
-            configuration.row == 0
-                ? B::chooseFirst<FontWeight, EmptyTextStyle>(FontWeight(ui::FontWeight::semibold))
-                : B::chooseSecond<FontWeight, EmptyTextStyle>(EmptyTextStyle());
-        // The line spacing and both paddings are resolved against the same text style, read once.
-        return fontRelative(textStyle(configuration.label, header),
-                            [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
-                              const double horizontal = em(0.72).resolved(font);
-                              const double vertical = em(0.35).resolved(font);
-                              return cell.lineSpacing(em(0.15).resolved(font))
-                                  .padding(ui::EdgeInsets{vertical, horizontal, vertical, horizontal});
-                            });
-      })
+      // The line spacing and both paddings are resolved against the same text style, read once.
+      .withTableCell(fontRelativeCellStyle(
+          {ui::FontWeight::semibold, em(0.15),
+           [](const ui::AnyView& cell, const std::optional<FontProperties>& font) {
+             const double horizontal = em(0.72).resolved(font);
+             const double vertical = em(0.35).resolved(font);
+             return cell.padding(ui::EdgeInsets{vertical, horizontal, vertical, horizontal});
+           }}))
       .withThematicBreak([] { return fontRelativeMargins(ui::Divider(), em(2), em(2)); });
 }
 

@@ -174,8 +174,11 @@ class Theme {
   Theme withTable(F body) const {
     return replacing(&Theme::table, BlockStyleOfBlock(std::move(body)));
   }
+  Theme withTableCell(BlockStyle<TableCellConfiguration> style) const {
+    return replacing(&Theme::tableCell, std::move(style));
+  }
   template <class F>
-  Theme withTableCell(F body) const {
+  requires std::invocable<const F&, const TableCellConfiguration&> Theme withTableCell(F body) const {
     return replacing(&Theme::tableCell, BlockStyle<TableCellConfiguration>(std::move(body)));
   }
   template <class F>

@@ -8,8 +8,11 @@
 #include <ranges>
 #include <utility>
 
+#include "MarkdownRender/styles/font_relative_modifiers.h"
+#include "MarkdownRender/styles/text_style_environment.h"
 #include "MarkdownRender/views/image_views.h"
 #include "MarkdownRender/views/inline_text.h"
+#include "MarkdownRender/views/markdown_environment.h"
 #include "platform/ui/layout/detached_measurer.h"
 #include "platform/ui/layout/geometry_reader.h"
 #include "platform/ui/layout/layout.h"
@@ -170,7 +173,7 @@ class TableCells {
   // streamed table keep their sizes as rows come); `madeCellsChanged` is told when cells that are not
   // views come into sight. A table that is not lazy makes all its cells.
   void show(const std::shared_ptr<const std::vector<TableRow>>& rows, std::size_t columnCount,
-            const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle, bool isLazy,
+            const std::shared_ptr<const TableCellStyle>& cellStyle, bool isLazy,
             std::function<void()> madeCellsChanged);
   bool isLazy() const { return isLazy_; }
   // The rows made into views, in order: those around what was last seen, and every row that shows a
@@ -214,7 +217,7 @@ class TableCells {
 
   std::shared_ptr<const std::vector<TableRow>> rows_;
   std::size_t columnCount_ = 0;
-  std::shared_ptr<const BlockStyle<TableCellConfiguration>> cellStyle_;
+  std::shared_ptr<const TableCellStyle> cellStyle_;
   bool isLazy_ = false;
   std::vector<Sizes> sizes_;  // row by row
   std::vector<std::size_t> pictureRows_;
@@ -230,7 +233,7 @@ class TableCells {
 };
 
 void TableCells::show(const std::shared_ptr<const std::vector<TableRow>>& rows, std::size_t columnCount,
-                      const std::shared_ptr<const BlockStyle<TableCellConfiguration>>& cellStyle, bool isLazy,
+                      const std::shared_ptr<const TableCellStyle>& cellStyle, bool isLazy,
                       std::function<void()> madeCellsChanged) {
   madeCellsChanged_ = std::move(madeCellsChanged);
   isLazy_ = isLazy;
@@ -624,15 +627,67 @@ const std::vector<Inline>& TableCellView::inlines() const {
   return static_cast<std::size_t>(column_) < row.size() ? row[static_cast<std::size_t>(column_)] : none;
 }
 
+std::shared_ptr<const TableCellStyle> TableCellStyle::make(BlockStyle<TableCellConfiguration> style,
+                                                           const AnyTextStyle& textStyle, const Theme& theme,
+                                                           std::optional<foundation::URL> baseURL) {
+  auto made = std::make_shared<TableCellStyle>(TableCellStyle{std::move(style), std::nullopt});
+  const FontRelativeCellStyle* form = made->style.fontRelativeForm();
+  if (!form) return made;
+  // The attributes a run of text reads from the text style in force: at the table in the body rows, and in
+  // the header row from the style the header's text style modifier puts in force.
+  ui::AttributeContainer bodyAttributes;
+  textStyle.applyAttributes(bodyAttributes);
+  ui::AttributeContainer headerAttributes = bodyAttributes;
+  if (form->headerWeight) {
+    ui::AttributeContainer header;
+    textStyle.applyAttributes(header);
+    FontWeight(*form->headerWeight).applyAttributes(header);
+    headerAttributes = {};
+    resolvedTextStyle(std::move(header)).applyAttributes(headerAttributes);
+  }
+  // The modifiers the style puts around a cell, as its font reader would make them in every cell. A
+  // change that makes views of its own, or shows the content elsewhere too, leaves cells to the style.
+  const auto font = fontProperties(bodyAttributes);
+  const ui::AnyView content = ui::EmptyView();
+  const ui::AnyView changed = form->change(content, font);
+  std::vector<std::shared_ptr<const ui::detail::Modifier>> modifiers;
+  for (const ui::detail::SpecPointer* spec = &changed.spec(); *spec != content.spec();) {
+    if ((*spec)->form() != ui::detail::ViewSpec::Form::modified) return made;
+    const auto& modified = static_cast<const ui::detail::ModifiedSpec&>(**spec);
+    const auto attached = modified.modifier().attachedViews();
+    if (std::ranges::find(attached, content.spec()) != attached.end()) return made;
+    modifiers.push_back(modified.modifierPointer());
+    spec = &modified.content();
+  }
+  std::ranges::reverse(modifiers);
+  std::optional<double> lineSpacing;
+  if (form->lineSpacing) lineSpacing = form->lineSpacing->resolved(font);
+  made->resolved =
+      Resolved{std::move(headerAttributes), std::move(bodyAttributes),
+               InlineEnvironment::of(theme, std::move(baseURL)), lineSpacing, std::move(modifiers)};
+  return made;
+}
+
 ui::AnyView TableCellView::body() const {
   ui::AnyView content;
   const auto& inlines = this->inlines();
+  if (cellStyle_->resolved && std::ranges::none_of(inlines, &Inline::holdsPictures)) {
+    // As the style's views would show it: the run of text keeps its height, having no pictures to load.
+    const auto& resolved = *cellStyle_->resolved;
+    ui::Text text = buildText(inlines, {}, resolved.inlines,
+                              row_ == 0 ? resolved.headerAttributes : resolved.bodyAttributes)
+                        .keepingItsHeight();
+    if (resolved.lineSpacing) text = std::move(text).withLineSpacing(*resolved.lineSpacing);
+    ui::AnyView cell = std::move(text);
+    for (const auto& modifier : resolved.modifiers) cell = cell.modifier(modifier);
+    return cell;
+  }
   if (auto flow = ImageFlow::fromInlines(inlines)) {
     content = *flow;
   } else {
     content = InlineText(inlines);
   }
-  return cellStyle_->render(TableCellConfiguration{row_, column_, BlockLabel(content)});
+  return cellStyle_->style.render(TableCellConfiguration{row_, column_, BlockLabel(content)});
 }
 
 ui::AnyView TableBorderView::body() const {
@@ -685,9 +740,17 @@ ui::AnyView TableView::body() const {
   const auto& placement = *placement_;
   placement->resize(rows.size(), columnCount);
   auto& shared = **sharedCellStyle_;
-  if (!shared.style || shared.theme != cellStyle_.theme()) {
+  const AnyTextStyle& textStyle = environment_.value<TextStyleKey>();
+  ui::AttributeContainer textAttributes;
+  textStyle.applyAttributes(textAttributes);
+  const auto& baseURL = environment_.value<BaseURLKey>();
+  if (!shared.style || shared.theme != cellStyle_.theme() || shared.textAttributes != textAttributes ||
+      shared.baseURL != baseURL) {
     shared.theme = cellStyle_.theme();
-    shared.style = std::make_shared<const BlockStyle<TableCellConfiguration>>(*cellStyle_);
+    shared.textAttributes = std::move(textAttributes);
+    shared.baseURL = baseURL;
+    shared.style = TableCellStyle::make(*cellStyle_, textStyle,
+                                        shared.theme ? *shared.theme : ThemeKey::defaultValue(), baseURL);
   }
   const auto& cellStyle = shared.style;
   const auto& cells = *cells_;

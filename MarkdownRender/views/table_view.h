@@ -14,8 +14,11 @@
 #include "MarkdownRender/styles/block_style.h"
 #include "MarkdownRender/styles/table_border_style.h"
 #include "MarkdownRender/styles/theme_environment.h"
+#include "MarkdownRender/views/inline_text.h"  // InlineEnvironment
+#include "MarkdownRender/views/shared_environment.h"
 #include "MarkdownRender/views/theme_part.h"
 #include "platform/foundation/geometry.h"
+#include "platform/ui/attributed_string.h"
 #include "platform/ui/color.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/state.h"
@@ -60,16 +63,43 @@ class TablePlacement {
   std::map<int, Observer> observers_;
 };
 
+// The cell style a table hands its cells, made once for all of them. A style given in font-relative form
+// (see `fontRelativeCellStyle`) is resolved against the table's text style, which is the one every cell
+// sees: a cell without pictures is then made straight from what the style's own views would work out,
+// its text in the header's or the body's attributes with the style's line spacing set on it, inside the
+// modifiers the style puts around every cell, and shows exactly what they show without the font reader,
+// the run of text, the line spacing and the header's text style between them. A table has thousands of
+// cells.
+struct TableCellStyle {
+  struct Resolved {
+    ui::AttributeContainer headerAttributes;
+    ui::AttributeContainer bodyAttributes;
+    InlineEnvironment inlines;
+    std::optional<double> lineSpacing;  // set on the cell's text itself
+    // Put around a cell's text in this order, the innermost first; shared by every cell.
+    std::vector<std::shared_ptr<const ui::detail::Modifier>> modifiers;
+  };
+
+  // The style as the theme gives it, resolved where it has the font-relative form; `textStyle` is the
+  // style in force at the table, `theme` the theme of its inline styles.
+  static std::shared_ptr<const TableCellStyle> make(BlockStyle<TableCellConfiguration> style,
+                                                    const AnyTextStyle& textStyle, const Theme& theme,
+                                                    std::optional<foundation::URL> baseURL);
+
+  BlockStyle<TableCellConfiguration> style;
+  std::optional<Resolved> resolved;
+};
+
 // One cell: a flow of pictures when it holds only pictures and breaks, else its running text, shown
 // through the theme's cell style, which learns the row (0 is the header) and column. The cell applies the
 // style itself, as a block view applies its style, without a view of its own between them: a table has
 // thousands of cells. The style is the one of the theme the table sees (which is the one its cells see),
-// read once by the table and shared by its cells. The cell reads its inlines where the table keeps its
-// rows rather than keeping a copy.
+// read (and resolved, see TableCellStyle) once by the table and shared by its cells. The cell reads its
+// inlines where the table keeps its rows rather than keeping a copy.
 class TableCellView final : public ui::View {
  public:
   TableCellView(int row, int column, std::shared_ptr<const std::vector<TableRow>> rows,
-                std::shared_ptr<const BlockStyle<TableCellConfiguration>> cellStyle)
+                std::shared_ptr<const TableCellStyle> cellStyle)
       : rows_(std::move(rows)), cellStyle_(std::move(cellStyle)), row_(row), column_(column) {}
   // Its body keeps no pointer to it: its node shows the described cell rather than a copy.
   static constexpr bool needsNoCopy = true;
@@ -86,7 +116,7 @@ class TableCellView final : public ui::View {
 
  private:
   std::shared_ptr<const std::vector<TableRow>> rows_;
-  std::shared_ptr<const BlockStyle<TableCellConfiguration>> cellStyle_;
+  std::shared_ptr<const TableCellStyle> cellStyle_;
   int row_;
   int column_;
 };
@@ -140,14 +170,19 @@ class TableView final : public ui::View {
   const std::vector<ui::HorizontalAlignment>& columnAlignments() const { return columnAlignments_; }
 
  private:
-  // The cell style handed to the cells, made again only when the theme in force changes, so that a table
-  // shown again (a row streaming in) has its unchanged cells compare equal and keep their views.
+  // The cell style handed to the cells, made again only when the theme, the text style or the base URL in
+  // force changes, so that a table shown again (a row streaming in) has its unchanged cells compare equal
+  // and keep their views.
   struct SharedCellStyle {
     std::shared_ptr<const Theme> theme;
-    std::shared_ptr<const BlockStyle<TableCellConfiguration>> style;
+    ui::AttributeContainer textAttributes;
+    std::optional<foundation::URL> baseURL;
+    std::shared_ptr<const TableCellStyle> style;
   };
 
   ui::Environment<TableBorderStyleKey> borderStyle_;
+  // The text style and base URL in force, which the cell style is resolved against.
+  SharedEnvironmentValues environment_;
   ThemePart<BlockStyle<TableCellConfiguration>> cellStyle_{
       [](const Theme& theme) { return theme.tableCell; }};
   ui::State<std::shared_ptr<TablePlacement>> placement_{std::make_shared<TablePlacement>()};

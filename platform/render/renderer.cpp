@@ -589,7 +589,8 @@ class Painter {
     TextSetting setting;
     setting.font = fontOf(node);
     setting.width = frame.width();
-    setting.lineSpacing = environment.get<ui::LineSpacingKey>();
+    const auto* spec = node.primitiveAs<ui::detail::TextSpec>();
+    setting.lineSpacing = spec ? spec->lineSpacing(environment) : environment.get<ui::LineSpacingKey>();
     setting.alignment = environment.get<ui::MultilineTextAlignmentKey>();
     setting.colorScheme = environment.colorScheme();
     // Text given less height than it needs shows the lines that fit, the last one ending in "…".

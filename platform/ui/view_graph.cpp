@@ -1,6 +1,8 @@
 #include "platform/ui/view_graph.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -438,6 +440,12 @@ bool isOutOfSightWhenNew(const Node& parent) {
 
 }  // namespace
 
+std::uint16_t ViewGraph::childDepth(const Node& parent) {
+  return parent.depth_ == std::numeric_limits<std::uint16_t>::max()
+             ? parent.depth_
+             : static_cast<std::uint16_t>(parent.depth_ + 1);
+}
+
 void ViewGraph::reconcile(Node& node, std::span<const Child> children, const EnvironmentValues& environment) {
   auto old = std::move(node.children_);
   node.children_.clear();
@@ -468,7 +476,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       fresh->kind_ = kindOf(*child.spec);
       fresh->parent_ = &node;
       fresh->graph_ = this;
-      fresh->depth_ = node.depth_ + 1;
+      fresh->depth_ = childDepth(node);
       fresh->isOutOfSight_ = isOutOfSightWhenNew(node);
       node.children_.push_back(std::move(fresh));
       evaluate(*node.children_.back(), child.spec, environment, true);
@@ -561,7 +569,7 @@ void ViewGraph::reconcile(Node& node, std::span<const Child> children, const Env
       fresh->graph_ = this;
       fresh->hasKey_ = child.key.has_value();
       if (child.key) fresh->rare().key = *child.key;
-      fresh->depth_ = node.depth_ + 1;
+      fresh->depth_ = childDepth(node);
       fresh->isOutOfSight_ = isOutOfSightWhenNew(node);
       matched.emplace_back(fresh, true);
     }

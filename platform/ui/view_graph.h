@@ -161,7 +161,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool isOutOfSight_ : 1 = false;
   // Whether the preference handlers of this subtree were given its values at the node's current revision.
   bool areHandlersTold_ : 1 = false;
-  std::uint32_t depth_ = 0;
+  // Counted up to the most 16 bits hold, far deeper than a tree can be evaluated (each level is a few
+  // frames of the stack); depth only orders the views to evaluate again, outer ones first.
+  std::uint16_t depth_ = 0;
+  std::uint32_t evaluationCount_ = 0;
   SpecPointer spec_;
   Node* parent_ = nullptr;
   class ViewGraph* graph_ = nullptr;
@@ -169,7 +172,6 @@ class Node : public std::enable_shared_from_this<Node> {
   EnvironmentValues environment_;
   std::shared_ptr<View> instance_;
   PropertyContext::SlotsPointer slots_;
-  std::uint64_t evaluationCount_ = 0;
   std::uint64_t revision_ = 0;
   // The values of preference keys this subtree produced, at the revision they were worked out for (kept
   // only by views with several children).
@@ -311,6 +313,8 @@ class ViewGraph final : public UpdateContext {
   // (see UpdateMotion).
   void noteMotion(Node& node, const SpecPointer& replaced);
   void reconcile(Node& node, std::span<const Child> children, const EnvironmentValues& environment);
+  // The depth of a child of `parent` (see Node::depth_).
+  static std::uint16_t childDepth(const Node& parent);
   void remove(Node& node);
   void appear(Node& node);
   void disappear(Node& node);

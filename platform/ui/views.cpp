@@ -64,7 +64,9 @@ const AttributedString& TextSpec::attributedString() const {
 }
 
 std::string TextSpec::describe() const {
-  const std::string_view kept = keepsItsHeight_ ? ", keeping its height" : "";
+  const std::string kept =
+      std::string(keepsItsHeight_ ? ", keeping its height" : "") +
+      (std::isnan(lineSpacing_) ? "" : ", lines " + describeNumber(lineSpacing_) + " apart");
   if (!hasImages()) return fmt::format("Text \"{}\"{}", string(), kept);
   // Pictures show where they stand in the line: Text "see " + Image("a.png") + " here".
   std::vector<std::string> pieces;
@@ -285,12 +287,21 @@ Text Text::verbatim(std::string text) {
 
 const detail::TextSpec& Text::textSpec() const { return static_cast<const detail::TextSpec&>(*spec()); }
 
-Text Text::keepingItsHeight() && {
+detail::TextSpec& Text::ownTextSpec() {
   // The description is changed in place unless other views hold it too: then this text takes a copy.
   if (spec().use_count() != 1) {
     static_cast<AnyView&>(*this) = AnyView(std::make_shared<detail::TextSpec>(textSpec()));
   }
-  const_cast<detail::TextSpec&>(textSpec()).keepsItsHeight_ = true;
+  return const_cast<detail::TextSpec&>(textSpec());
+}
+
+Text Text::keepingItsHeight() && {
+  ownTextSpec().keepsItsHeight_ = true;
+  return std::move(*this);
+}
+
+Text Text::withLineSpacing(double spacing) && {
+  ownTextSpec().lineSpacing_ = spacing;
   return std::move(*this);
 }
 

@@ -1,10 +1,12 @@
 // The built-in views: text, images, shapes, colours, stacks, spacers, lists and the controls.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,12 +100,18 @@ class TextSpec final : public PrimitiveSpec {
   // Whether the text is laid out at the height of its lines whatever height it is offered (see
   // `Text::keepingItsHeight`).
   bool keepsItsHeight() const { return keepsItsHeight_; }
+  // The spacing its lines are set with where `environment` is in force: its own, if it has one (see
+  // `Text::withLineSpacing`), else the environment's.
+  double lineSpacing(const EnvironmentValues& environment) const {
+    return std::isnan(lineSpacing_) ? environment.get<LineSpacingKey>() : lineSpacing_;
+  }
 
  private:
   std::vector<Segment> segments_;
   // The characters of all segments, made only when pictures part them: otherwise the one segment's text
   // serves (a table's cells are thousands of texts).
   std::shared_ptr<const AttributedString> joined_;
+  double lineSpacing_ = std::numeric_limits<double>::quiet_NaN();  // none: the environment's
   bool keepsItsHeight_ = false;
   friend class ui::Text;
 };
@@ -290,10 +298,15 @@ class Text : public AnyView {
   // frame it is given, as `fixedSize(false, true)` lays a view out, without a view of its own around it
   // (a table's cells are thousands of texts).
   Text keepingItsHeight() &&;
+  // The same text with its lines `spacing` apart whatever line spacing the environment gives, as the
+  // `lineSpacing` modifier sets it, without a view of its own around it.
+  Text withLineSpacing(double spacing) &&;
 
  private:
   explicit Text(std::vector<detail::TextSpec::Segment> segments);
   const detail::TextSpec& textSpec() const;
+  // The description, this text's alone (copied first when other views share it), to be changed.
+  detail::TextSpec& ownTextSpec();
 };
 
 enum class ImageRenderingMode { original, asTemplate };

@@ -697,7 +697,7 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
     if (text->hasImages()) {
       std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
       const auto runs = runsOf(*text, node, measurer);
-      auto laidOut = measurer.layout(runs, width, node.environment().get<LineSpacingKey>());
+      auto laidOut = measurer.layout(runs, width, text->lineSpacing(node.environment()));
       if (laidOut.characters.empty()) return size.height;
       const auto& set = isFirst ? laidOut.characters.front() : laidOut.characters.back();
       return set.origin.y + measurer.ascent(runs[set.run].font);
@@ -838,11 +838,14 @@ struct Node::LayoutRecord {
   }
   // Keeps a size measured at `revision` (the one the sizes were last asked at); past as many as can be
   // counted, it is measured again when next asked for. Most views are measured under two or three
-  // proposals: room for three is made at once rather than by growing one at a time.
+  // proposals: room is made for two, then for three, and only then grows by doubling, so that a view
+  // measured twice keeps no room it does not use.
   void keepSize(const Measured& measured, std::uint64_t revision) {
     if (sizeCount == kMostSizes) return;
     if (sizeCount == sizeRoom) {
-      const std::uint32_t room = sizeRoom == 0 ? 3 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
+      const std::uint32_t room = sizeRoom == 0   ? 2
+                                 : sizeRoom == 2 ? 3
+                                                 : std::min<std::uint32_t>(sizeRoom * 2, kMostSizes);
       std::unique_ptr<KeptSizes, KeptSizesDeleter> grown(KeptSizes::make(revision, room));
       if (sizes) std::copy_n(sizes->begin(), sizeCount, grown->begin());
       sizes = std::move(grown);
@@ -1154,7 +1157,7 @@ std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
   const auto* text = node.primitiveAs<detail::TextSpec>();
   const auto frame = this->frame(node);
   if (!text || !frame) return {};
-  const double lineSpacing = node.environment().get<LineSpacingKey>();
+  const double lineSpacing = text->lineSpacing(node.environment());
   if (!text->hasImages()) {
     auto boxes =
         measurer_->characterBoxes(text->attributedString(), fontOf(node), frame->width(), lineSpacing);
@@ -1369,7 +1372,7 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
   // Built-in views.
   if (auto* text = node.primitiveAs<detail::TextSpec>()) {
     std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
-    const double lineSpacing = node.environment().get<LineSpacingKey>();
+    const double lineSpacing = text->lineSpacing(node.environment());
     if (text->hasImages()) return measurer_->layout(runsOf(*text, node, *measurer_), width, lineSpacing).size;
     const Font font = fontOf(node);
     Size size = measurer_->measureAttributed(text->attributedString(), font, width, lineSpacing);
@@ -1630,7 +1633,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
   if (auto* text = node.primitiveAs<detail::TextSpec>(); text && text->hasImages()) {
     std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
     auto laidOut =
-        measurer_->layout(runsOf(*text, node, *measurer_), width, node.environment().get<LineSpacingKey>());
+        measurer_->layout(runsOf(*text, node, *measurer_), width, text->lineSpacing(node.environment()));
     for (auto& picture : laidOut.imageFrames)
       picture.origin = {frame.minX() + picture.minX(), frame.minY() + picture.minY()};
     for (auto& set : laidOut.characters)

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "MarkdownRender/styles/text_style_environment.h"
+#include "MarkdownRender/styles/text_styles.h"
 #include "MarkdownRender/views/image_views.h"
 #include "MarkdownRender/views/inline_text.h"
 #include "MarkdownRender/views/markdown_environment.h"
@@ -501,6 +505,78 @@ TEST(TableView, CellsFollowTheCellStyleOfTheThemeInForceAsIfShownAfresh) {
     EXPECT_EQ(cellFrames(changed), cellFrames(fresh));
     EXPECT_EQ(texts(changed), texts(fresh));
     EXPECT_EQ(borderPieces(changed, 1), borderPieces(fresh, 1));
+  }
+}
+
+// The themes that give their cell style as font-relative lengths have it resolved once by the table: each
+// cell shows exactly what the same style shows written out as views of its own, whatever the text style,
+// base URL and inline styles in force; and a table shown again makes none of its cells again.
+TEST(TableView, ACellStyleOfFontRelativeLengthsShowsCellsAsTheStyleWrittenOut) {
+  const std::string table =
+      "| **Head** | `code` |\n|---|---|\n| [link](docs/a) *em* | a cell long enough to wrap onto more than "
+      "one line in its column |\n| 1 | ~~old~~ |\n";
+  const auto base = foundation::URL::parse("https://example.com/guide/");
+  struct Case {
+    std::string name;
+    Theme theme;
+    std::optional<foundation::URL> baseURL;
+    std::optional<double> points;  // the size of the text style the table is shown in
+  };
+  const Case cases[] = {
+      {"the standard theme", Theme::standardTheme(), std::nullopt, std::nullopt},
+      {"the standard theme in larger text, links against a base", Theme::standardTheme(), base, 20},
+      {"the dynamic colour theme", Theme::dynamicColorTheme(), base, 11},
+  };
+  // One theme object for every showing, as an application keeps its theme.
+  auto shown = [&](const Case& c, std::shared_ptr<const Theme> cellTheme) {
+    auto modifier = std::make_shared<ui::EnvironmentModifier>();
+    modifier->label = "theme";
+    modifier->transform = [cellTheme](ui::EnvironmentValues& environment) {
+      environment.setShared<ThemeKey>(cellTheme);
+    };
+    ui::AnyView view = ui::AnyView(Markdown(table, c.baseURL)).modifier(modifier);
+    if (c.points) view = textStyle(view, FontSize::points(*c.points));
+    return testing::inCorner(view, {260, 400});
+  };
+  struct ShownText {
+    ui::AttributedString text;
+    Rect frame;
+    double lineSpacing;
+    bool operator==(const ShownText&) const = default;
+  };
+  auto texts = [](ui::testing::WindowHost& host) {
+    std::vector<ShownText> found;
+    for (const auto& cell : host.findAll(ui::testing::type<TableCellView>())) {
+      const auto text = cell.find(ui::testing::type("Text"));
+      const auto* spec = text.primitive<ui::detail::TextSpec>();
+      found.push_back({spec->attributedString(), host.frame(text), spec->lineSpacing(text.environment())});
+    }
+    return found;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& style = c.theme.tableCell;
+    ASSERT_NE(style.fontRelativeForm(), nullptr);
+    const auto given = std::make_shared<const Theme>(c.theme);
+    const auto writtenOut = std::make_shared<const Theme>(
+        c.theme.withTableCell([style](const TableCellConfiguration& cell) { return style.render(cell); }));
+    ui::testing::WindowHost resolved(shown(c, given), {600, 400});
+    ui::testing::WindowHost asViews(shown(c, writtenOut), {600, 400});
+    EXPECT_EQ(cellFrames(resolved), cellFrames(asViews));
+    EXPECT_EQ(texts(resolved), texts(asViews));
+    EXPECT_EQ(borderPieces(resolved, 1), borderPieces(asViews, 1));
+    ASSERT_EQ(texts(resolved).size(), 6u);
+    EXPECT_GT(texts(resolved)[3].frame.height(), texts(resolved)[2].frame.height());  // the long cell wraps
+
+    auto evaluations = [&resolved] {
+      std::vector<std::uint64_t> counts;
+      for (const auto& cell : resolved.findAll(ui::testing::type<TableCellView>()))
+        counts.push_back(cell.node().evaluationCount());
+      return counts;
+    };
+    const auto before = evaluations();
+    resolved.setRoot(shown(c, given));
+    EXPECT_EQ(evaluations(), before);
   }
 }
 

@@ -432,6 +432,29 @@ TEST(Renderer, APictureOfPrimitives) {
   EXPECT_TRUE(rendertest::matchesSnapshot(drawn(picture, {340, 240}, ColorScheme::dark), "primitives-dark"));
 }
 
+bool samePixels(const render::Canvas& a, const render::Canvas& b) {
+  if (a.pixelsWide() != b.pixelsWide() || a.pixelsHigh() != b.pixelsHigh()) return false;
+  for (int y = 0; y < a.pixelsHigh(); ++y) {
+    for (int x = 0; x < a.pixelsWide(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+// A text that sets its own line spacing draws its lines as far apart as the line spacing modifier puts
+// them, whatever spacing the views around it set.
+TEST(Renderer, ATextsOwnLineSpacingDrawsItsLinesAsTheModifierDoes) {
+  const std::string words = "Lines wrap at the width given and lie apart by the spacing asked for.";
+  auto paragraph = [](const AnyView& text) { return text.frame(120, 120, Alignment::topLeading()); };
+  const auto byModifier = drawn(paragraph(Text::verbatim(words).lineSpacing(6)), {120, 120});
+  EXPECT_TRUE(samePixels(drawn(paragraph(Text::verbatim(words).withLineSpacing(6)), {120, 120}), byModifier));
+  EXPECT_TRUE(samePixels(
+      drawn(paragraph(AnyView(Text::verbatim(words).withLineSpacing(6)).lineSpacing(1)), {120, 120}),
+      byModifier));
+  EXPECT_FALSE(samePixels(drawn(paragraph(Text::verbatim(words)), {120, 120}), byModifier));
+}
+
 TEST(Renderer, AToggleDrawsItsBoxInsideItsOwnFrame) {
   WindowHost host(AnyView(Toggle("On", Binding<bool>::constant(true))).padding(10), {120, 40},
                   std::make_shared<render::PangoTextMeasurer>());

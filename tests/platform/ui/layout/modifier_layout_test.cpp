@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "layout_fixture.h"
 #include "platform/ui/views.h"
 
@@ -98,6 +100,26 @@ TEST(FixedSizeLayout, KeepsTheIdealSizeInsteadOfWrapping) {
 TEST(TextLayout, WrapsToTheOfferedWidth) {
   LaidOut laid(VStack(Text("aaaa bbbb cccc")).frame(80, 200, Alignment::topLeading()), {80, 200});
   EXPECT_EQ(laid.frame(text("aaaa bbbb cccc")), Rect(0, 0, 72, 40));
+}
+
+// A text that sets its own line spacing has its lines as far apart as the line spacing modifier puts them,
+// whatever spacing the views around it set.
+TEST(TextLayout, ItsOwnLineSpacingSpacesItsLinesAsTheModifierDoes) {
+  struct Case {
+    std::string name;
+    AnyView view;
+  };
+  const Case cases[] = {
+      {"set by the modifier", Text("aaaa bbbb cccc").lineSpacing(5)},
+      {"its own", Text("aaaa bbbb cccc").withLineSpacing(5)},
+      {"its own inside a modifier setting another",
+       AnyView(Text("aaaa bbbb cccc").withLineSpacing(5)).lineSpacing(9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaidOut laid(VStack(c.view).frame(40, 200, Alignment::topLeading()), {40, 200});
+    EXPECT_EQ(laid.frame(text("aaaa bbbb cccc")), Rect(0, 0, 32, 70));  // three lines of 20, 5 apart
+  }
 }
 
 TEST(BackgroundLayout, BackgroundAndOverlayTakeTheSizeOfTheView) {
