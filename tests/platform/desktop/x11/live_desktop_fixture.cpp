@@ -271,7 +271,7 @@ bool drawAgainAndWait(desktop::x11::GtkWindowPresenter& shown) {
   return isDrawn;
 }
 
-int differingPixels(const desktop::x11::GtkWindowPresenter& shown) {
+int differingPixels(const desktop::x11::GtkWindowPresenter& shown, bool reports) {
   constexpr int kColourStep = 8;
   const auto canvas = render::Renderer().draw(*shown.window());
   const auto origin = contentOrigin(shown);
@@ -288,7 +288,7 @@ int differingPixels(const desktop::x11::GtkWindowPresenter& shown) {
         const int difference = std::abs(static_cast<int>((onScreen >> shift) & 0xFF) -
                                         static_cast<int>((drawn >> shift) & 0xFF));
         if (difference > kColourStep) {
-          if (differing < 5)
+          if (reports && differing < 5)
             ADD_FAILURE() << "at " << x << "," << y << std::hex << " the screen shows " << onScreen
                           << ", the renderer drew " << drawn;
           ++differing;
@@ -299,6 +299,14 @@ int differingPixels(const desktop::x11::GtkWindowPresenter& shown) {
   }
   XDestroyImage(image);
   return differing;
+}
+
+bool showsWhatItDraws(desktop::x11::GtkWindowPresenter& shown) {
+  constexpr int kLooks = 3;
+  for (int look = 1; look < kLooks; ++look) {
+    if (drawAgainAndWait(shown) && differingPixels(shown, false) == 0) return true;
+  }
+  return drawAgainAndWait(shown) && differingPixels(shown) == 0;
 }
 
 }  // namespace testsupport::live

@@ -71,7 +71,13 @@ void chooseFromOpenMenu(desktop::x11::X11Desktop& live, const std::string& title
 // The pixels of a shown window on the screen more than a few colour levels away from the renderer's
 // offscreen image of its window. Soft edges (shadows, anti-aliasing) come out a few levels apart on the
 // X server's 24-bit surface; anything drawn in the wrong place or colour differs by far more.
-int differingPixels(const desktop::x11::GtkWindowPresenter& shown);
+// The first few are reported as test failures unless `reports` is false.
+int differingPixels(const desktop::x11::GtkWindowPresenter& shown, bool reports = true);
+// Whether the shown window on the screen is, pixel for pixel, what the renderer draws of it once drawn
+// again. A window still settling where the window manager moved it, or whose state changed between the
+// drawing and the look, is drawn again and looked at again, a few times at most; the last look reports
+// what differs.
+bool showsWhatItDraws(desktop::x11::GtkWindowPresenter& shown);
 
 // The running processes descending from this one (the helpers a library started, say) whose command name
 // starts with `name`; one that has ended and waits to be reaped is not among them.

@@ -115,8 +115,7 @@ TEST_F(LiveApplication, StatusItemPopoverPromptStreamedReplyAndCtrlQ) {
   // Compared clear of the tray's panel, which stands above the popover's top edge.
   popoverWindow->setFrameOrigin({popoverWindow->frame().minX(), popoverWindow->frame().minY() - 40});
   ASSERT_TRUE(serveUntil([&] { return testsupport::live::contentOrigin(*shown).y >= 40; }));
-  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
-  EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
+  EXPECT_TRUE(testsupport::live::showsWhatItDraws(*shown));
 
   // Ctrl-Q quits.
   pressKey(XK_q, HeldKey::control);
