@@ -31,9 +31,6 @@ inline bool isCanonically(std::string_view text, std::string_view other) {
   const auto otherFirst = static_cast<unsigned char>(other.front());
   if (first < 0x80 && otherFirst < 0x80 && first != otherFirst) return false;
   if (text.size() == other.size() && (text.size() == 1 ? first == otherFirst : text == other)) return true;
-  // Nor is a text that begins with a character beyond the Basic Multilingual Plane (an emoji, say)
-  // equivalent to one that begins with ASCII: no such character decomposes into anything ASCII.
-  if ((first >= 0xF0 && otherFirst < 0x80) || (otherFirst >= 0xF0 && first < 0x80)) return false;
   return isCanonicallyBeyondASCII(text, other);
 }
 bool startsWith(std::string_view text, std::string_view prefix);

@@ -628,19 +628,17 @@ const std::vector<Inline>& TableCellView::inlines() const {
 }
 
 std::shared_ptr<const TableCellStyle> TableCellStyle::make(BlockStyle<TableCellConfiguration> style,
-                                                           const AnyTextStyle& textStyle, const Theme& theme,
+                                                           ui::AttributeContainer bodyAttributes,
+                                                           const Theme& theme,
                                                            std::optional<foundation::URL> baseURL) {
   auto made = std::make_shared<TableCellStyle>(TableCellStyle{std::move(style), std::nullopt});
   const FontRelativeCellStyle* form = made->style.fontRelativeForm();
   if (!form) return made;
   // The attributes a run of text reads from the text style in force: at the table in the body rows, and in
   // the header row from the style the header's text style modifier puts in force.
-  ui::AttributeContainer bodyAttributes;
-  textStyle.applyAttributes(bodyAttributes);
   ui::AttributeContainer headerAttributes = bodyAttributes;
   if (form->headerWeight) {
-    ui::AttributeContainer header;
-    textStyle.applyAttributes(header);
+    ui::AttributeContainer header = bodyAttributes;
     FontWeight(*form->headerWeight).applyAttributes(header);
     headerAttributes = {};
     resolvedTextStyle(std::move(header)).applyAttributes(headerAttributes);
@@ -740,16 +738,15 @@ ui::AnyView TableView::body() const {
   const auto& placement = *placement_;
   placement->resize(rows.size(), columnCount);
   auto& shared = **sharedCellStyle_;
-  const AnyTextStyle& textStyle = environment_.value<TextStyleKey>();
   ui::AttributeContainer textAttributes;
-  textStyle.applyAttributes(textAttributes);
+  environment_.value<TextStyleKey>().applyAttributes(textAttributes);
   const auto& baseURL = environment_.value<BaseURLKey>();
   if (!shared.style || shared.theme != cellStyle_.theme() || shared.textAttributes != textAttributes ||
       shared.baseURL != baseURL) {
     shared.theme = cellStyle_.theme();
     shared.textAttributes = std::move(textAttributes);
     shared.baseURL = baseURL;
-    shared.style = TableCellStyle::make(*cellStyle_, textStyle,
+    shared.style = TableCellStyle::make(*cellStyle_, shared.textAttributes,
                                         shared.theme ? *shared.theme : ThemeKey::defaultValue(), baseURL);
   }
   const auto& cellStyle = shared.style;

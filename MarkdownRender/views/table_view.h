@@ -80,10 +80,10 @@ struct TableCellStyle {
     std::vector<std::shared_ptr<const ui::detail::Modifier>> modifiers;
   };
 
-  // The style as the theme gives it, resolved where it has the font-relative form; `textStyle` is the
-  // style in force at the table, `theme` the theme of its inline styles.
+  // The style as the theme gives it, resolved where it has the font-relative form; `bodyAttributes` are
+  // those of the text style in force at the table, `theme` the theme of its inline styles.
   static std::shared_ptr<const TableCellStyle> make(BlockStyle<TableCellConfiguration> style,
-                                                    const AnyTextStyle& textStyle, const Theme& theme,
+                                                    ui::AttributeContainer bodyAttributes, const Theme& theme,
                                                     std::optional<foundation::URL> baseURL);
 
   BlockStyle<TableCellConfiguration> style;

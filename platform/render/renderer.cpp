@@ -296,7 +296,7 @@ class Painter {
   static void pushGroup(const Node& node, const Walk& walk) {
     cairo_save(walk.cr);
     if (walk.reaches) {
-      // Within the clip there is: a view placed nowhere in particular reaches everywhere.
+      // Bounded by the clip: a view placed nowhere in particular reaches everywhere.
       const Rect reach = walk.reaches->reach(node), clip = clipExtents(walk.cr);
       const double minX = std::max(reach.minX(), clip.minX()), minY = std::max(reach.minY(), clip.minY());
       const double maxX = std::min(reach.maxX(), clip.maxX()), maxY = std::min(reach.maxY(), clip.maxY());
