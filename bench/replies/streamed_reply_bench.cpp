@@ -12,15 +12,15 @@
 // The reply is shown five times. Each showing does the same work, so an update that is long in itself is
 // long in every showing; what the machine adds is not: other processes, or a virtual machine's host taking
 // its processor away for tens of milliseconds, which the thread's CPU clock counts as its own time (on
-// such a host a loop of fixed work of 13 ms was seen to take up to 90 ms, about once a second).
+// such a host a loop of fixed work of 13.5 ms was seen to take up to 110 ms, once a second or more often).
 // max_update_ms is the largest update of the showing whose largest was least, max_update_any_ms the
 // largest of all five; the other figures are means over the showings.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
-#include <limits>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
