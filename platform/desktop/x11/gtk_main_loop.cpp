@@ -59,8 +59,26 @@ void GtkMainLoop::wake() {
 bool GtkMainLoop::isDue() const { return isWoken_ || foundation::RunLoop::main().hasDueWork(); }
 
 void GtkMainLoop::runDueWork() {
+  constexpr int kItemsPerTurn = 1000;
   isWoken_ = false;
-  if (!foundation::RunLoop::main().runDueWork()) g_main_loop_quit(loop_);
+  auto& mainLoop = foundation::RunLoop::main();
+  const auto clock = foundation::currentClock();
+  if (!busyFrom_) busyFrom_ = clock->now();
+  for (int item = 0; item < kItemsPerTurn; ++item) {
+    if (!mainLoop.runDueWork(1)) {
+      g_main_loop_quit(loop_);
+      break;
+    }
+    if (!mainLoop.hasDueWork()) {
+      // GLib paints once the source is done.
+      busyFrom_.reset();
+      break;
+    }
+    if (paintObserver_ && clock->now() - *busyFrom_ >= kFrame) {
+      paintObserver_();
+      busyFrom_ = clock->now();
+    }
+  }
   if (workObserver_) workObserver_();
 }
 

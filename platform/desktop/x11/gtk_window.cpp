@@ -515,6 +515,18 @@ void GtkWindowPresenter::setNeedsDisplay() {
   gtk_widget_queue_draw(area_);
 }
 
+void GtkWindowPresenter::displayNow() {
+  setNeedsDisplay();
+  GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+  if (surface == nullptr) return;
+  // GTK paints from its frame clock, which GLib runs only once the main queue has run dry; painting the
+  // window's pending area at once is what GDK's older, deprecated call still does.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(surface, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gdk_display_flush(gdk_window_get_display(surface));
+}
+
 std::uint64_t GtkWindowPresenter::xWindow() const {
   GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
   return surface != nullptr ? gdk_x11_window_get_xid(surface) : 0;

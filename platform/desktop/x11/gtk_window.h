@@ -88,6 +88,9 @@ class GtkWindowPresenter {
   void setTextScale(double scale);
   // Draws the window again at the next frame (its views changed).
   void setNeedsDisplay();
+  // Draws the window again now, and hands the drawing to the display (its views changed while the main
+  // queue's work goes on).
+  void displayNow();
   // Takes the window's title and chrome again.
   void updateChrome();
   // Whether every key the person presses comes to this window, also the combinations other programs hold

@@ -113,6 +113,11 @@ void X11WindowServer::redrawAll() {
     if (shown->isShown()) shown->setNeedsDisplay();
 }
 
+void X11WindowServer::displayAllNow() {
+  for (auto& [number, shown] : presenters_)
+    if (shown->isShown()) shown->displayNow();
+}
+
 void X11WindowServer::setColorScheme(ui::ColorScheme scheme) {
   colorScheme_ = scheme;
   for (auto& [number, shown] : presenters_) shown->setColorScheme(scheme);

@@ -44,6 +44,8 @@ class X11WindowServer final : public WindowServerService {
   GtkWindowPresenter* presenter(std::uint64_t number) const;
   // Draws every shown window again (their views may have changed). Main thread only.
   void redrawAll();
+  // The same, at once (the main queue's work goes on). Main thread only.
+  void displayAllNow();
   // The appearance the windows' views are shown in, now and when they are shown later. Main thread only.
   void setColorScheme(ui::ColorScheme scheme);
   // The desktop's text size (see ui::TextScaleKey) for the windows' views, now and later. Main thread only.

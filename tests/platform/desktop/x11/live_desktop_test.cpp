@@ -2,16 +2,24 @@
 // clipboard shared with other programs, dialogs a person answers, and the appearance followed live.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
 #include "platform/appkit/pasteboard.h"
+#include "platform/appkit/styled_window.h"
 #include "platform/desktop/alert_service.h"
 #include "platform/desktop/file_panel_service.h"
 #include "platform/desktop/pasteboard_service.h"
 #include "platform/desktop/workspace_service.h"
+#include "platform/foundation/clock.h"
+#include "platform/render/pango_text_measurer.h"
+#include "platform/ui/hosting.h"
+#include "platform/ui/views.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 
 namespace {
@@ -74,6 +82,55 @@ TEST_F(X11MainLoop, RunsTheMainQueueItsTimersAndGtksOwnSourcesUntilStopped) {
   other.join();
   loop.run();
   EXPECT_EQ(ran, (std::vector<std::string>{"from another thread", "timer", "GTK idle"}));
+}
+
+TEST_F(X11MainLoop, PaintsTheWindowsOnceAFrameWhileWorkKeepsComing) {
+  // A window on the screen.
+  auto window = std::make_shared<appkit::StyledWindow>(
+      foundation::Rect(200, 300, 240, 120), appkit::StyledWindow::StyleMask::titled,
+      appkit::StyledWindow::BackingStoreType::buffered, false);
+  auto hosting = ui::HostingView::make(ui::Text::verbatim("Work goes on"), foundation::Rect(0, 0, 240, 120),
+                                       std::make_shared<render::PangoTextMeasurer>());
+  window->setContentView(hosting);
+  window->makeKeyAndOrderFront();
+  auto* shown = live->windowServer().presenter(window->windowNumber());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(serveUntil([&] { return gtk_widget_get_mapped(shown->widget()) && window->isKeyWindow(); }));
+  ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+
+  // Work that keeps coming, on a clock the work moves itself: each item takes 3 ms and posts the next.
+  auto clock = std::make_shared<foundation::ManualClock>();
+  foundation::ScopedClock scopedClock(clock);
+  auto& loop = foundation::RunLoop::main();
+  struct Progress {
+    int items = 0;
+    std::vector<int> paintedAfter;  // how many items had run at each painting of the window
+  } progress;
+  GtkWidget* content = gtk_bin_get_child(GTK_BIN(shown->widget()));
+  const gulong painting = g_signal_connect_after(content, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) {
+                                                   auto& shared = *static_cast<Progress*>(data);
+                                                   shared.paintedAfter.push_back(shared.items);
+                                                   return FALSE;
+                                                 }),
+                                                 &progress);
+  constexpr int kItems = 30;
+  std::function<void()> item = [&] {
+    clock->advance(std::chrono::milliseconds(3));
+    if (++progress.items < kItems) {
+      loop.async(item);
+    } else {
+      loop.stop();
+    }
+  };
+  loop.async(item);
+  loop.run();
+  g_signal_handler_disconnect(content, painting);
+
+  // Painted every 6 items (18 ms), while they ran.
+  std::vector<int> whileRunning;
+  std::copy_if(progress.paintedAfter.begin(), progress.paintedAfter.end(), std::back_inserter(whileRunning),
+               [](int items) { return items > 0 && items < kItems; });
+  EXPECT_EQ(whileRunning, (std::vector<int>{6, 12, 18, 24}));
 }
 
 using X11Workspace = LiveDesktopTest;
