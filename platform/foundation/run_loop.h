@@ -82,7 +82,8 @@ class RunLoop {
   // For a driver, on the main thread: runs the work that is due now (at most `limit` items, so the
   // driver's own events are not starved). Returns false, running nothing, when a stop was asked for; the
   // request is used up.
-  bool runDueWork(std::size_t limit = 1000);
+  static constexpr std::size_t kDueWorkPerTurn = 1000;
+  bool runDueWork(std::size_t limit = kDueWorkPerTurn);
   // The deadline of the earliest waiting work; nothing when no work is waiting.
   std::optional<TimePoint> nextDeadline() const;
 

@@ -59,12 +59,11 @@ void GtkMainLoop::wake() {
 bool GtkMainLoop::isDue() const { return isWoken_ || foundation::RunLoop::main().hasDueWork(); }
 
 void GtkMainLoop::runDueWork() {
-  constexpr int kItemsPerTurn = 1000;
   isWoken_ = false;
   auto& mainLoop = foundation::RunLoop::main();
   const auto clock = foundation::currentClock();
   if (!busyFrom_) busyFrom_ = clock->now();
-  for (int item = 0; item < kItemsPerTurn; ++item) {
+  for (std::size_t item = 0; item < foundation::RunLoop::kDueWorkPerTurn; ++item) {
     if (!mainLoop.runDueWork(1)) {
       g_main_loop_quit(loop_);
       break;
