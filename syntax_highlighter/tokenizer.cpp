@@ -96,6 +96,18 @@ SegmentWalk::CharacterClass SegmentWalk::characterClass(std::string_view charact
 }
 
 SegmentWalk::Character SegmentWalk::characterAt(std::size_t position) {
+  // An ASCII byte followed by another (or by nothing) is a character of its own, save CR before LF: told
+  // from the bytes, without the character walk.
+  const std::string_view code = *code_;
+  const auto lead = static_cast<unsigned char>(code[position]);
+  if (lead < 0x80) {
+    const bool isLast = position + 1 == code.size();
+    if (isLast || (static_cast<unsigned char>(code[position + 1]) < 0x80 &&
+                   !(lead == '\r' && code[position + 1] == '\n'))) {
+      const std::string_view text = code.substr(position, 1);
+      return {text, characterClass(text)};
+    }
+  }
   if (position != lastCharacterAt_) {
     const std::string_view text =
         std::string_view(*code_).substr(position, characters_.characterEnd(position) - position);

@@ -183,7 +183,11 @@ bool startsWith(std::string_view text, std::string_view prefix) {
       isASCIIBoundary(text, prefix.size())) {
     return text.substr(0, prefix.size()) == prefix;
   }
-  if (isASCII(prefix)) return matchedASCIIPrefix(text, prefix).has_value();
+  if (isASCII(prefix)) {
+    // An ASCII text shorter than an ASCII prefix cannot begin with it.
+    if (text.size() < prefix.size() && isASCII(text)) return false;
+    return matchedASCIIPrefix(text, prefix).has_value();
+  }
   std::size_t windowEnd = std::min(text.size(), prefix.size() * 4 + comparisonWindow);
   while (windowEnd < text.size() && isContinuationByte(text[windowEnd])) ++windowEnd;
   return foundation::startsWithCanonically(text.substr(0, windowEnd), prefix);
@@ -198,7 +202,10 @@ bool endsWith(std::string_view text, std::string_view suffix) {
       return text.substr(start) == suffix;
     }
   }
-  if (isASCII(suffix)) return matchedASCIISuffix(text, suffix).has_value();
+  if (isASCII(suffix)) {
+    if (text.size() < suffix.size() && isASCII(text)) return false;
+    return matchedASCIISuffix(text, suffix).has_value();
+  }
   std::size_t windowStart = text.size() - std::min(text.size(), suffix.size() * 4 + comparisonWindow);
   while (windowStart > 0 && isContinuationByte(text[windowStart])) --windowStart;
   return foundation::endsWithCanonically(text.substr(windowStart), suffix);
