@@ -15,7 +15,9 @@
 #include "platform/concurrency/task.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/text_error.h"
+#include "platform/foundation/unicode.h"
 #include "platform/foundation/url.h"
+#include "platform/foundation/utf16.h"
 
 namespace Quillo {
 
@@ -33,6 +35,11 @@ constexpr auto kRequestTimeout = std::chrono::seconds(60);
 constexpr std::size_t kMaximumErrorBodySize = 1 << 20;
 // The whole reply of a one-shot call is held in memory too.
 constexpr std::size_t kMaximumReplyBodySize = 32 << 20;
+// A streamed line is held whole until it ends. A chunk carries a few words, and even a whole long reply
+// in one chunk is far shorter; a line that goes on past this fails the reply instead of filling memory.
+constexpr std::size_t kMaximumStreamLineSize = 8 << 20;
+// The event-stream format allows one UTF-8 byte-order mark before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The text with every occurrence of the key replaced by its redacted form, so a service that echoes the
 // key back in a failure does not put it on the screen or into the log.
@@ -43,6 +50,29 @@ std::string withoutKey(std::string text, std::string_view key) {
     text.replace(at, key.size(), redacted);
   }
   return text;
+}
+
+// Whether a text shows nothing: it holds only spaces, line ends, control and format characters.
+bool readsAsEmpty(std::string_view text) {
+  for (const char32_t scalar : foundation::unicodeScalars(text)) {
+    const auto category = foundation::generalCategory(scalar);
+    if (!foundation::isSeparator(category) && category != foundation::GeneralCategory::control &&
+        category != foundation::GeneralCategory::format) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The service's words as a failure, the key masked; words that read as empty would show the person no
+// failure at all, so `instead` says what failed then.
+TextError serviceFailure(std::string words, std::string_view key, std::string instead) {
+  if (readsAsEmpty(words)) return TextError(std::move(instead));
+  return TextError(withoutKey(std::move(words), key));
+}
+
+std::string failureStatusText(int status) {
+  return fmt::format("The server answered with status {}.", status);
 }
 
 bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
@@ -78,13 +108,11 @@ TextError failureOfBody(std::string start, foundation::URLByteStream& bytes, int
     bytes.cancel();
   }
   if (auto record = decodedRecordIfValid<ErrorRootResponse>(body)) {
-    return TextError(withoutKey(record->error.message, key));
+    return serviceFailure(std::move(record->error.message), key, failureStatusText(status));
   }
-  body = withoutKey(std::move(body), key);
-  // An empty text would show the user no failure at all.
-  if (body.empty()) body = fmt::format("The server answered with status {}.", status);
-  foundation::log(body);
-  return TextError(body);
+  TextError failure = serviceFailure(std::move(body), key, failureStatusText(status));
+  foundation::log(failure.text());
+  return failure;
 }
 
 // Whether a line can belong to a stream of server-sent events: a field the format knows, or a comment.
@@ -199,8 +227,11 @@ void produceReply(const std::weak_ptr<ChatGPTAPI::Shared>& client, foundation::U
                   const std::string& key) {
   std::string reply;
   bool isStream = false;
+  bool isFirstLine = true;
   try {
     while (auto line = bytes.nextLine()) {
+      if (isFirstLine && line->starts_with(kByteOrderMark)) line->erase(0, kByteOrderMark.size());
+      isFirstLine = false;
       if (!isStream && !line->empty()) {
         if (!isEventStreamLine(*line)) {
           continuation.finish(std::make_exception_ptr(failureOfBody(std::move(*line), bytes, status, key)));
@@ -212,23 +243,30 @@ void produceReply(const std::weak_ptr<ChatGPTAPI::Shared>& client, foundation::U
       if (!payload) continue;
       auto shared = client.lock();
       if (!shared) continue;
-      if (auto chunk = decodedRecordIfValid<StreamCompletionResponse>(*payload)) {
+      // Parsed once, then read as a chunk or else as an error record; anything else (the closing
+      // "[DONE]" marker among them) is not part of the reply.
+      const auto json = foundation::parseJsonIfValid(*payload);
+      if (!json) continue;
+      if (auto chunk = recordOfJsonIfValid<StreamCompletionResponse>(*json)) {
         if (!chunk->choices.empty() && chunk->choices.front().delta.content) {
-          const std::string& piece = *chunk->choices.front().delta.content;
+          std::string& piece = *chunk->choices.front().delta.content;
           reply += piece;
-          continuation.yield(piece);
+          continuation.yield(std::move(piece));
         }
         continue;
       }
       // A reply that fails after it started says so in an error record: that is a failure, not the end
       // of a (partial) reply, so nothing is recorded.
-      if (auto failure = decodedRecordIfValid<ErrorRootResponse>(*payload)) {
+      if (auto failure = recordOfJsonIfValid<ErrorRootResponse>(*json)) {
         bytes.cancel();
-        continuation.finish(std::make_exception_ptr(TextError(withoutKey(failure->error.message, key))));
+        continuation.finish(std::make_exception_ptr(serviceFailure(
+            std::move(failure->error.message), key, "The service stopped the reply without saying why.")));
         return;
       }
-      // Anything else (the closing "[DONE]" marker among them) is not part of the reply.
     }
+  } catch (const TextError& error) {
+    continuation.finish(std::make_exception_ptr(TextError(withoutKey(error.text(), key))));
+    return;
   } catch (const std::exception& error) {
     continuation.finish(std::make_exception_ptr(TextError(withoutKey(error.what(), key))));
     return;
@@ -236,7 +274,15 @@ void produceReply(const std::weak_ptr<ChatGPTAPI::Shared>& client, foundation::U
     continuation.finish(std::make_exception_ptr(TextError("The reply could not be read.")));
     return;
   }
-  if (auto shared = client.lock()) shared->recordExchange(userText, reply);
+  if (auto shared = client.lock()) {
+    // A stream that ended without a word (lines that held no chunk, chunks without text or with blanks
+    // only, an empty body) is no answer: recording it would send an empty reply back as history.
+    if (readsAsEmpty(reply)) {
+      continuation.finish(std::make_exception_ptr(TextError("The service's reply ended without any text.")));
+      return;
+    }
+    shared->recordExchange(userText, reply);
+  }
   continuation.finish();
 }
 
@@ -296,6 +342,7 @@ foundation::URLRequest ChatGPTAPI::makeRequest() const {
   request.httpMethod = "POST";
   request.timeoutInterval = kRequestTimeout;
   request.allHTTPHeaderFields = requestHeaders(usesCustomEndpoint);
+  request.maximumLineLength = kMaximumStreamLineSize;
   return request;
 }
 

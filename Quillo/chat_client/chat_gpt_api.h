@@ -59,9 +59,11 @@ class ChatGPTAPI {
   // Sends `text` after the system text and the history and returns the reply as a stream of pieces in
   // order, once the service has accepted the request. The stream ends normally when the reply is
   // complete, after the exchange was added to the history; it ends with a TextError when the connection
-  // fails, the service reports a failure mid-reply, or the body under a success status is no stream of
-  // events (an error record, a page: the record's message, or else the body's lines joined), and nothing
-  // is recorded then. The events' "data:" lines may have one space after the colon or none.
+  // fails, the service reports a failure mid-reply, the body under a success status is no stream of
+  // events (an error record, a page: the record's message, or else the body's lines joined), the reply
+  // ended without any text, or a line of the body is longer than 8 MiB; nothing is recorded then. The
+  // events' lines end in LF, CR LF or CR, the first may start with a byte-order mark, and their "data:"
+  // may have one space after the colon or none. A failure whose words read as empty says what failed.
   // Throws TextError before any reply: the request cannot be formed (temperature not finite, custom
   // endpoint not a URL), the transport failed, or the service answered with a failure status (its
   // error message, or else the body's lines joined).

@@ -82,11 +82,9 @@ void from_json(const foundation::Json& json, ErrorRootResponse& response);
 // number (nothing is to be sent then).
 std::string encodedRequest(const Request& request);
 
-// A record decoded from JSON text. Throws foundation::TextError when the text is not JSON or does not
-// hold the record.
+// A record read from parsed JSON. Throws foundation::TextError when the JSON does not hold the record.
 template <class Record>
-Record decodedRecord(std::string_view text) {
-  foundation::Json json = foundation::parseJson(text);
+Record recordOfJson(const foundation::Json& json) {
   Record record;
   try {
     from_json(json, record);
@@ -98,14 +96,29 @@ Record decodedRecord(std::string_view text) {
   return record;
 }
 
-// The same, or nothing when the text does not decode.
+// The same, or nothing when the JSON does not hold the record.
 template <class Record>
-std::optional<Record> decodedRecordIfValid(std::string_view text) {
+std::optional<Record> recordOfJsonIfValid(const foundation::Json& json) {
   try {
-    return decodedRecord<Record>(text);
+    return recordOfJson<Record>(json);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// A record decoded from JSON text. Throws foundation::TextError when the text is not JSON or does not
+// hold the record.
+template <class Record>
+Record decodedRecord(std::string_view text) {
+  return recordOfJson<Record>(foundation::parseJson(text));
+}
+
+// The same, or nothing when the text does not decode.
+template <class Record>
+std::optional<Record> decodedRecordIfValid(std::string_view text) {
+  const auto json = foundation::parseJsonIfValid(text);
+  if (!json) return std::nullopt;
+  return recordOfJsonIfValid<Record>(*json);
 }
 
 }  // namespace Quillo

@@ -29,6 +29,9 @@ struct URLRequest {
   std::vector<std::string> allowedProtocols{"http", "https"};
   // The transfer fails when the declared or the received body is longer than this many bytes.
   std::optional<std::size_t> maximumBodySize;
+  // A body read line by line fails when one of its lines is longer than this many bytes (its terminator
+  // not counted): a line that never ends cannot fill memory.
+  std::size_t maximumLineLength = 16 << 20;
   // The transfer fails when it lasts longer than this in total (measured on the session's clock).
   std::optional<Duration> totalTimeLimit;
 

@@ -64,6 +64,14 @@ bool isValidHeaderValue(std::string_view value) {
 
 // The description of a failed transfer: what went wrong in words a user can read, then curl's own
 // account of it for whoever has to diagnose it.
+// "16 MiB", "64 KiB" or "1000 bytes": a limit as a person reads it.
+std::string byteCountText(std::size_t count) {
+  constexpr std::size_t kKiB = 1024;
+  if (count >= kKiB * kKiB && count % (kKiB * kKiB) == 0) return fmt::format("{} MiB", count / (kKiB * kKiB));
+  if (count >= kKiB && count % kKiB == 0) return fmt::format("{} KiB", count / kKiB);
+  return fmt::format("{} bytes", count);
+}
+
 std::string describeFailure(CURLcode code, std::string_view curlDetail) {
   std::string headline;
   switch (code) {
@@ -213,6 +221,7 @@ Transfer::Transfer(const URLRequest& request, std::shared_ptr<Clock> clock, std:
       requestURL_(request.url.absoluteString()),
       originalURL_(request.url),
       requestBody_(request.httpBody),
+      splitter_(request.maximumLineLength),
       cancellation_(std::move(cancellation)) {
   initialiseCurlOnce();
   multi_.reset(curl_multi_init());
@@ -385,11 +394,14 @@ void Transfer::handleBody(std::string_view bytes) {
   receivedBodySize_ += bytes.size();
   if (maximumBodySize_ && receivedBodySize_ > *maximumBodySize_) {
     callbackFailure_ =
-        fmt::format("The response body is larger than the allowed {} bytes.", *maximumBodySize_);
+        fmt::format("The response body is larger than the allowed {}.", byteCountText(*maximumBodySize_));
     return;
   }
   if (mode_ == BodyMode::lines) {
-    splitter_.append(bytes);
+    if (!splitter_.append(bytes)) {
+      callbackFailure_ = fmt::format("The response has a line longer than the allowed {}.",
+                                     byteCountText(splitter_.maximumLineLength()));
+    }
   } else {
     body_.append(bytes);
   }

@@ -27,9 +27,10 @@ class URLByteStream {
   URLByteStream(const URLByteStream&) = delete;
   URLByteStream& operator=(const URLByteStream&) = delete;
 
-  // Blocks until the next line (without its LF or CR LF terminator) has arrived; nothing at the normal
-  // end of the body. Throws TextError when the transfer fails (connection lost mid-body, timeout,
-  // cancellation, size limit). A stop requested on `cancellation` (e.g. the reading task's stop token)
+  // Blocks until the next line (without its LF, CR LF or CR terminator) has arrived; nothing at the
+  // normal end of the body. Throws TextError when the transfer fails (connection lost mid-body, timeout,
+  // cancellation, size limit, a line longer than the request allows) once the lines before the failure
+  // have been read. A stop requested on `cancellation` (e.g. the reading task's stop token)
   // cancels the transfer.
   std::optional<std::string> nextLine(std::stop_token cancellation = {});
   // Aborts the transfer: a reader blocked in nextLine wakes with a "cancelled" TextError.

@@ -63,6 +63,14 @@ std::string withoutSpaceAfterData(std::string body) {
   return body;
 }
 
+// The same lines ended by a carriage return alone.
+std::string withCarriageReturns(std::string body) {
+  for (char& c : body) {
+    if (c == '\n') c = '\r';
+  }
+  return body;
+}
+
 std::vector<std::string> contentsOf(const std::vector<Message>& messages) {
   std::vector<std::string> contents;
   for (const auto& message : messages) contents.push_back(message.content);
@@ -408,9 +416,13 @@ TEST_F(ChatClient, StreamsPiecesAndRecordsTheExchange) {
       {"the end marker ends the reply normally", streamedBody({"Hel", "lo", "!"}), {"Hel", "lo", "!"}},
       {"without end marker the end of the body ends it", streamedBody({"Hi"}, false), {"Hi"}},
       {"an empty piece is yielded", streamedBody({"A", "", "B"}), {"A", "", "B"}},
-      {"a reply without content records an empty answer",
-       chunkLine(std::nullopt) + "\n" + chunkLine(std::nullopt) + "data: [DONE]\n",
-       {}},
+      {"lines ended by a carriage return alone",
+       withCarriageReturns(streamedBody({"Hel", "lo"})),
+       {"Hel", "lo"}},
+      {"lines ended by all three line ends",
+       chunkLine("a") + "\r" + withCarriageReturns(chunkLine("b")) + "\r\n" + chunkLine("c") + "\r\n\r\n",
+       {"a", "b", "c"}},
+      {"a byte-order mark before the first line", "\xEF\xBB\xBF" + streamedBody({"Hi", "!"}), {"Hi", "!"}},
       {"lines that are not chunks are skipped",
        ": keep-alive\nevent: x\ndata:{\"choices\":[]}\ndata: {\"choices\":[]}\ndata: not json\n" +
            chunkLine("ok") + "data: {\"choices\":[{\"delta\":{}}]}\r\ndata: [DONE]\r\n",
@@ -443,6 +455,89 @@ TEST_F(ChatClient, StreamsPiecesAndRecordsTheExchange) {
     EXPECT_EQ(recorded[1].role, Role::assistant);
     EXPECT_EQ(recorded[1].content, whole);
   }
+}
+
+// A stream that ends without a word is no answer: the person sees a failure and nothing is recorded, so no
+// empty reply goes back to the service as history.
+TEST_F(ChatClient, AStreamThatEndsWithoutAnyTextIsAFailure) {
+  struct Case {
+    std::string name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"an empty body", ""},
+      {"only the end marker", "data: [DONE]\n\n"},
+      {"chunks without content", chunkLine(std::nullopt) + "\n" + chunkLine(std::nullopt) + "data: [DONE]\n"},
+      {"only empty pieces", streamedBody({"", ""})},
+      {"only blank pieces", streamedBody({" ", "\n", "\u200B"})},
+      {"comments and lines that are no chunks", ": keep-alive\n\nevent: ping\ndata: {}\ndata: not json\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    replyWith(ScriptedReply::text(c.body, 200, "text/event-stream"));
+    auto client = makeClient();
+
+    const auto drained = drain(client->streamReply("Say hi", Model::turbo, "S", 0.5));
+
+    EXPECT_EQ(drained.failure, "The service's reply ended without any text.");
+    client->waitUntilRepliesEnd();
+    EXPECT_TRUE(client->historyList().empty());
+  }
+}
+
+// The service's words are shown byte for byte, a NUL among them; words that show nothing are replaced by
+// what failed.
+TEST_F(ChatClient, FailureTextsKeepTheirBytesAndNeverReadAsEmpty) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string name;
+    std::string message;
+    std::string failureStatusText;
+    std::string failureMidReplyText;
+  };
+  const Case cases[] = {
+      {"a message that begins with NUL", "\0boom"s, "\0boom"s, "\0boom"s},
+      {"a NUL inside", "rate\0limit"s, "rate\0limit"s, "rate\0limit"s},
+      {"only NUL", "\0"s, "The server answered with status 500.",
+       "The service stopped the reply without saying why."},
+      {"empty", "", "The server answered with status 500.",
+       "The service stopped the reply without saying why."},
+      {"spaces, line ends and a zero-width space", " \n\t\u200B", "The server answered with status 500.",
+       "The service stopped the reply without saying why."},
+  };
+  auto client = makeClient();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    replyWith(ScriptedReply::json(errorBody(c.message), 500));
+    EXPECT_EQ(failureOf([&] { client->streamReply("hi", Model::turbo, "", 0.5); }), c.failureStatusText);
+
+    replyWith(ScriptedReply::text(streamedBody({"a"}, false) + "data: " + errorBody(c.message) + "\n"));
+    EXPECT_EQ(drain(client->streamReply("hi", Model::turbo, "", 0.5)).failure, c.failureMidReplyText);
+  }
+  replyWith(ScriptedReply::text("\0\r\n\0", 503));
+  EXPECT_EQ(failureOf([&] { client->streamReply("hi", Model::turbo, "", 0.5); }),
+            "The server answered with status 503.");
+  client->waitUntilRepliesEnd();
+  EXPECT_TRUE(client->historyList().empty());
+}
+
+// A line that goes on past the limit fails the reply: the pieces before it stay with the person, and
+// nothing is recorded.
+TEST_F(ChatClient, AStreamedLineLongerThanTheLimitFailsTheReply) {
+  std::vector<std::string> pieces = {chunkLine("Before") +
+                                     "\ndata: {\"choices\":[{\"delta\":{\"content\":\""};
+  for (int i = 0; i < 9; ++i) pieces.push_back(std::string(1 << 20, 'x'));
+  auto gate = std::make_shared<PieceGate>();
+  replyWith(ScriptedReply::inPieces(pieces, gate));
+  gate->open();
+  auto client = makeClient();
+
+  const auto drained = drain(client->streamReply("Say hi", Model::turbo, "S", 0.5));
+
+  EXPECT_EQ(drained.pieces, std::vector<std::string>{"Before"});
+  EXPECT_EQ(drained.failure, "The response has a line longer than the allowed 8 MiB.");
+  client->waitUntilRepliesEnd();
+  EXPECT_TRUE(client->historyList().empty());
 }
 
 TEST_F(ChatClient, TheNextCallCarriesTheRecordedExchange) {

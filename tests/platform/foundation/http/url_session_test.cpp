@@ -342,6 +342,24 @@ TEST_F(URLSessionTest, BodiesLargerThanTheMaximumFail) {
   }
 }
 
+// A line longer than the maximum fails the stream once the lines before it have been read, saying why.
+TEST_F(URLSessionTest, AStreamedLineLongerThanTheMaximumFailsTheStream) {
+  auto gate = std::make_shared<PieceGate>();
+  std::vector<std::string> pieces = {"data: one\r\ndata: two\rdata: "};
+  for (int i = 0; i < 5; ++i) pieces.push_back(std::string(64 << 10, 'x'));
+  server.reply("GET", "/endless", ScriptedReply::inPieces(pieces, gate));
+  gate->open();
+  URLRequest endless = request("/endless");
+  endless.maximumLineLength = 256 << 10;
+
+  auto result = session.bytes(endless);
+
+  EXPECT_EQ(result.bytes->nextLine(), "data: one");
+  EXPECT_EQ(result.bytes->nextLine(), "data: two");
+  EXPECT_EQ(failureOf([&] { result.bytes->nextLine(); }),
+            "The response has a line longer than the allowed 256 KiB.");
+}
+
 TEST_F(URLSessionTest, OnlyTheAllowedProtocolsAreUsedAlsoForRedirects) {
   ScriptedReply toFile = ScriptedReply::text("", 302);
   toFile.headers = {{"Location", "file:///etc/hostname"}};
