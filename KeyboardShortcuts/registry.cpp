@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "KeyboardShortcuts/carbon_keyboard_shortcuts.h"
+#include "platform/foundation/clock.h"  // durationFromSeconds
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"  // assertMainThread
@@ -30,11 +31,15 @@ struct Registry {
   // Shortcuts the system refused, each told in the log once: not again until the shortcut is given up or
   // accepted.
   std::unordered_set<Shortcut> refusedShortcuts;
+  // Of those, the ones another program holds: taken as soon as that program lets them go.
+  std::unordered_set<Shortcut> heldElsewhere;
   std::vector<PlainEntry> keyDownHandlers;
   std::vector<PlainEntry> keyUpHandlers;
   std::vector<StreamEntry> streamKeyDownHandlers;
   std::vector<StreamEntry> streamKeyUpHandlers;
   bool isPaused = false;
+  // A retry of the refused shortcuts waits on the main queue.
+  bool isRetryScheduled = false;
 };
 
 Registry& registry() {
@@ -87,6 +92,16 @@ bool isUsedByOtherName(const Shortcut& shortcut, const Name& except) {
   });
 }
 
+void scheduleRetry() {
+  auto& r = registry();
+  if (r.isRetryScheduled || CarbonKeyboardShortcuts::hotKeysUnavailableReason()) return;
+  r.isRetryScheduled = true;
+  foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(kRefusedRetryInterval), [] {
+    registry().isRetryScheduled = false;
+    retryRefusedShortcuts();
+  });
+}
+
 // Registers the shortcut's hot key with the system. A refusal is logged the first time, unless no hot key
 // can work in this session at all (which the program said when it started).
 bool installHotKey(const Shortcut& shortcut) {
@@ -96,6 +111,7 @@ bool installHotKey(const Shortcut& shortcut) {
   auto& refused = registry().refusedShortcuts;
   if (status == carbon::noErr) {
     refused.erase(shortcut);
+    registry().heldElsewhere.erase(shortcut);
     return true;
   }
   if (refused.insert(shortcut).second && !CarbonKeyboardShortcuts::hotKeysUnavailableReason()) {
@@ -103,7 +119,21 @@ bool installHotKey(const Shortcut& shortcut) {
         "The global hot key " + shortcut.description() + " does nothing: " +
         (status == carbon::eventHotKeyExistsErr ? "another program holds it." : "the desktop refused it."));
   }
+  if (status == carbon::eventHotKeyExistsErr) {
+    registry().heldElsewhere.insert(shortcut);
+    scheduleRetry();
+  }
   return false;
+}
+
+// Announces a change of every name with actions or streams that stores the shortcut.
+void announceNamesStoring(const Shortcut& shortcut) {
+  auto names = namesWithHandlers();
+  collectNames(registry().streamKeyDownHandlers, names);
+  collectNames(registry().streamKeyUpHandlers, names);
+  for (const auto& name : names) {
+    if (readStoredShortcut(name) == shortcut) postShortcutChange(name);
+  }
 }
 
 void addHandler(EventType type, const Name& name, Action action) {
@@ -199,6 +229,7 @@ void setPaused(bool paused) {
       r.registeredShortcuts.erase(shortcut);
     }
   }
+  if (!paused) retryRefusedShortcuts();
 }
 
 void registerShortcut(const Shortcut& shortcut) {
@@ -214,9 +245,28 @@ void unregisterShortcut(const Shortcut& shortcut) {
   CarbonKeyboardShortcuts::removeHotKey(shortcut);
   registry().registeredShortcuts.erase(shortcut);
   registry().refusedShortcuts.erase(shortcut);
+  registry().heldElsewhere.erase(shortcut);
 }
 
 const std::unordered_set<Shortcut>& registeredShortcuts() { return registry().registeredShortcuts; }
+
+bool isShortcutHeldElsewhere(const Name& name) {
+  const auto shortcut = readStoredShortcut(name);
+  return shortcut && registry().heldElsewhere.contains(*shortcut);
+}
+
+void retryRefusedShortcuts() {
+  foundation::assertMainThread();
+  auto& r = registry();
+  // While paused the system holds none of them; the pause's end takes them.
+  if (r.isPaused) return;
+  const std::vector<Shortcut> held(r.heldElsewhere.begin(), r.heldElsewhere.end());
+  for (const auto& shortcut : held) {
+    if (!installHotKey(shortcut)) continue;
+    r.registeredShortcuts.insert(shortcut);
+    announceNamesStoring(shortcut);
+  }
+}
 
 std::vector<Shortcut> storedShortcuts(const std::vector<Name>& names) {
   std::vector<Shortcut> shortcuts;
@@ -297,11 +347,13 @@ void resetRegistryForTesting() {
   auto& r = registry();
   r.registeredShortcuts.clear();
   r.refusedShortcuts.clear();
+  r.heldElsewhere.clear();
   r.keyDownHandlers.clear();
   r.keyUpHandlers.clear();
   r.streamKeyDownHandlers.clear();
   r.streamKeyUpHandlers.clear();
   r.isPaused = false;
+  r.isRetryScheduled = false;
   CarbonKeyboardShortcuts::resetForTesting();
 }
 

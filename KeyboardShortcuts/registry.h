@@ -65,6 +65,14 @@ void unregisterShortcut(const Shortcut& shortcut);
 // The shortcuts this registry has registered.
 const std::unordered_set<Shortcut>& registeredShortcuts();
 
+// Whether the name's hot key does nothing because another program holds its stored shortcut.
+bool isShortcutHeldElsewhere(const Name& name);
+// Tries again to take the hot keys that other programs held; each one taken now announces a change of
+// every name with actions or streams that stores it. Runs by itself every kRefusedRetryInterval while one
+// is held elsewhere, so a combination is taken soon after the other program lets it go.
+void retryRefusedShortcuts();
+inline constexpr double kRefusedRetryInterval = 3;  // seconds
+
 // The stored shortcuts of the names, in order, leaving out names without one.
 std::vector<Shortcut> storedShortcuts(const std::vector<Name>& names);
 // The stored shortcuts of the names with plain actions, and of the names with stream entries.

@@ -2,10 +2,25 @@
 
 #include <vector>
 
+#include "KeyboardShortcuts/registry.h"
+#include "platform/concurrency/notification_publisher.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/modifiers.h"
 #include "platform/ui/views.h"
 
 namespace KeyboardShortcuts {
+namespace {
+
+// The note under a recorder wraps at the width of a settings row's content.
+ui::FrameModifier noteFrame() {
+  ui::FrameModifier frame;
+  frame.maxWidth = 260;
+  frame.alignment = ui::Alignment::leading();
+  return frame;
+}
+
+}  // namespace
 
 std::shared_ptr<appkit::View> RecorderRepresentable::makeView(const ui::RepresentableContext&) const {
   return RecorderCocoa::make(name, onChange);
@@ -45,8 +60,22 @@ Recorder::Recorder(Name name, RecorderChangeAction onChange, const std::function
 ui::AnyView Recorder::body() const {
   // Platform views take the size they are offered; the control's intrinsic size with its high hugging
   // priority in both directions means it keeps that size, so the view gives it exactly that.
-  auto control = ui::Representable(RecorderRepresentable(name, onChange))
-                     .frame(RecorderCocoa::kMinimumWidth, appkit::SearchField::kIntrinsicHeight);
+  ui::AnyView control = ui::Representable(RecorderRepresentable(name, onChange))
+                            .frame(RecorderCocoa::kMinimumWidth, appkit::SearchField::kIntrinsicHeight);
+  (void)*announcedChanges_;  // read, so that an announced change evaluates the view again
+  if (isShortcutHeldElsewhere(name)) {
+    control = ui::VStack(ui::HorizontalAlignment::leading, 4.0, std::move(control),
+                         ui::Text::verbatim(recorderText("keyboard_shortcut_held_elsewhere"))
+                             .font(ui::Font::system(11))
+                             .foregroundStyle(ui::Color::red())
+                             .fixedSize(false, true)
+                             .frame(noteFrame()));
+  }
+  auto changes = announcedChanges_;
+  control = control.onReceive<foundation::Notification>(
+      concurrency::notificationPublisher(foundation::NotificationCenter::defaultCenter(),
+                                         kShortcutByNameDidChange),
+      [changes](const foundation::Notification&) { changes.set(*changes + 1); });
   if (!hasLabel) return control;
   // Labelled content with a label view of any kind, arranged as the view layer arranges labelled content.
   const std::vector<ui::AnyView> parts{label, control};

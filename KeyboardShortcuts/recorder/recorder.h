@@ -1,6 +1,7 @@
 // The shortcut recorder as a view: the recorder control for a name, alone or beside a label.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "KeyboardShortcuts/name.h"
 #include "KeyboardShortcuts/recorder/recorder_cocoa.h"
 #include "platform/ui/representable.h"
+#include "platform/ui/state.h"
 #include "platform/ui/view.h"
 
 namespace KeyboardShortcuts {
@@ -35,13 +37,19 @@ class Recorder final : public ui::View {
   // The control labelled with any view.
   Recorder(Name name, RecorderChangeAction onChange, const std::function<ui::AnyView()>& label);
 
-  // Without a label: the control. With one: labelled content, the label first, then the control.
+  // Without a label: the control. With one: labelled content, the label first, then the control. While the
+  // name's hot key does nothing because another program holds the combination, a note below the control
+  // says so.
   ui::AnyView body() const override;
 
   Name name;
   RecorderChangeAction onChange;
   bool hasLabel = false;
   ui::AnyView label;
+
+ private:
+  // Counts the changes of shortcuts announced while the view is shown: each one evaluates it again.
+  ui::State<std::uint64_t> announcedChanges_{0};
 };
 
 }  // namespace KeyboardShortcuts

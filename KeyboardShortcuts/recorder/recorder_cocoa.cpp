@@ -8,6 +8,7 @@
 #include "platform/appkit/alert.h"
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/beep.h"
+#include "platform/appkit/key_codes.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/appkit/window.h"
@@ -43,6 +44,14 @@ Shortcut keyEquivalentCombination(const appkit::Event& event) {
 
 // Whether the person has been told, in this run of the program, that no hot key works in this session.
 bool isUnavailabilityTold = false;
+
+// Tab or Shift-Tab: the keys that move the keyboard from one control to the next.
+bool isTabKey(const appkit::Event& event, appkit::ModifierFlags modifiers) {
+  const auto key = event.specialKey();
+  const bool isTab = event.keyCode() == appkit::KeyCode::tab || key == appkit::SpecialKey::tab ||
+                     key == appkit::SpecialKey::backTab;
+  return isTab && modifiers.subtracting(appkit::ModifierFlags::shift).isEmpty();
+}
 
 bool isDeletion(const std::optional<appkit::SpecialKey>& key) {
   return key && (*key == appkit::SpecialKey::delete_ || *key == appkit::SpecialKey::deleteForward ||
@@ -147,6 +156,7 @@ RecorderCocoa::~RecorderCocoa() {
   // started must not outlive it, or no hot key would run again.
   if (eventMonitor_) {
     eventMonitor_.reset();
+    windowResignObserver_.remove();
     letWindowHaveOnlyItsKeys();
     setPaused(false);
   }
@@ -167,6 +177,8 @@ void RecorderCocoa::viewDidMoveToWindow() {
   std::weak_ptr<RecorderCocoa> weak = std::static_pointer_cast<RecorderCocoa>(shared_from_this());
   foundation::RunLoop::main().async([weak] {
     if (auto self = weak.lock()) self->canBecomeKey_ = true;
+    // The person opens the settings: a combination another program held may be free by now.
+    retryRefusedShortcuts();
   });
 }
 
@@ -182,6 +194,18 @@ void RecorderCocoa::showClearButtonWhenNotEmpty() {
 
 void RecorderCocoa::blur() {
   if (auto window = this->window()) appkit::makeFirstResponder(*window, nullptr);
+}
+
+void RecorderCocoa::moveFocusOn(bool isBackward) {
+  auto window = this->window();
+  if (!window) return;
+  if (isBackward) {
+    window->selectPreviousKeyView();
+  } else {
+    window->selectNextKeyView();
+  }
+  // The only control of its window gets the keyboard back from the loop: Tab leaves it all the same.
+  if (appkit::firstResponder(*window).get() == this) blur();
 }
 
 void RecorderCocoa::focusAgain() {
@@ -202,6 +226,15 @@ bool RecorderCocoa::becomeFirstResponder() {
         return self->recorderEventFilter(event);
       });
   eventMonitor_->start();
+  // Another window or program that takes the keyboard (a click there, a window switch) ends recording, and
+  // with it the window's taking of every key: the person's keys then go where they are typing.
+  if (auto window = this->window()) {
+    windowResignObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        appkit::Window::didResignKeyNotification, window.get(), nullptr,
+        [weak](const foundation::Notification&) {
+          if (auto self = weak.lock(); self && self->isRecording()) self->blur();
+        });
+  }
   // Every combination is to reach the monitor, also one another program holds: that is refused with the
   // system alert, instead of going to that program unseen.
   if (auto* window = dynamic_cast<appkit::StyledWindow*>(this->window().get())) {
@@ -223,6 +256,7 @@ void RecorderCocoa::letWindowHaveOnlyItsKeys() {
 
 void RecorderCocoa::controlTextDidEndEditing(appkit::TextField&) {
   eventMonitor_.reset();
+  windowResignObserver_.remove();
   letWindowHaveOnlyItsKeys();
   setPlaceholderString(recorderText("record_shortcut"));
   showClearButtonWhenNotEmpty();
@@ -258,9 +292,11 @@ std::optional<appkit::Event> RecorderCocoa::recorderEventFilter(const appkit::Ev
 
   const auto modifiers = realModifiers(event);
   const auto specialKey = event.specialKey();
-  if (modifiers.isEmpty() && specialKey == appkit::SpecialKey::tab) {
-    blur();
-    return event;
+  if (isTabKey(event, modifiers)) {
+    const bool isBackward =
+        modifiers.contains(appkit::ModifierFlags::shift) || specialKey == appkit::SpecialKey::backTab;
+    moveFocusOn(isBackward);
+    return std::nullopt;
   }
   if (modifiers.isEmpty() && event.keyCode() == kEscapeKeyCode) {
     blur();

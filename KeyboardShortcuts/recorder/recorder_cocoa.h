@@ -94,6 +94,8 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   // Gives up keyboard focus (ends recording).
   void blur();
   void focusAgain();
+  // Tab (Shift-Tab) while recording: the window's next (previous) control takes the keyboard.
+  void moveFocusOn(bool isBackward);
   void showConflictAlert(const std::string& message, const std::optional<std::string>& informativeText);
   // Whether the system uses the combination: one of its own hot keys, or one another program holds.
   static bool isUsedBySystem(const Shortcut& shortcut);
@@ -105,6 +107,8 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   std::unique_ptr<LocalEventMonitor> eventMonitor_;
   RecorderChangeAction onChange_;
   foundation::ObserverToken observer_;
+  // Present while recording: the window's giving up the keyboard ends recording.
+  foundation::ObserverToken windowResignObserver_;
   bool canBecomeKey_ = false;
   Name shortcutName_;
   std::shared_ptr<appkit::ButtonCell> cancelButton_;

@@ -5,7 +5,10 @@
 
 #include "Quillo/chat_model/clearer_error.h"
 #include "Quillo/chat_model/settings_keys.h"
+#include "Quillo/inline/accessibility_access.h"
 #include "Quillo/inline/loading_window_controller.h"
+#include "platform/accessibility/attributes.h"
+#include "platform/appkit/alert.h"
 #include "platform/appkit/event_monitor.h"
 #include "platform/appkit/global_event_monitor.h"
 #include "platform/appkit/workspace.h"
@@ -161,10 +164,18 @@ void NativeGPTEngine::runInlineAction() {
   if (isWriting_ || fieldRead_) return;
   auto read = std::make_shared<FieldRead>();
   read->activationsSeen = activationsSeen_;
+  read->frontmostPid = typer_.frontmostPid();
   fieldRead_ = read;
   std::weak_ptr<NativeGPTEngine> weak = weak_from_this();
   fieldReadTask_ = concurrency::Task<>([weak, read, triggerWord = Defaults::get(Keys::globalGPTKey())] {
     auto field = readTriggerField(triggerWord, read->isAbandoned);
+    // A program that never joined the accessibility bus (one that started before accessibility was
+    // switched on) does not even have an application element there.
+    if (!field && !read->isAbandoned.load() && read->frontmostPid) {
+      read->isFrontmostUnreadable =
+          !copyElementAttribute(ax::Element::application(*read->frontmostPid), ax::attribute::role)
+               .succeeded();
+    }
     foundation::RunLoop::main().async([weak, read, field = std::move(field)]() mutable {
       if (const auto engine = weak.lock()) engine->finishFieldRead(read, std::move(field));
     });
@@ -185,6 +196,7 @@ void NativeGPTEngine::finishFieldRead(const std::shared_ptr<FieldRead>& read,
                                       std::optional<TriggerField> field) {
   if (fieldRead_ != read) return;
   fieldRead_.reset();
+  if (!field && read->isFrontmostUnreadable) tellOnceUnreadable(*read->frontmostPid);
   if (!field || isWriting_) return;
   if (typer_.frontmostPid() != field->processIdentifier) {
     // Another application came forward while the field was read: the answer has nowhere to go.
@@ -194,6 +206,23 @@ void NativeGPTEngine::finishFieldRead(const std::shared_ptr<FieldRead>& read,
     adoptFrontmostApplication(field->processIdentifier);
   }
   startInlineQuery(field->element, field->prompt);
+}
+
+void NativeGPTEngine::tellOnceUnreadable(std::int32_t processIdentifier) {
+  const auto application = appkit::Workspace::shared().runningApplication(processIdentifier);
+  const std::string name = application && application->localizedName() ? *application->localizedName()
+                                                                       : std::string("This program");
+  if (!toldUnreadable_.insert(name).second) return;
+  foundation::log("Inline cannot read " + name + ": it is not on the accessibility bus.");
+  appkit::Alert alert;
+  alert.setMessageText("Inline cannot read " + name);
+  alert.setInformativeText(name +
+                           " was already running when the desktop's accessibility was switched on, and a "
+                           "program looks at that switch only when it starts. Quit " +
+                           name + " and start it again once; Inline then answers there.");
+  alert.setAlertStyle(appkit::AlertStyle::informational);
+  // Shown from a turn of its own: the person keeps working while it waits for its answer.
+  foundation::RunLoop::main().async([alert] { alert.runModal(); });
 }
 
 void NativeGPTEngine::startInlineQuery(const std::shared_ptr<UIElement>& element, const std::string& prompt) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -117,9 +118,15 @@ class NativeGPTEngine : public std::enable_shared_from_this<NativeGPTEngine> {
   struct FieldRead {
     std::atomic<bool> isAbandoned{false};
     std::uint64_t activationsSeen = 0;
+    // The application in front when the read began, and whether the read found it off the accessibility
+    // bus altogether (set by the reading task before it hands its result over).
+    std::optional<std::int32_t> frontmostPid;
+    bool isFrontmostUnreadable = false;
   };
   void finishFieldRead(const std::shared_ptr<FieldRead>& read, std::optional<TriggerField> field);
   void abandonFieldRead(const std::shared_ptr<FieldRead>& read, bool isTimedOut);
+  // Tells the person, once per program, that the program cannot be read and what to do about it.
+  void tellOnceUnreadable(std::int32_t processIdentifier);
   // The answer of one query, on the task's thread.
   static void runAnswer(const std::weak_ptr<NativeGPTEngine>& weakEngine, std::shared_ptr<ChatGPTAPI> api,
                         std::shared_ptr<AnswerTyper> target, std::string prompt, std::uint64_t query);
@@ -128,6 +135,8 @@ class NativeGPTEngine : public std::enable_shared_from_this<NativeGPTEngine> {
 
   ClientFactory makeClient_;
   bool isWriting_ = false;
+  // The programs the person was told cannot be read, by name.
+  std::set<std::string> toldUnreadable_;
   mutable std::mutex apiMutex_;  // guards api_
   std::shared_ptr<ChatGPTAPI> api_;
   AnswerTyper typer_;

@@ -151,7 +151,7 @@ ui::AnyView GeneralSettings::body() const {
       keyTestRow,
       Picker<Model>("API Model:", apiModel_.binding(), modelOptions(offeredModels(*testGPT4_)))
           .frame(200, std::nullopt),
-      Toggle("Show Full App & Dock Icon", showNormalApp_.binding())
+      Toggle("Show Full App & Task Bar Icon", showNormalApp_.binding())
           .onChange<bool>(*showNormalApp_, [](const bool& value) { updateActivationPolicy(value); }),
       ColorPicker("Your Bubble Color:", userChatColor_.binding(), true),
       Button("Reset color", [self] { self.resetBubbleColor(); }).buttonStyle(ButtonStyle::plain),

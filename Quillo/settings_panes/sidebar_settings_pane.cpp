@@ -16,7 +16,8 @@ ui::AnyView SidebarSettings::tabLabel() { return ui::Label("Sidebar", "rectangle
 ui::AnyView SidebarSettings::body() const {
   using namespace ui;
   return VStack(Form({
-      Text("Quillo Sidebar lets you quickly show the ChatGPT web interface from the right side of your Mac. "
+      Text("Quillo Sidebar lets you quickly show the ChatGPT web interface from the right side of your "
+           "screen. "
            "It "
            "currently only supports the web interface.")
           .font(Font::system(11))

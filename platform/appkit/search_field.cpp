@@ -1,5 +1,7 @@
 #include "platform/appkit/search_field.h"
 
+#include <algorithm>
+
 #include "platform/appkit/window.h"
 
 namespace appkit {
@@ -53,14 +55,26 @@ void SearchField::didEditText() {
   TextField::didEditText();
 }
 
+std::optional<foundation::Rect> SearchField::cancelButtonFrame() const {
+  if (!cancelButtonCell_) return std::nullopt;
+  const foundation::Rect b = bounds();
+  const double room = cancelButtonRoom();
+  const double diameter = std::min({kCancelButtonDiameter, room, b.height()});
+  const foundation::Point centre{b.maxX() - room / 2, b.midY()};
+  return foundation::Rect(centre.x - diameter / 2, centre.y - diameter / 2, diameter, diameter);
+}
+
 void SearchField::mouseDown(const Event& event) {
   if (!isEnabled()) return;
   const auto point = convertPointFromView(event.locationInWindow(), nullptr);
-  const foundation::Rect button(bounds().maxX() - kIntrinsicHeight, bounds().minY(), kIntrinsicHeight,
-                                bounds().height());
-  if (cancelButtonCell_ && button.contains(point)) {
-    cancelButtonCell_->performClick(this);
-    return;
+  if (const auto button = cancelButtonFrame()) {
+    const double dx = point.x - button->midX();
+    const double dy = point.y - button->midY();
+    const double radius = button->width() / 2;
+    if (dx * dx + dy * dy <= radius * radius) {
+      cancelButtonCell_->performClick(this);
+      return;
+    }
   }
   TextField::mouseDown(event);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/appkit/controls.h"
@@ -99,7 +100,14 @@ class SearchField : public TextField {
   bool drawsInsertionPoint() const override {
     return !fieldEditor_ || !fieldEditor_->isInsertionPointColorClear();
   }
-  // A click on the clear button (the square at the field's end, while there is one) clicks it.
+  // Where the clear button is drawn while there is one, in the field's own coordinates: a round button
+  // of kCancelButtonDiameter, centred in the square at the field's end. None while it is hidden.
+  static constexpr double kCancelButtonDiameter = 14;
+  std::optional<foundation::Rect> cancelButtonFrame() const;
+  // The width at the field's end kept for the clear button, whether it shows or not: the text never runs
+  // under it.
+  double cancelButtonRoom() const { return kIntrinsicHeight; }
+  // A click on the drawn clear button clicks it; a click beside it is a click into the text.
   void mouseDown(const Event& event) override;
 
   // Focus: an enabled field takes it and starts editing; giving it up ends editing and tells the

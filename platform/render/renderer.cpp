@@ -15,6 +15,7 @@
 #include "platform/appkit/label.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/responder.h"
+#include "platform/appkit/search_field.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/utf16.h"
@@ -634,24 +635,63 @@ class Painter {
     }
   }
 
-  // A field's text, or its placeholder while it is empty, inside its bezel.
+  // A field's text, or its placeholder while it is empty, inside its bezel; a search field's clear button
+  // at its end, where the field takes a click on it, with the text beside it, centred when the field
+  // centres its text.
   void drawField(const appkit::TextField& field, const ui::Font& font, ui::ColorScheme scheme,
                  const Rect& frame, cairo_t* cr) {
     const auto palette = paletteFor(scheme);
+    const auto* search = dynamic_cast<const appkit::SearchField*>(&field);
+    const double endRoom = search ? search->cancelButtonRoom() : 2.0;
+    if (search) {
+      if (const auto button = search->cancelButtonFrame()) {
+        drawClearButton(cr, {{frame.minX() + button->minX(), frame.minY() + button->minY()}, button->size},
+                        scheme);
+      }
+    }
     cairo_save(cr);
-    cairo_rectangle(cr, frame.minX() + 2, frame.minY(), std::max(0.0, frame.width() - 4), frame.height());
+    cairo_rectangle(cr, frame.minX() + 2, frame.minY(), std::max(0.0, frame.width() - 2 - endRoom),
+                    frame.height());
     cairo_clip(cr);
     auto shown = field.editing().shownText();
     if (!field.drawsInsertionPoint()) shown.caret.reset();
-    if (shown.text.empty() && !field.placeholderString().empty()) {
-      TextSetting setting;
-      setting.font = font;
-      setting.colorScheme = scheme;
+    TextSetting setting;
+    setting.font = font;
+    setting.colorScheme = scheme;
+    const bool isPlaceholderShown = shown.text.empty() && !field.placeholderString().empty();
+    const std::string& drawnText = isPlaceholderShown ? field.placeholderString() : shown.text;
+    if (search && search->alignment() == appkit::TextAlignment::center) {
+      // Centred between the field's start and its clear button's room.
+      const double room = frame.width() - shown.origin.x - endRoom;
+      const double width = text_.measure(ui::AttributedString(drawnText), setting).width;
+      cairo_translate(cr, std::max(0.0, (room - width) / 2), 0);
+    }
+    if (isPlaceholderShown) {
       text_.draw(cr, ui::AttributedString(field.placeholderString()), setting,
                  {frame.minX() + shown.origin.x, frame.minY() + shown.origin.y},
                  resolved(ui::Color::placeholderTextColor(), scheme));
     }
     drawEditedText(shown, font, scheme, frame.origin, palette.text, cr);
+    cairo_restore(cr);
+  }
+
+  // A search field's clear button: a grey disc with a white cross.
+  static void drawClearButton(cairo_t* cr, const Rect& button, ui::ColorScheme scheme) {
+    const double radius = button.width() / 2;
+    if (!(radius > 0)) return;
+    cairo_save(cr);
+    cairo_arc(cr, button.midX(), button.midY(), radius, 0, 2 * M_PI);
+    setSource(cr, resolved(ui::Color::secondaryLabelColor(), scheme));
+    cairo_fill(cr);
+    const double arm = radius * 0.42;
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setSource(cr, resolved(ui::Color::textBackgroundColor(), scheme));
+    cairo_move_to(cr, button.midX() - arm, button.midY() - arm);
+    cairo_line_to(cr, button.midX() + arm, button.midY() + arm);
+    cairo_move_to(cr, button.midX() + arm, button.midY() - arm);
+    cairo_line_to(cr, button.midX() - arm, button.midY() + arm);
+    cairo_stroke(cr);
     cairo_restore(cr);
   }
 
@@ -1044,7 +1084,8 @@ class Painter {
 
   // A pop-up button: a bezel with the selected item's title and, at its end, up and down chevrons on the
   // accent colour (the menu opens over the button); ringed while it has keyboard focus.
-  void drawPopUpButton(const appkit::PopUpButton& button, const Node& node, const Rect& control, cairo_t* cr) {
+  void drawPopUpButton(const appkit::PopUpButton& button, const Node& node, const Rect& control,
+                       cairo_t* cr) {
     const auto scheme = node.environment().colorScheme();
     const auto palette = paletteFor(scheme);
     TextSetting setting;
@@ -1062,8 +1103,9 @@ class Painter {
              palette.text);
     if (control.width() < indicatorWidth + 4) return;
     setSource(cr, palette.accent);
-    addRoundedRectangle(cr, Rect(control.maxX() - indicatorWidth - 2, control.minY() + 2, indicatorWidth,
-                                 std::max(0.0, control.height() - 4)),
+    addRoundedRectangle(cr,
+                        Rect(control.maxX() - indicatorWidth - 2, control.minY() + 2, indicatorWidth,
+                             std::max(0.0, control.height() - 4)),
                         3.5, ui::CornerStyle::continuous);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -1109,11 +1151,12 @@ class Painter {
       const bool isHighlighted = menu.highlightedIndex() == i;
       if (isHighlighted) {
         setSource(cr, palette.accent);
-        addRoundedRectangle(cr, Rect(row.minX() + 4, row.minY(), std::max(0.0, row.width() - 8), row.height()),
-                            4, ui::CornerStyle::continuous);
+        addRoundedRectangle(cr,
+                            Rect(row.minX() + 4, row.minY(), std::max(0.0, row.width() - 8), row.height()), 4,
+                            ui::CornerStyle::continuous);
         cairo_fill(cr);
       }
-      const ui::ResolvedColor color = isHighlighted       ? ui::ResolvedColor{1, 1, 1, 1}
+      const ui::ResolvedColor color = isHighlighted      ? ui::ResolvedColor{1, 1, 1, 1}
                                       : item.isEnabled() ? palette.text
                                                          : palette.secondaryText;
       const double textTop = row.midY() - lineHeight / 2;
@@ -1136,8 +1179,8 @@ class Painter {
       const double titleRoom = row.width() - appkit::MenuView::kCheckColumnWidth -
                                appkit::MenuView::kTrailingInset -
                                (key.empty() ? 0 : keyWidth + appkit::MenuView::kKeyEquivalentGap);
-      drawLine(cr, item.title(), setting, {row.minX() + appkit::MenuView::kCheckColumnWidth, textTop}, titleRoom,
-               color);
+      drawLine(cr, item.title(), setting, {row.minX() + appkit::MenuView::kCheckColumnWidth, textTop},
+               titleRoom, color);
       if (!key.empty()) {
         text_.draw(cr, ui::AttributedString(key), setting,
                    {row.maxX() - appkit::MenuView::kTrailingInset - keyWidth, textTop},
@@ -1255,9 +1298,9 @@ void Renderer::draw(const appkit::Window& window, cairo_t* cr) const {
   if (right <= left || bottom <= top) return;
   double scaleX = 1, scaleY = 1;
   cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                        static_cast<int>(std::ceil((right - left) * scaleX)),
-                                                        static_cast<int>(std::ceil((bottom - top) * scaleY)));
+  cairo_surface_t* picture =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil((right - left) * scaleX)),
+                                 static_cast<int>(std::ceil((bottom - top) * scaleY)));
   cairo_surface_set_device_scale(picture, scaleX, scaleY);
   cairo_t* pictureCr = cairo_create(picture);
   cairo_translate(pictureCr, -left, -top);

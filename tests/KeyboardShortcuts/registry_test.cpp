@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hot_key_fixture.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 
@@ -251,6 +252,33 @@ TEST_F(Registry, ARefusedRegistrationIsTriedAgainLater) {
   EXPECT_TRUE(isRegistered(kCommandShiftK));
   press(kCommandShiftK);
   EXPECT_EQ(log_, std::vector<std::string>{"chat down"});
+}
+
+TEST_F(Registry, ACombinationAnotherProgramHeldIsTakenSoonAfterItIsFree) {
+  auto clock = std::make_shared<foundation::ManualClock>();
+  foundation::ScopedClock scopedClock(clock);
+  const Name name("openChat");
+  hotKeys().reserveCombination(40, 0x300);
+  KeyboardShortcuts::storeShortcut(kCommandShiftK, name);
+  addLoggingHandlers(name, "chat");
+  EXPECT_TRUE(KeyboardShortcuts::isShortcutHeldElsewhere(name));
+  posted_.clear();
+
+  // Still held when the registry looks again: nothing changes.
+  clock->advance(foundation::durationFromSeconds(KeyboardShortcuts::kRefusedRetryInterval));
+  runMainQueue();
+  EXPECT_TRUE(KeyboardShortcuts::isShortcutHeldElsewhere(name));
+  EXPECT_TRUE(posted_.empty());
+
+  // The other program lets it go: the next look takes it, and says so.
+  hotKeys().releaseCombination(40, 0x300);
+  clock->advance(foundation::durationFromSeconds(KeyboardShortcuts::kRefusedRetryInterval));
+  runMainQueue();
+  EXPECT_FALSE(KeyboardShortcuts::isShortcutHeldElsewhere(name));
+  EXPECT_TRUE(isRegistered(kCommandShiftK));
+  EXPECT_EQ(posted_, std::vector<std::string>{"openChat"});
+  pressAndRelease(kCommandShiftK);
+  EXPECT_EQ(log_, (std::vector<std::string>{"chat down", "chat up"}));
 }
 
 TEST_F(Registry, RegisterAndUnregisterNameLeaveStorageAlone) {

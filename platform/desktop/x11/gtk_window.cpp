@@ -774,14 +774,31 @@ void GtkWindowPresenter::preeditChanged(GtkIMContext* context, gpointer data) {
 // of a hot key makes this window key again just after the hot key's action made another window key, which
 // may close that window at once (a panel that closes on losing key status). Those changes are dropped
 // here; real focus changes arrive as usual.
+//
+// While this window takes every key (a shortcut recorder records), its own keyboard grab keeps GDK from
+// seeing the focus leave: a click into another program, or the window manager switching windows, moves
+// the focus "while grabbed", which GDK ignores. The grab is let go then, so the person's keys reach the
+// window they now type in, and the focus change that the release brings tells the window it lost the
+// focus.
 GdkFilterReturn GtkWindowPresenter::filterGrabFocusChange(GdkXEvent* xEvent, GdkEvent*, gpointer data) {
-  const auto& self = *static_cast<GtkWindowPresenter*>(data);
+  auto& self = *static_cast<GtkWindowPresenter*>(data);
   const auto* event = static_cast<const XEvent*>(xEvent);
   if (event->type != GenericEvent || event->xcookie.data == nullptr) return GDK_FILTER_CONTINUE;
   if (event->xcookie.evtype != XI_FocusIn && event->xcookie.evtype != XI_FocusOut) return GDK_FILTER_CONTINUE;
   const auto* focus = static_cast<const XIFocusInEvent*>(event->xcookie.data);
   const std::uint64_t window = self.xWindow();
   if (window == 0 || focus->event != window) return GDK_FILTER_CONTINUE;
+  const bool isFocusOut = event->xcookie.evtype == XI_FocusOut;
+  if (isFocusOut && focus->mode == XINotifyWhileGrabbed && focus->detail != XINotifyInferior &&
+      self.hasKeyboardGrab_) {
+    self.isLettingGoForLostFocus_ = true;
+    self.updateKeyboardGrab(false);
+    return GDK_FILTER_CONTINUE;
+  }
+  if (isFocusOut && focus->mode == XINotifyUngrab && self.isLettingGoForLostFocus_) {
+    self.isLettingGoForLostFocus_ = false;
+    return GDK_FILTER_CONTINUE;
+  }
   switch (focus->mode) {
     case XINotifyGrab:
     case XINotifyUngrab:
@@ -795,6 +812,7 @@ GdkFilterReturn GtkWindowPresenter::filterGrabFocusChange(GdkXEvent* xEvent, Gdk
 
 gboolean GtkWindowPresenter::focusEvent(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
+  self.isLettingGoForLostFocus_ = false;
   self.updateKeyboardGrab(event->in != 0);
   if (event->in) {
     gtk_im_context_focus_in(self.inputMethod_);

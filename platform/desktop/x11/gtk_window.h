@@ -123,7 +123,7 @@ class GtkWindowPresenter {
   static gboolean keyEvent(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean focusEvent(GtkWidget*, GdkEventFocus* event, gpointer self);
   // Sees the X server's events before GDK does: drops the focus changes of this window that a keyboard
-  // grab causes (see the definition).
+  // grab causes, and lets go of this window's own grab when the focus leaves it (see the definition).
   static GdkFilterReturn filterGrabFocusChange(GdkXEvent* xEvent, GdkEvent*, gpointer self);
   static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
@@ -207,6 +207,9 @@ class GtkWindowPresenter {
   // Sets the pointer's shape on the drawing's GDK window, once there is one.
   void applyPointerShape();
   bool hasKeyboardGrab_ = false;
+  // The keyboard grab was let go because the window manager gave the focus elsewhere: the focus change
+  // that the release brings is the window's real loss of the focus, and is passed on.
+  bool isLettingGoForLostFocus_ = false;
   // Shown to take keys without activating, until hidden or the person goes elsewhere; and whether the
   // keyboard is held now.
   bool wantsHeldKeyboard_ = false;

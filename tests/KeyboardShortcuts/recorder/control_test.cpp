@@ -177,9 +177,27 @@ TEST_F(RecorderControl, WhileRecordingItsWindowTakesEveryKeyAlsoThoseOtherProgra
     std::function<void()> act;
     bool takesAllKeys;
   };
+  const auto recordInKeyWindow = [&] {
+    styled->makeKeyWindow();
+    startRecording();
+  };
   const Step steps[] = {
       {"recording", [&] { startRecording(); }, true},
       {"Escape ends it", [&] { send(keyDown(kEscape, kNone, "\x1b")); }, false},
+      {"recording in the key window", recordInKeyWindow, true},
+      // Left of the window: another program's window, which takes the keyboard.
+      {"a click in another program ends it",
+       [&] {
+         desktop_.windowServer().click({-50, 100});
+       },
+       false},
+      {"recording in the key window again", recordInKeyWindow, true},
+      {"another window taking the keyboard ends it",
+       [&] {
+         auto other = std::make_shared<appkit::Window>(foundation::Rect(500, 0, 100, 100));
+         other->makeKeyWindow();
+       },
+       false},
       {"recording again", [&] { startRecording(); }, true},
       {"an accepted shortcut ends it", [&] { send(keyDown(kKeyK, kCommandShift, "K")); }, false},
       {"recording again", [&] { startRecording(); }, true},
@@ -195,6 +213,35 @@ TEST_F(RecorderControl, WhileRecordingItsWindowTakesEveryKeyAlsoThoseOtherProgra
     step.act();
     mainLoop_.loop().runUntilIdle();
     EXPECT_EQ(desktop_.windowServer().takesAllKeys(number), step.takesAllKeys);
+    EXPECT_EQ(recorder_ && recorder_->isRecording(), step.takesAllKeys);
+    EXPECT_EQ(KeyboardShortcuts::isPaused(), step.takesAllKeys);
+  }
+}
+
+TEST_F(RecorderControl, TabAndShiftTabMoveOnToTheNeighbouringControls) {
+  auto before = std::make_shared<appkit::TextField>(foundation::Rect(100, 10, 130, 22));
+  window_->contentView()->addSubview(before);
+  makeRecorder();
+  auto after = std::make_shared<appkit::TextField>(foundation::Rect(100, 90, 130, 22));
+  window_->contentView()->addSubview(after);
+  mainLoop_.loop().runUntilIdle();  // the recorder joins the key-view loop
+
+  struct Case {
+    std::string what;
+    appkit::Event key;
+    std::shared_ptr<appkit::View> focused;
+  };
+  const Case cases[] = {
+      {"Tab", keyDown(kTab, kNone, "\t"), after},
+      {"Shift-Tab", keyDown(kTab, kShift, "\x19"), before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(startRecording());
+    EXPECT_EQ(send(c.key), std::nullopt);
+    EXPECT_EQ(appkit::firstResponder(*window_), c.focused);
+    EXPECT_FALSE(recorder_->isRecording());
+    EXPECT_FALSE(KeyboardShortcuts::isPaused());
   }
 }
 

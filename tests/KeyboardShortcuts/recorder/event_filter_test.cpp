@@ -96,10 +96,10 @@ TEST_F(EventFilter, FollowsTheRulesInOrder) {
        false,
        keyDown(kKeyK, appkit::ModifierFlags::capsLock, "K"),
        {std::nullopt, "", press, true, 1, {}, false, {}}},
-      {"Shift-Tab beeps",
-       false,
+      {"Shift-Tab ends recording",
+       true,
        keyDown(kTab, kShift, "\x19"),
-       {std::nullopt, "", press, true, 1, {}, false, {}}},
+       {json(kCommandShiftKJson), "⇧⌘K", record, false, 0, {}, false, {}}},
       {"a function key alone is accepted",
        false,
        functionKeyDown(5, kF5),
@@ -161,10 +161,10 @@ TEST_F(EventFilter, FollowsTheRulesInOrder) {
        true,
        keyDown(kEscape, kNone, "\x1b"),
        {json(kCommandShiftKJson), "⇧⌘K", record, false, 0, {}, false, {}}},
-      {"Tab ends recording and passes on",
+      {"Tab ends recording",
        true,
        keyDown(kTab, kNone, "\t"),
-       {json(kCommandShiftKJson), "⇧⌘K", record, false, 0, {}, true, {}}},
+       {json(kCommandShiftKJson), "⇧⌘K", record, false, 0, {}, false, {}}},
       {"Delete clears and keeps recording",
        true,
        keyDown(kDelete, kNone, "\x7f"),
@@ -277,8 +277,7 @@ TEST_F(EventFilter, TheSystemAlertSaysTheShortcutsCanBeChangedAndRecordingResume
   const auto alerts = desktop_.alerts().alerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].informativeText,
-            "Most system-wide keyboard shortcuts can be changed in “System Settings › Keyboard › Keyboard "
-            "Shortcuts”.");
+            "Most system-wide keyboard shortcuts can be changed in the desktop's keyboard settings.");
   EXPECT_EQ(stored(), std::nullopt);
   EXPECT_TRUE(isFirstResponder());
   EXPECT_TRUE(KeyboardShortcuts::isPaused());

@@ -305,6 +305,35 @@ TEST_F(InlineEngine, AFieldThatCannotBeReadPrintsWhyAndDoesNothingElse) {
   EXPECT_TRUE(world.server.requests().empty());
 }
 
+TEST_F(InlineEngine, AProgramOffTheAccessibilityBusIsNamedOnceOnScreen) {
+  world.engine->start();
+  // Programs without any element on the accessibility bus: they started before it was switched on.
+  const int browser = world.desktop.launchApplication("org.chromium.Chromium", "Chromium").processIdentifier;
+  const int editor = world.desktop.launchApplication("com.example.editor", "Editor").processIdentifier;
+  for (const int app : {browser, editor}) {
+    AccessibleElement absent;
+    absent.role = "AXApplication";
+    absent.failureOfEveryCall = -25204;  // cannot complete: nobody answers for it
+    world.desktop.accessibility().setApplicationElement(app, absent);
+  }
+  const auto titles = [&] {
+    std::vector<std::string> shown;
+    for (const auto& alert : world.desktop.alerts().alerts()) shown.push_back(alert.messageText);
+    return shown;
+  };
+  for (const int app : {browser, browser, editor}) {
+    world.activate(app);
+    world.pressKey(kReturn, kShift);
+    world.settle();
+  }
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Inline cannot read Chromium", "Inline cannot read Editor"}));
+  ASSERT_FALSE(world.desktop.alerts().alerts().empty());
+  EXPECT_NE(world.desktop.alerts().alerts().front().informativeText.find("start it again"),
+            std::string::npos);
+  EXPECT_FALSE(world.engine->isWriting());
+  EXPECT_TRUE(world.server.requests().empty());
+}
+
 TEST_F(InlineEngine, TheSelectedTextIsPrintedByUtf16Range) {
   world.replyWith({"."});
   const std::string text = "+gpt hi 😀 café";

@@ -53,7 +53,7 @@ TEST_F(GeneralPane, AFreshInstallationShowsTheDefaults) {
     EXPECT_FALSE(host.find(q::toggle(label)).primitive<ui::detail::ToggleSpec>()->isOn.get());
   }
   EXPECT_TRUE(
-      host.find(q::toggle("Show Full App & Dock Icon")).primitive<ui::detail::ToggleSpec>()->isOn.get());
+      host.find(q::toggle("Show Full App & Task Bar Icon")).primitive<ui::detail::ToggleSpec>()->isOn.get());
   auto textSize = host.find(q::picker("Text Size"));
   EXPECT_EQ(optionTitles(textSize), (std::vector<std::string>{"Small", "Medium", "Large", "Xlarge"}));
   EXPECT_EQ(selectedTitle(textSize), "Small");
@@ -74,7 +74,7 @@ TEST_F(GeneralPane, SwitchesAndTheTextSizeWriteTheirSettingsAtOnce) {
       {"Show Tokens per message", Quillo::Keys::showTokenCount(), true},
       {"Play sound when reply arrives in background", Quillo::Keys::playSoundWhenReplied(), true},
       {"Show Markdown & Code Syntax", Quillo::Keys::enableMarkdown(), true},
-      {"Show Full App & Dock Icon", Quillo::Keys::showNormalApp(), false},
+      {"Show Full App & Task Bar Icon", Quillo::Keys::showNormalApp(), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -201,11 +201,11 @@ TEST_F(GeneralPane, MenuBarOnlyModeClosesTheMainWindowAndComingBackOpensNone) {
   auto& application = appkit::Application::shared();
   WindowHost host{Quillo::GeneralSettings()};
   waitForKeyProbes(host);
-  host.tap(q::toggle("Show Full App & Dock Icon"));
+  host.tap(q::toggle("Show Full App & Task Bar Icon"));
   EXPECT_EQ(application.activationPolicy(), appkit::ActivationPolicy::accessory);
   EXPECT_TRUE(main->isClosed());
   EXPECT_FALSE(settings->isClosed());
-  host.tap(q::toggle("Show Full App & Dock Icon"));
+  host.tap(q::toggle("Show Full App & Task Bar Icon"));
   EXPECT_EQ(application.activationPolicy(), appkit::ActivationPolicy::regular);
   EXPECT_EQ(application.windows().size(), 1u);
 }
@@ -276,8 +276,8 @@ TEST_F(GeneralPane, AssistiveTechnologyReadsAndUsesItsControls) {
     EXPECT_FALSE(toggle->states.isChecked);
     EXPECT_TRUE(toggle->states.isEnabled);
   }
-  ASSERT_NE(tree.find(Role::checkBox, "Show Full App & Dock Icon"), nullptr);
-  EXPECT_TRUE(tree.find(Role::checkBox, "Show Full App & Dock Icon")->states.isChecked);
+  ASSERT_NE(tree.find(Role::checkBox, "Show Full App & Task Bar Icon"), nullptr);
+  EXPECT_TRUE(tree.find(Role::checkBox, "Show Full App & Task Bar Icon")->states.isChecked);
   auto* textSize = tree.find(Role::comboBox, "Text Size");
   ASSERT_NE(textSize, nullptr);
   EXPECT_EQ(textSize->text, "Small");

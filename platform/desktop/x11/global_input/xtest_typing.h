@@ -22,7 +22,9 @@ class KeyboardMap;
 // a program that ended before it could undo them has them undone when the next one starts.
 class XTestTyping final : public SyntheticInputService {
  public:
-  // The pause after each key: applications drop keys that arrive faster than they read them.
+  // The pause after a key code is given other characters: an application reads the keyboard map when it
+  // hears of the change, and a key that comes before it has read it would type the old character. Keys
+  // themselves follow each other without pause: the X server keeps them in order for every application.
   static constexpr int kKeyPauseMilliseconds = 30;
 
   // Connects to the X display and undoes what a program on this display that is no longer running left
@@ -40,7 +42,8 @@ class XTestTyping final : public SyntheticInputService {
   // needed for others, and are given back when the service ends; a map without an unused code lends its
   // last key for the moment and gets it back exactly). A line break is Shift-Return. A key-up with text
   // types nothing (the key-down typed it). Other key events press or release their key with their
-  // modifiers. Returns once every key is sent, paced.
+  // modifiers. Returns once every key is sent. A delivery asked for by a task stops between characters
+  // once the task is cancelled.
   bool postKeyboardEvent(int processIdentifier, const InputEvent& event) override;
 
  private:

@@ -249,6 +249,31 @@ std::set<pid_t> descendantsNamed(const std::string& name) {
   return found;
 }
 
+std::optional<foundation::Point> activeWindowOriginOf(pid_t process) {
+  Display* display = xDisplay();
+  const auto numberProperty = [&](::Window window, const char* name, Atom type) -> unsigned long {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long number = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && count == 1)
+      number = *reinterpret_cast<const unsigned long*>(data);
+    if (data != nullptr) XFree(data);
+    return number;
+  };
+  const ::Window active = numberProperty(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (active == 0 || static_cast<pid_t>(numberProperty(active, "_NET_WM_PID", XA_CARDINAL)) != process)
+    return std::nullopt;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(display, active, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+    return std::nullopt;
+  return foundation::Point{double(x), double(y)};
+}
+
 std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title) {
   for (const auto& window : appkit::Application::shared().windows())
     if (window->title() == title) return window;

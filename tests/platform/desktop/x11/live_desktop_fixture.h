@@ -26,7 +26,8 @@ namespace testsupport::live {
 // not within the deadline. Between looks it sleeps in the main loop, woken by the next event (from the X
 // server, the accessibility bus, work posted to the main queue) or after a short while at the latest, for
 // what changes without one (a file, another thread's result).
-bool serveUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool serveUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The person, through the X server (XTest): moves the pointer to a point of the display (pixels from its
 // top-left corner), clicks there with the first button, presses and releases a key (an X key symbol),
@@ -82,6 +83,10 @@ bool showsWhatItDraws(desktop::x11::GtkWindowPresenter& shown);
 // The running processes descending from this one (the helpers a library started, say) whose command name
 // starts with `name`; one that has ended and waits to be reaped is not among them.
 std::set<pid_t> descendantsNamed(const std::string& name);
+
+// Where the window that the window manager names active shows its content on the display (the top-left
+// corner, pixels), when that window belongs to the process; nothing otherwise.
+std::optional<foundation::Point> activeWindowOriginOf(pid_t process);
 
 // The application's window with this title, shown or not; null when it has none.
 std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title);

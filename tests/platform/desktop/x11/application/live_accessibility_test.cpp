@@ -134,7 +134,7 @@ TEST_F(LiveAccessibility, TheSettingsWindowsControlsAreReadPressedAndTypedIntoTh
     EXPECT_TRUE(toggle->has(ATSPI_STATE_SHOWING));
     EXPECT_FALSE(toggle->has(ATSPI_STATE_CHECKED));
   }
-  const Read* dockIcon = find(tree, ATSPI_ROLE_CHECK_BOX, "Show Full App & Dock Icon");
+  const Read* dockIcon = find(tree, ATSPI_ROLE_CHECK_BOX, "Show Full App & Task Bar Icon");
   ASSERT_NE(dockIcon, nullptr) << all;
   EXPECT_TRUE(dockIcon->has(ATSPI_STATE_CHECKED));
   ASSERT_NE(find(tree, ATSPI_ROLE_COMBO_BOX, "Text Size"), nullptr) << all;

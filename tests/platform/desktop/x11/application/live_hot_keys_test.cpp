@@ -18,6 +18,7 @@
 #include "Quillo/app/shortcut_names.h"
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/responder.h"
 #include "platform/render/pango_text_measurer.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/inspector.h"
@@ -150,8 +151,8 @@ class LiveHotKeys : public LiveApplicationTest {
     // The tab's pane takes the place of the pane shown, whose recorder (if it has one) goes with it.
     const auto shownBefore = drawnNow(settings, q::type("RecorderRepresentable"));
     EXPECT_TRUE(click(settings, q::text(tab)));
-    const auto recorder = drawn(settings, q::type("RecorderRepresentable"),
-                                shownBefore ? shownBefore->platformView : nullptr);
+    const auto recorder =
+        drawn(settings, q::type("RecorderRepresentable"), shownBefore ? shownBefore->platformView : nullptr);
     auto control = std::dynamic_pointer_cast<KeyboardShortcuts::RecorderCocoa>(
         recorder ? recorder->platformView : nullptr);
     if (!control) return nullptr;
@@ -301,6 +302,88 @@ TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsRefusedAndOneNamesCombinati
   waitForSentinel();
   EXPECT_EQ(global->up, 1);
   EXPECT_EQ(sidebar->up, 1);
+}
+
+TEST_F(LiveHotKeys, RecordingEndsWhenThePersonGoesToAnotherProgramWhoseKeysThenReachIt) {
+  auto recorder = startRecordingInTab("Global");
+  ASSERT_NE(recorder, nullptr);
+  const auto settings = applicationWindowTitled("Quillo Settings");
+  ASSERT_NE(settings, nullptr);
+
+  // Another program opens and the window manager gives it the keyboard: recording ends, and the program
+  // gets its focus (it says "ready" once it has it).
+  FixtureProgram editor({QUILLO_FIXTURE_TEXT_EDITOR, "--focus", "view"});
+  ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
+  ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output();
+  std::optional<foundation::Point> editorOrigin;
+  ASSERT_TRUE(serveUntil(
+      [&] { return (editorOrigin = testsupport::live::activeWindowOriginOf(editor.pid())).has_value(); }));
+
+  // Recording again, the person clicks into that program and types there: a combination and a letter.
+  ASSERT_TRUE(click(settings, q::type("RecorderRepresentable")));
+  ASSERT_TRUE(serveUntil([&] { return recorder->isRecording() && settings->isKeyWindow(); }));
+  person.click(static_cast<int>(editorOrigin->x) + 20, static_cast<int>(editorOrigin->y) + 20);
+  ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
+  ASSERT_TRUE(serveUntil([&] { return testsupport::live::activeWindowOriginOf(editor.pid()).has_value(); }));
+  person.pressCombination({"Control_L", "Alt_L"}, "g");
+  person.pressCombination({}, "x");
+  EXPECT_TRUE(editor.waitForOutput("text: x")) << editor.output();
+  EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(Quillo::ShortcutNames::showSpotlight), std::nullopt);
+  EXPECT_EQ(recorder->stringValue(), "");
+  EXPECT_FALSE(KeyboardShortcuts::isPaused());
+}
+
+TEST_F(LiveHotKeys, TabAndShiftTabLeaveEachRecorderForItsNeighbours) {
+  for (const std::string tab : {"Menu Bar", "Sidebar", "Global"}) {
+    SCOPED_TRACE(tab);
+    auto recorder = startRecordingInTab(tab);
+    ASSERT_NE(recorder, nullptr);
+    const auto settings = applicationWindowTitled("Quillo Settings");
+    ASSERT_NE(settings, nullptr);
+    struct Move {
+      std::vector<std::string> there;
+      std::vector<std::string> back;
+    };
+    for (const Move& move : {Move{{}, {"Shift_L"}}, Move{{"Shift_L"}, {}}}) {
+      // Away from the recorder to another control, which has the keyboard; nothing is recorded.
+      person.pressCombination(move.there, "Tab");
+      ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
+      const auto focused = appkit::firstResponder(*settings);
+      EXPECT_NE(focused, nullptr);
+      EXPECT_NE(focused, recorder);
+      // And back the other way: the recorder follows that control, and records again.
+      person.pressCombination(move.back, "Tab");
+      ASSERT_TRUE(serveUntil([&] { return recorder->isRecording(); }));
+    }
+    person.pressCombination({}, "Escape");
+    ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
+    EXPECT_EQ(KeyboardShortcuts::readStoredShortcut(recorder->shortcutName()), std::nullopt);
+  }
+}
+
+TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsShownAsSuchAndTakenOnceItIsFree) {
+  const Shortcut controlOptionH(4, 0x1800);
+  auto grabber = std::make_unique<FixtureProgram>(
+      std::vector<std::string>{QUILLO_FIXTURE_KEY_GRABBER, "Control_L", "Alt_L", "h"});
+  ASSERT_TRUE(grabber->waitForOutput("grabbed")) << grabber->output();
+  KeyboardShortcuts::storeShortcut(controlOptionH, Quillo::ShortcutNames::showSpotlight);
+  auto global = countPresses(Quillo::ShortcutNames::showSpotlight);
+
+  // The settings say that the combination does nothing for now.
+  auto recorder = startRecordingInTab("Global");
+  ASSERT_NE(recorder, nullptr);
+  person.pressCombination({}, "Escape");
+  ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));
+  const auto settings = applicationWindowTitled("Quillo Settings");
+  const auto note = q::text(KeyboardShortcuts::recorderText("keyboard_shortcut_held_elsewhere"));
+  EXPECT_TRUE(drawn(settings, note));
+
+  // The other program ends: the note goes, and the combination works.
+  grabber.reset();
+  ASSERT_TRUE(serveUntil([&] { return !drawnNow(settings, note); }, std::chrono::seconds(20)));
+  person.pressCombination({"Control_L", "Alt_L"}, "h");
+  ASSERT_TRUE(serveUntil([&] { return global->up >= 1; }));
+  EXPECT_EQ(global->down, 1);
 }
 
 // The program in a Wayland session, through XWayland, where no program can take keys from the others.

@@ -37,6 +37,7 @@
 #include "platform/desktop/x11/global_input/own_synthetic_input.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/utf16.h"
 #include "platform/render/pango_text_measurer.h"
 #include "settings_store/key.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
@@ -223,6 +224,55 @@ TEST_F(LiveInline, AClickInTheOtherProgramStopsALongAnswer) {
   foundation::RunLoop::main().runUntilIdle();
   EXPECT_EQ(readBack(*editor), "+gpt count to five\nOne ");
   EXPECT_EQ(editor->output().find("two"), std::string::npos) << editor->output();
+}
+
+// A long answer of a thousand characters over the keyboard's rows, with line feeds, non-ASCII letters
+// and an emoji.
+std::string longAnswer() {
+  std::string answer;
+  const std::string lines[] = {"The quick brown fox jumps over the lazy dog, 0123456789.",
+                               "Größe, Übung und Ärger: é à ç ñ.", "Съешь же ещё этих булок 😀"};
+  for (std::size_t i = 0; foundation::utf16Length(answer) < 1000; ++i) {
+    if (!answer.empty()) answer += "\n";
+    answer += lines[i % std::size(lines)];
+  }
+  return answer;
+}
+
+TEST_F(LiveInline, AThousandCharactersAreTypedExactly) {
+  const std::string answer = longAnswer();
+  replyWith({answer.substr(0, 400), answer.substr(400)});
+  const auto editor = startEditor();
+  ASSERT_TRUE(focused);
+  typeTriggerLine(*editor, "+gpt write a lot");
+  const std::string expected = "+gpt write a lot\n" + answer;
+  EXPECT_TRUE(serveUntil([&] { return readBack(*editor) == expected; }, std::chrono::seconds(60)))
+      << "read back: " << readBack(*editor);
+  EXPECT_TRUE(serveUntil([&] { return !engine->isWriting(); }));
+}
+
+TEST_F(LiveInline, AKeyThePersonPressesStopsTheTypingAtOnce) {
+  const std::string answer = longAnswer() + "\n" + longAnswer() + "\n" + longAnswer();
+  replyWith({answer});
+  const auto editor = startEditor();
+  ASSERT_TRUE(focused);
+  typeTriggerLine(*editor, "+gpt write a lot");
+  const std::string head = "+gpt write a lot\n";
+  // The answer is being typed: the person presses Escape.
+  ASSERT_TRUE(serveUntil([&] { return readBack(*editor).size() > head.size() + 20; })) << readBack(*editor);
+  pressCombination({}, "Escape");
+  const std::size_t typedAtTheKey = foundation::utf16Length(readBack(*editor));
+  EXPECT_TRUE(serveUntil([&] { return !engine->isWriting(); }));
+  EXPECT_TRUE(log.contains("Stop writing..."));
+  if (const auto task = engine->task(); task.isValid()) task.value();
+  foundation::RunLoop::main().runUntilIdle();
+  // What was typed is the answer's beginning, and only a few characters came after the key.
+  const std::string typed = readBack(*editor);
+  ASSERT_GE(typed.size(), head.size());
+  EXPECT_LT(typed.size(), (head + answer).size());
+  EXPECT_EQ(typed, (head + answer).substr(0, typed.size()));
+  const std::size_t typedLength = foundation::utf16Length(typed);
+  EXPECT_LT(typedLength - std::min(typedLength, typedAtTheKey), 100u) << "typed: " << typed;
 }
 
 TEST_F(LiveInline, TheLoadingWindowStandsUndecoratedJustAboveTheTriggerLineWhileTheAnswerIsAwaited) {

@@ -1,0 +1,197 @@
+// How fast Inline types an answer into another program on the live X desktop, and whether every character
+// arrives: a thousand characters (letters of the keyboard's rows, German and Russian letters, an emoji, line
+// feeds) typed through the desktop's synthetic input into a GTK editor (mousepad), a Chromium textarea and a
+// zenity entry, with the keyboard on the us, de and ru layouts. The time runs from the first key to the
+// moment the program shows the whole text, read back through accessibility; characters per second and
+// whether the text arrived exactly are given as counters.
+//
+// Needs a desktop session of its own (an X server, a window manager, a session bus with accessibility):
+//   tests/support/live_session.sh bench_inline_typing
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/desktop_choice.h"
+#include "platform/desktop/input_event.h"
+#include "platform/desktop/x11/x11_desktop.h"
+#include "platform/foundation/utf16.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A thousand UTF-16 units of answer: lines over the keyboard's rows, with line feeds between them.
+std::string answerText(bool isMultiLine) {
+  const std::string lines[] = {"The quick brown fox jumps over the lazy dog, 0123456789.",
+                               "Größe, Übung und Ärger: é à ç ñ.", "Съешь же ещё этих булок 😀"};
+  std::string text;
+  for (std::size_t i = 0; foundation::utf16Length(text) < 1000; ++i) {
+    if (!text.empty()) text += isMultiLine ? "\n" : " ";
+    text += lines[i % std::size(lines)];
+  }
+  return text;
+}
+
+// A program started for the benchmark, ended when the object goes.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+desktop::x11::X11Desktop& liveDesktop() {
+  static auto desktop = desktop::x11::X11Desktop::open(desktop::processEnvironment());
+  return *desktop;
+}
+
+// Waits until the condition holds or the patience runs out.
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::seconds patience = std::chrono::seconds(60)) {
+  const auto deadline = Clock::now() + patience;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string focusedText(pid_t pid) {
+  auto& accessibility = liveDesktop().accessibility();
+  const auto focused = accessibility.focusedElementId(pid);
+  if (!focused) return {};
+  const auto element = accessibility.element(pid, *focused);
+  return element && element->value ? *element->value : std::string();
+}
+
+bool isTextField(pid_t pid) {
+  auto& accessibility = liveDesktop().accessibility();
+  const auto focused = accessibility.focusedElementId(pid);
+  const auto element = focused ? accessibility.element(pid, *focused) : std::nullopt;
+  return element && (element->role == "AXTextArea" || element->role == "AXTextField");
+}
+
+enum class Target { editor, browser, entry };
+
+std::vector<std::string> commandFor(Target target, const std::filesystem::path& folder) {
+  switch (target) {
+    case Target::editor:
+      return {"mousepad", "--disable-server", (folder / "typed.txt").string()};
+    case Target::browser: {
+      const auto page = folder / "page.html";
+      std::ofstream(page) << "<!doctype html><textarea id=t rows=20 cols=80 autofocus></textarea>"
+                             "<script>document.getElementById('t').focus()</script>";
+      return {"chromium",
+              "--no-sandbox",
+              "--disable-gpu",
+              "--no-first-run",
+              "--disable-background-networking",
+              "--disable-component-update",
+              "--disable-sync",
+              "--force-renderer-accessibility",
+              "--user-data-dir=" + (folder / "profile").string(),
+              "file://" + page.string()};
+    }
+    case Target::entry:
+      return {"zenity", "--entry", "--title=Typed", "--width=900"};
+  }
+  return {};
+}
+
+void typeThousandCharacters(benchmark::State& state) {
+  const auto target = static_cast<Target>(state.range(0));
+  static const char* const layouts[] = {"us", "de", "ru"};
+  const std::string layout = layouts[state.range(1)];
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("needs an X display: run it inside tests/support/live_session.sh");
+    return;
+  }
+  // The layout in use, with the others of the benchmark beside it, as a person who writes in three
+  // languages has them.
+  const std::string layoutList = layout + (layout == "us" ? ",de,ru" : layout == "de" ? ",us,ru" : ",us,de");
+  if (std::system(("setxkbmap -layout " + layoutList).c_str()) != 0) {
+    state.SkipWithError("setxkbmap failed");
+    return;
+  }
+  const bool isMultiLine = target != Target::entry;
+  const std::string text = answerText(isMultiLine);
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("quillo-typing-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+
+  for (auto _ : state) {
+    Program program(commandFor(target, folder));
+    if (program.pid() <= 0 || !waitFor([&] { return isTextField(program.pid()); })) {
+      state.SkipWithError("the program's text field never showed");
+      return;
+    }
+    const auto start = Clock::now();
+    liveDesktop().syntheticInput().postKeyboardEvent(program.pid(),
+                                                     desktop::InputEvent::key("keyDown", 0, 0, text));
+    const auto typed = Clock::now();
+    const bool isExact = waitFor([&] { return focusedText(program.pid()) == text; });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    const double characters = static_cast<double>(foundation::utf16Length(text));
+    state.counters["characters_per_second"] = characters / seconds;
+    state.counters["keys_sent_seconds"] = std::chrono::duration<double>(typed - start).count();
+    state.counters["exact"] = isExact ? 1 : 0;
+    if (!isExact) state.SkipWithError(("read back differs: " + focusedText(program.pid())).c_str());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+const char* const kTargetNames[] = {"mousepad", "chromium_textarea", "zenity_entry"};
+
+void registerAll() {
+  for (int target = 0; target < 3; ++target) {
+    for (int layout = 0; layout < 3; ++layout) {
+      static const char* const layouts[] = {"us", "de", "ru"};
+      benchmark::RegisterBenchmark(
+          (std::string("InlineTyping/") + kTargetNames[target] + "/" + layouts[layout]).c_str(),
+          typeThousandCharacters)
+          ->Args({target, layout})
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+const bool kRegistered = (registerAll(), true);
+
+}  // namespace
