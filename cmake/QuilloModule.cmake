@@ -32,7 +32,7 @@ endfunction()
 #   QUILLO_SOURCE_DIR and QUILLO_TEST_DIR name the project root and the test folder. The main bundle of a
 #   test program falls back to the application's resources as the build tree holds them.
 function(quillo_test name)
-  cmake_parse_arguments(ARG "LIVE" "LABEL" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "LIVE;WAYLAND" "LABEL" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINK} quillo_test_support quillo_test_resources GTest::gtest
@@ -42,8 +42,12 @@ function(quillo_test name)
   target_link_options(test_${name} PRIVATE -no-pie)
   if(ARG_LIVE)
     # Read by gtest_discover_tests below: every run of the program, discovery included, goes through it.
+    set(session_script live_session.sh)
+    if(ARG_WAYLAND)
+      set(session_script live_wayland_session.sh)
+    endif()
     set_property(TARGET test_${name} PROPERTY CROSSCOMPILING_EMULATOR
-                 "${PROJECT_SOURCE_DIR}/tests/support/live_session.sh")
+                 "${PROJECT_SOURCE_DIR}/tests/support/${session_script}")
     target_link_libraries(test_${name} PRIVATE quillo_live_test_support)
   endif()
   # Only the sources that name the folders get them: the absolute paths differ between checkouts, and a
@@ -112,6 +116,13 @@ endfunction()
 #   what they show. Fixture programs of the test (in C, in fixtures/) are built with quillo_live_fixture.
 function(quillo_live_test name)
   quillo_test(${name} LIVE ${ARGN})
+endfunction()
+
+# quillo_live_wayland_test(<name> LABEL <label> [LINK <libs>...])
+#   The same in a Wayland session (tests/support/live_wayland_session.sh): a headless mutter with XWayland
+#   in place of Xvfb and openbox. Such tests begin with QUILLO_REQUIRE_LIVE_WAYLAND_SESSION().
+function(quillo_live_wayland_test name)
+  quillo_test(${name} LIVE WAYLAND ${ARGN})
 endfunction()
 
 # quillo_live_fixture(<test name> <fixture name> [<source> [LINK <libs>...]])

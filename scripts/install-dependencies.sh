@@ -23,6 +23,9 @@ packages=(
   libespeak-ng-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev libasound2-dev
   # The live desktop's web pages (WebKitGTK 4.1).
   libwebkit2gtk-4.1-dev
+  # Live tests in a Wayland session (tests/support/live_wayland_session.sh): a headless mutter with XWayland,
+  # and GNOME's keyboard-shortcut settings (the custom keybindings of the media-keys plugin).
+  mutter xwayland gnome-settings-daemon-common gsettings-desktop-schemas libglib2.0-bin
   "$@"
 )
 

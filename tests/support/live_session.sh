@@ -6,6 +6,12 @@
 #
 #   live_session.sh <test program> [arguments...]
 #
+# With QUILLO_LIVE_DESKTOP=wayland (what tests/support/live_wayland_session.sh sets) the session is a
+# Wayland one instead: a headless GNOME compositor (mutter --wayland --headless, one virtual monitor of
+# 1600x1000) with XWayland, under the session bus, with XDG_SESSION_TYPE=wayland. The program gets
+# WAYLAND_DISPLAY and, for programs that run through XWayland, DISPLAY and XAUTHORITY; GDK_BACKEND is left
+# unset, so GTK programs choose as they would on a person's desktop.
+#
 # quillo_live_test() in cmake/QuilloModule.cmake makes this the test program's CROSSCOMPILING_EMULATOR, so
 # ctest (test discovery included) starts every test program through it; each test case of a program runs
 # in a session of its own. When a part of the session cannot start, the program still runs, with
@@ -26,6 +32,31 @@ for argument in "$@"; do
     --gtest_list_tests) exec "$@" ;;
   esac
 done
+
+# A Wayland session, second stage: inside the session bus, the compositor starts, and the program runs once
+# the compositor runs the command given to it, which writes down the displays it hands its clients. The
+# compositor ends with that command, which the session ends with the program.
+if [ -n "${QUILLO_LIVE_WAYLAND_STAGE:-}" ]; then
+  unset QUILLO_LIVE_WAYLAND_STAGE
+  environment_file="$QUILLO_LIVE_SESSION/wayland-environment"
+  mutter --wayland --headless --virtual-monitor 1600x1000 -- sh -c \
+    'printf "%s\n" "$WAYLAND_DISPLAY" "$DISPLAY" "${XAUTHORITY:-}" >"$0.partial" && mv "$0.partial" "$0" &&
+     exec sleep infinity' "$environment_file" >"$QUILLO_LIVE_SESSION/mutter.log" 2>&1 &
+  mutter_pid=$!
+  deadline=$((SECONDS + 30))
+  until [ -s "$environment_file" ] || ! kill -0 "$mutter_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; do
+    sleep 0.05
+  done
+  if [ -s "$environment_file" ]; then
+    { read -r WAYLAND_DISPLAY; read -r DISPLAY; read -r XAUTHORITY; } <"$environment_file"
+    export WAYLAND_DISPLAY DISPLAY
+    if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
+  else
+    export QUILLO_LIVE_SESSION_UNAVAILABLE="the Wayland compositor (mutter) did not start: $(grep -v \
+      -e '^$' "$QUILLO_LIVE_SESSION/mutter.log" | tail -n 3 | tr '\n' ' ')"
+  fi
+  exec "$@"
+fi
 
 # A test case that fails is run once more in a fresh session of its own, and fails only when it fails
 # again: the session's programs (the X server, the window manager, the tray, the accessibility bus) answer
@@ -103,12 +134,13 @@ export XDG_DATA_HOME="$session/data"
 export XDG_CACHE_HOME="$session/cache"
 export XDG_STATE_HOME="$session/state"
 export XDG_RUNTIME_DIR="$session/runtime"
-export XDG_SESSION_TYPE=x11
+desktop=${QUILLO_LIVE_DESKTOP:-x11}
+export XDG_SESSION_TYPE="$desktop"
 # GTK programs keep settings in memory and use no file-system daemons.
 export GSETTINGS_BACKEND=memory
 export GIO_USE_VFS=local
-export GDK_BACKEND=x11
-unset NO_AT_BRIDGE GTK_MODULES
+if [ "$desktop" = x11 ]; then export GDK_BACKEND=x11; else unset GDK_BACKEND; fi
+unset NO_AT_BRIDGE GTK_MODULES XDG_CURRENT_DESKTOP
 
 wait_for() {  # <seconds> <command...>: polls the command every 50 ms until it succeeds or time runs out
   local deadline=$((SECONDS + $1))
@@ -119,7 +151,33 @@ wait_for() {  # <seconds> <command...>: polls the command every 50 ms until it s
   done
 }
 
-if ! command -v Xvfb >/dev/null; then
+# XWayland makes its socket in the X servers' shared folder, which it refuses unless everyone may write
+# there (sticky, mode 1777, as X servers and systemd-tmpfiles make it). One made with a narrower mode by
+# a program of this user is given that mode.
+x11_socket_folder_refusal() {
+  local folder=/tmp/.X11-unix mode
+  [ -d "$folder" ] || return 0
+  mode=$((8#$(stat -c %a "$folder")))
+  [ $((mode & 8#1022)) -eq $((8#1022)) ] && return 0
+  [ "$(stat -c %u "$folder")" = "$(id -u)" ] && chmod 1777 "$folder" 2>/dev/null && return 0
+  echo "$folder is not writable by everyone (mode $(stat -c %a "$folder"), XWayland needs 1777)"
+}
+
+if [ "$desktop" = wayland ]; then
+  if ! command -v mutter >/dev/null; then
+    unavailable="mutter is not installed (scripts/install-dependencies.sh installs it)"
+  elif ! command -v Xwayland >/dev/null; then
+    unavailable="Xwayland is not installed (scripts/install-dependencies.sh installs it)"
+  elif ! command -v dbus-run-session >/dev/null; then
+    unavailable="dbus-run-session is not installed (scripts/install-dependencies.sh installs it)"
+  else
+    unavailable=$(x11_socket_folder_refusal)
+  fi
+  if [ -z "$unavailable" ]; then
+    QUILLO_LIVE_WAYLAND_STAGE=1 dbus-run-session -- "$0" "$@"
+    exit $?
+  fi
+elif ! command -v Xvfb >/dev/null; then
   unavailable="Xvfb is not installed (scripts/install-dependencies.sh installs it)"
 elif ! command -v dbus-run-session >/dev/null; then
   unavailable="dbus-run-session is not installed (scripts/install-dependencies.sh installs it)"

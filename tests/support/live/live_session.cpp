@@ -48,14 +48,25 @@ std::string workOutUnavailableReason() {
   if (environmentValue("QUILLO_LIVE_SESSION").empty())
     return "the test program runs outside tests/support/live_session.sh (run it through ctest)";
   if (environmentValue("DBUS_SESSION_BUS_ADDRESS").empty()) return "the session has no D-Bus session bus";
+  const bool isWayland = isWaylandSession();
+  if (isWayland) {
+    const std::string socket = environmentValue("XDG_RUNTIME_DIR") + "/" + environmentValue("WAYLAND_DISPLAY");
+    if (environmentValue("WAYLAND_DISPLAY").empty() || ::access(socket.c_str(), F_OK) != 0)
+      return "the Wayland compositor's display (" + socket + ") is not there";
+  }
   std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr), &XCloseDisplay);
-  if (!display) return "the virtual X server at DISPLAY=" + environmentValue("DISPLAY") + " cannot be opened";
+  if (!display)
+    return std::string(isWayland ? "XWayland" : "the virtual X server") + " at DISPLAY=" +
+           environmentValue("DISPLAY") + " cannot be opened";
   if (!waitUntil([&] { return hasWindowManager(display.get()); }))
-    return "the window manager (openbox) did not start on the virtual X server";
+    return isWayland ? "the compositor (mutter) does not manage XWayland's windows"
+                     : "the window manager (openbox) did not start on the virtual X server";
   return "";
 }
 
 }  // namespace
+
+bool isWaylandSession() { return environmentValue("QUILLO_LIVE_DESKTOP") == "wayland"; }
 
 const std::string& liveSessionUnavailableReason() {
   static const std::string reason = workOutUnavailableReason();

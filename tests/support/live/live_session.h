@@ -13,8 +13,14 @@
 namespace testsupport::live {
 
 // Empty when this program runs inside a working live session (an X server whose window manager is up, a
-// D-Bus session bus, private HOME and XDG folders); otherwise why not. Worked out once per program.
+// D-Bus session bus, private HOME and XDG folders; in a Wayland session also the compositor's display,
+// the X server being its XWayland); otherwise why not. Worked out once per program.
 const std::string& liveSessionUnavailableReason();
+
+// Whether the session is a Wayland one (tests/support/live_wayland_session.sh): a headless mutter with
+// XWayland. WAYLAND_DISPLAY names the compositor, DISPLAY its XWayland, XDG_SESSION_TYPE is "wayland";
+// XDG_CURRENT_DESKTOP is unset, for a test to name the desktop it plays.
+bool isWaylandSession();
 
 // Polls `condition` until it holds or `timeout` passes, and says whether it held. Live tests wait for
 // other processes (an X server, a GTK program, the accessibility bus), which no test clock can advance;
@@ -54,4 +60,14 @@ class FixtureProgram {
   do {                                                                                                    \
     if (const std::string& reason = ::testsupport::live::liveSessionUnavailableReason(); !reason.empty()) \
       GTEST_SKIP() << "No live desktop session: " << reason;                                              \
+  } while (false)
+
+// The first statement of every live test of the Wayland session (quillo_live_wayland_test): skips the test,
+// saying why, where the Wayland session could not start, and outside tests/support/live_wayland_session.sh.
+#define QUILLO_REQUIRE_LIVE_WAYLAND_SESSION()                                                              \
+  do {                                                                                                    \
+    QUILLO_REQUIRE_LIVE_SESSION();                                                                        \
+    if (!::testsupport::live::isWaylandSession())                                                         \
+      GTEST_SKIP() << "No live Wayland session: the test program runs outside "                           \
+                      "tests/support/live_wayland_session.sh (run it through ctest)";                     \
   } while (false)

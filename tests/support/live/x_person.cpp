@@ -1,6 +1,7 @@
 #include "tests/support/live/x_person.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -93,6 +94,36 @@ void XPerson::ungrabCombination(const std::vector<std::string>& modifiers, const
   XUngrabKey(display_, XKeysymToKeycode(display_, XStringToKeysym(key.c_str())), modifierMask(modifiers),
              DefaultRootWindow(display_));
   XSync(display_, False);
+}
+
+}  // namespace testsupport::live
+
+namespace testsupport::live {
+
+std::vector<unsigned long> shownWindowsTitled(_XDisplay* display, const std::string& title) {
+  const XErrorsLetPass letPass(display);
+  std::vector<unsigned long> found;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
+                         0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr)
+    return found;
+  const auto* windows = reinterpret_cast<const ::Window*>(data);
+  for (unsigned long i = 0; i < count; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, windows[i], &name) != 0 && name != nullptr) {
+      if (title == name && XGetWindowAttributes(display, windows[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable)
+        found.push_back(windows[i]);
+      XFree(name);
+    }
+  }
+  XFree(data);
+  return found;
 }
 
 }  // namespace testsupport::live

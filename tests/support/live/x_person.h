@@ -63,4 +63,8 @@ class XErrorsLetPass {
   int (*previous_)(_XDisplay*, void*);
 };
 
+// The X windows the window manager manages (_NET_CLIENT_LIST) that have this title and are shown on the
+// screen; a window gone while they are read is only left out. On XWayland, the compositor manages them.
+std::vector<unsigned long> shownWindowsTitled(_XDisplay* display, const std::string& title);
+
 }  // namespace testsupport::live

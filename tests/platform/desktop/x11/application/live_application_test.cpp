@@ -34,11 +34,11 @@
 #include "tests/platform/desktop/x11/accessibility_bus_reader.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/application/popover_from_tray.h"
-#include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/platform/desktop/x11/application/stored_setting.h"
 #include "tests/platform/desktop/x11/inline/person_at_keyboard.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/live/application_suppressions.h"
+#include "tests/support/live/quillo_program.h"
 #include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.

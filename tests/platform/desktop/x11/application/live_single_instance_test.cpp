@@ -8,58 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/desktop/x11/application/program_settings_file.h"
 #include "tests/support/live/live_session.h"
+#include "tests/support/live/quillo_program.h"
 #include "tests/support/live/x_person.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
 
 using testsupport::live::FixtureProgram;
+using testsupport::live::shownWindowsTitled;
+using testsupport::live::startingQuillo;
 using testsupport::live::waitUntil;
-
-// The program as the person starts it; nothing it asks of the network leaves the machine (its requests go
-// to a proxy on 127.0.0.1 that is not there), and the sanitizers' leak report at its end is not read here.
-std::vector<std::string> startQuillo() {
-  return {"env",       "https_proxy=http://127.0.0.1:9",        "http_proxy=http://127.0.0.1:9",
-          "no_proxy=", "ASAN_OPTIONS=detect_leaks=0",           "sh",
-          "-c",        "\"$0\"; echo \"Quillo ended with $?\"", QUILLO_PROGRAM};
-}
-
-// The windows the window manager manages (_NET_CLIENT_LIST) with this title, shown on the screen.
-std::vector<::Window> managedWindowsTitled(Display* display, const std::string& title) {
-  std::vector<::Window> found;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
-                         0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
-      data == nullptr)
-    return found;
-  const auto* windows = reinterpret_cast<const ::Window*>(data);
-  for (unsigned long i = 0; i < count; ++i) {
-    char* name = nullptr;
-    XWindowAttributes attributes;
-    if (XFetchName(display, windows[i], &name) != 0 && name != nullptr) {
-      if (title == name && XGetWindowAttributes(display, windows[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable)
-        found.push_back(windows[i]);
-      XFree(name);
-    }
-  }
-  XFree(data);
-  return found;
-}
-
-// The same, read so that a window gone in the meantime (a loading window, a menu) is only left out.
-std::vector<::Window> shownWindowsTitled(Display* display, const std::string& title) {
-  const testsupport::live::XErrorsLetPass letPass(display);
-  return managedWindowsTitled(display, title);
-}
 
 // Asks a window to close as the window manager's close button does (WM_DELETE_WINDOW).
 void closeAsTheWindowManagerDoes(Display* display, ::Window window) {
@@ -81,16 +42,16 @@ TEST(LiveProgram, ASecondStartHandsOverToTheRunningCopyWhichShowsItsClosedMainWi
   ASSERT_NE(display, nullptr);
   constexpr auto kStartWait = std::chrono::seconds(60);
 
-  FixtureProgram running(startQuillo());
+  FixtureProgram running(startingQuillo(QUILLO_PROGRAM));
   ASSERT_TRUE(running.waitForOutput("Quillo is ready.", kStartWait)) << running.output();
-  std::vector<::Window> mainWindows;
+  std::vector<unsigned long> mainWindows;
   ASSERT_TRUE(
       waitUntil([&] { return !(mainWindows = shownWindowsTitled(display, "Quillo")).empty(); }, kStartWait))
       << running.output();
   closeAsTheWindowManagerDoes(display, mainWindows.front());
   ASSERT_TRUE(waitUntil([&] { return shownWindowsTitled(display, "Quillo").empty(); }, kStartWait));
 
-  FixtureProgram second(startQuillo());
+  FixtureProgram second(startingQuillo(QUILLO_PROGRAM));
   ASSERT_TRUE(second.waitForOutput("Quillo ended with", kStartWait)) << second.output();
   EXPECT_NE(second.output().find("Quillo is already running"), std::string::npos) << second.output();
   EXPECT_NE(second.output().find("Quillo ended with 0"), std::string::npos) << second.output();
