@@ -150,6 +150,9 @@ void NativeGPTEngine::handleMonitoredEvent(const appkit::Event& event) {
 bool NativeGPTEngine::isTriggerEvent(const appkit::Event& event) {
   const auto flags = event.modifierFlags() & appkit::ModifierFlags::deviceIndependentFlagsMask;
   if (event.type() != appkit::EventType::keyDown || event.keyCode() != kReturnKeyCode) return false;
+  // Where the desktop shows only the field's own changes (a Wayland session), Return and Shift-Return both
+  // reach us as the line feed the field inserted, and either is the trigger.
+  if (event.characters() == "\n") return true;
   switch (Defaults::get(Keys::inlineTrigger())) {
     case InlineTrigger::normalReturn:
       return flags.isEmpty();

@@ -81,7 +81,8 @@ class NativeGPTEngine : public std::enable_shared_from_this<NativeGPTEngine> {
   virtual void typeText(std::string_view text);
 
   // Whether the event is the send key of the setting inlineTrigger: Return (key code 36) going down with
-  // no device-independent modifier (normalReturn) or exactly Shift (shiftReturn).
+  // no device-independent modifier (normalReturn) or exactly Shift (shiftReturn). A Return that carries
+  // a line feed is the line feed a field inserted for either key, and is the trigger for both.
   static bool isTriggerEvent(const appkit::Event& event);
 
   // Main thread.

@@ -21,8 +21,6 @@ bool isProcessRunning(int processIdentifier) {
   return processIdentifier > 0 && (::kill(processIdentifier, 0) == 0 || errno == EPERM);
 }
 
-bool hasState(std::uint64_t states, AtspiStateType state) { return (states >> unsigned(state)) & 1u; }
-
 // Offsets of AT-SPI count characters (Unicode scalars); the platform counts UTF-16 code units.
 std::int64_t utf16OffsetOfCharacter(const std::vector<char32_t>& scalars, std::int64_t characterOffset) {
   std::int64_t units = 0;
@@ -342,7 +340,7 @@ std::optional<AccessibleElement> AtspiAccessibility::fetch(int processIdentifier
       element.selectedTextRange = AccessibleRange{location, utf16OffsetOfCharacter(scalars, end) - location};
     }
   }
-  if (isText && wanted.boundsOfRange && wanted.boundsOfRange->length >= 0) {
+  if (isText && wanted.boundsOfRange && wanted.boundsOfRange->length >= 0 && areTextBoundsOnScreen_) {
     if (const auto text = currentText(processIdentifier, elementId, *object)) {
       const auto scalars = foundation::unicodeScalars(*text);
       const auto start = characterOffsetOfUtf16(scalars, wanted.boundsOfRange->location);

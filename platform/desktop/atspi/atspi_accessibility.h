@@ -35,6 +35,13 @@ class AtspiAccessibility final : public AccessibilityService {
 
   // Whether this program may read other applications' elements: the accessibility bus answered.
   bool isTrusted() const { return bus_ != nullptr; }
+  // The bus itself, for the services that listen to it; null when it does not answer.
+  AtspiBus* bus() { return bus_.get(); }
+  // Where applications cannot know where their windows stand on the screen (a Wayland session), the
+  // bounds they give are not the screen's, and bounds of text ranges are not reported. Set once while
+  // the desktop is made, before any thread asks.
+  void setTextBoundsOnScreen(bool areOnScreen) { areTextBoundsOnScreen_ = areOnScreen; }
+
   // The calls made on the accessibility bus so far.
   std::uint64_t busCallCount() const { return bus_ ? bus_->callCount() : 0; }
 
@@ -98,6 +105,7 @@ class AtspiAccessibility final : public AccessibilityService {
   void rememberText(int processIdentifier, int elementId, const std::string& text) const;
 
   std::unique_ptr<AtspiBus> bus_;
+  bool areTextBoundsOnScreen_ = true;
   mutable std::mutex mutex_;  // guards processes_ and busProcesses_
   mutable std::map<int, Process> processes_;
   // The process behind each application's bus name, which never changes while the name lives.

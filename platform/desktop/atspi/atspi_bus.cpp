@@ -132,6 +132,9 @@ std::unique_ptr<AtspiBus> AtspiBus::connect() {
 AtspiBus::AtspiBus(std::string address) : address_(std::move(address)) {}
 
 AtspiBus::~AtspiBus() {
+  if (subscription_ != 0 && listeningConnection_ != nullptr)
+    g_dbus_connection_signal_unsubscribe(listeningConnection_, subscription_);
+  if (listeningConnection_) g_object_unref(listeningConnection_);
   if (connection_) g_object_unref(connection_);
 }
 
@@ -349,6 +352,69 @@ bool AtspiBus::addSelection(const ObjectRef& object, CharacterRange range) {
 bool AtspiBus::setTextContents(const ObjectRef& object, const std::string& text) {
   return booleanReply(call(object.busName, object.path, "org.a11y.atspi.EditableText", "SetTextContents",
                            g_variant_new("(s)", text.c_str()), "(b)"));
+}
+
+bool AtspiBus::insertText(const ObjectRef& object, std::int64_t offset, const std::string& text,
+                          bool* isUnsupported) {
+  const auto length = gint32(g_utf8_strlen(text.c_str(), gssize(text.size())));
+  return booleanReply(call(object.busName, object.path, "org.a11y.atspi.EditableText", "InsertText",
+                           g_variant_new("(isi)", gint32(offset), text.c_str(), length), "(b)",
+                           isUnsupported));
+}
+
+bool AtspiBus::listen(const std::vector<std::string>& kinds, std::function<void(const BusEvent&)> observer) {
+  GDBusConnection* bus = connection();
+  if (bus == nullptr) return false;
+  if (subscription_ != 0 && listeningConnection_ != nullptr)
+    g_dbus_connection_signal_unsubscribe(listeningConnection_, subscription_);
+  if (listeningConnection_) g_object_unref(listeningConnection_);
+  listeningConnection_ = G_DBUS_CONNECTION(g_object_ref(bus));
+  eventObserver_ = std::move(observer);
+  // Every event interface shares the prefix; the signal's own name and detail say which event it is.
+  subscription_ =
+      g_dbus_connection_signal_subscribe(bus, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, &AtspiBus::deliverSignal, this, nullptr);
+  bool isRegistered = true;
+  for (const auto& kind : kinds) {
+    // Registries before version 2.48 take the event alone.
+    Variant reply(call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                       "RegisterEvent", g_variant_new("(s)", kind.c_str()), nullptr));
+    if (!reply) {
+      reply.reset(call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                       "RegisterEvent", g_variant_new_parsed("(%s, @as [], '')", kind.c_str()), nullptr));
+    }
+    isRegistered = isRegistered && reply != nullptr;
+  }
+  return isRegistered;
+}
+
+void AtspiBus::deliverSignal(GDBusConnection* /*connection*/, const char* sender, const char* path,
+                             const char* interface, const char* signal, GVariant* parameters, void* data) {
+  constexpr std::string_view kEventPrefix = "org.a11y.atspi.Event.";
+  if (interface == nullptr || std::string_view(interface).rfind(kEventPrefix, 0) != 0) return;
+  // (siiva{sv}), or (siiv(so)) from older toolkits: the first four are the same.
+  if (parameters == nullptr || g_variant_n_children(parameters) < 4) return;
+  Variant detail(g_variant_get_child_value(parameters, 0));
+  Variant detail1(g_variant_get_child_value(parameters, 1));
+  Variant detail2(g_variant_get_child_value(parameters, 2));
+  Variant boxed(g_variant_get_child_value(parameters, 3));
+  if (!g_variant_is_of_type(detail.get(), G_VARIANT_TYPE_STRING) ||
+      !g_variant_is_of_type(detail1.get(), G_VARIANT_TYPE_INT32) ||
+      !g_variant_is_of_type(detail2.get(), G_VARIANT_TYPE_INT32))
+    return;
+  BusEvent event;
+  event.signal = signal ? signal : "";
+  event.detail = g_variant_get_string(detail.get(), nullptr);
+  event.detail1 = g_variant_get_int32(detail1.get());
+  event.detail2 = g_variant_get_int32(detail2.get());
+  if (g_variant_is_of_type(boxed.get(), G_VARIANT_TYPE_VARIANT)) {
+    Variant value(g_variant_get_variant(boxed.get()));
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING))
+      event.text = g_variant_get_string(value.get(), nullptr);
+  }
+  event.source = ObjectRef{sender ? sender : "", path ? path : ""};
+  auto* bus = static_cast<AtspiBus*>(data);
+  if (bus->eventObserver_) bus->eventObserver_(event);
 }
 
 bool AtspiBus::doAction(const ObjectRef& object, int index) {

@@ -8,6 +8,7 @@
 
 #include "platform/appkit/workspace.h"  // ActivationAnnouncer: other applications coming forward
 #include "platform/desktop/atspi/atspi_accessibility.h"
+#include "platform/desktop/atspi/atspi_field_input.h"
 #include "platform/desktop/audio/live_speech.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_choice.h"
@@ -35,8 +36,11 @@ namespace desktop::x11 {
 // notification centre hears when another application comes forward.
 //
 // Global hot keys, the input event stream and typing into other applications are live where the session
-// has them (X, with the XInput 2 and XTest extensions), each on an X connection of its own; where it has
-// not (a Wayland session), the desktop says so once and hands out services that reach nothing. Other
+// has them (X, with the XInput 2 and XTest extensions), each on an X connection of its own. In a Wayland
+// session, where no program may watch another's keys or type into it, the input stream and typing are
+// those of other applications' text fields on the accessibility bus (AtspiFieldInput) when the bus
+// answers, and the frontmost application is the one whose element has the focus there; hot keys, and
+// the rest where the bus does not answer, reach nothing, and the desktop says so once. Other
 // applications' elements are read through AT-SPI when the session's accessibility bus answers.
 class X11Desktop final : public Desktop, public PermissionService, public URLOpenerService {
  public:
@@ -61,8 +65,12 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   PermissionService& permissions() override { return *this; }
   X11WindowServer& windowServer() override { return windowServer_; }
   X11StatusBar& statusBar() override { return statusBar_; }
-  InputEventService& inputEvents() override { return *inputEvents_; }
-  SyntheticInputService& syntheticInput() override { return *syntheticInput_; }
+  InputEventService& inputEvents() override {
+    return fieldInput_ ? static_cast<InputEventService&>(*fieldInput_) : *inputEvents_;
+  }
+  SyntheticInputService& syntheticInput() override {
+    return fieldInput_ ? static_cast<SyntheticInputService&>(*fieldInput_) : *syntheticInput_;
+  }
   HotKeyService& hotKeys() override { return *hotKeys_; }
   atspi::AtspiAccessibility& accessibility() override { return accessibility_; }
   // Speech through eSpeak NG and PocketSphinx, heard and captured through the machine's sound system.
@@ -89,6 +97,9 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
 
  private:
   X11Desktop();
+  // In a Wayland session whose accessibility bus answers, Inline's input and typing go through the fields
+  // on the bus; logs once which way Inline goes.
+  void followFieldsWhereKeysAreOutOfReach();
 
   GtkMainLoop mainLoop_;
   X11Workspace workspace_;
@@ -106,6 +117,8 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   std::unique_ptr<InputEventService> inputEvents_;
   std::unique_ptr<SyntheticInputService> syntheticInput_;
   atspi::AtspiAccessibility accessibility_;
+  // Inline's input in a Wayland session whose accessibility bus answers; null elsewhere.
+  std::unique_ptr<atspi::AtspiFieldInput> fieldInput_;
   std::unique_ptr<appkit::Workspace::ActivationAnnouncer> activationAnnouncer_;
   audio::LiveSpeech speech_;
   LazyWebEngine web_;
@@ -113,6 +126,10 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
 
 // What a person in a Wayland session misses when this program runs through XWayland; empty outside one.
 std::string waylandLimitations(const EnvironmentReader& environment);
+
+// How Inline follows the person's typing in other applications and types its answers on this desktop, as
+// the one line logged when the desktop starts.
+std::string inlinePathNotice(bool isWaylandSession, bool isFieldInputListening);
 
 // What a person can do to turn accessibility on, when the session's accessibility bus does not answer.
 std::string accessibilityAdvice();

@@ -66,7 +66,8 @@ std::optional<RunningApplication> X11Workspace::application(int processIdentifie
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
-  return applications_ ? applications_->frontmostApplication() : std::nullopt;
+  if (applications_) return applications_->frontmostApplication();
+  return focusedApplication_ ? focusedApplication_() : std::nullopt;
 }
 
 bool X11Workspace::activateApplication(int processIdentifier) {
@@ -81,6 +82,18 @@ std::size_t X11Workspace::addActivationObserver(ActivationObserver observer) {
 void X11Workspace::removeActivationObserver(std::size_t token) {
   if (!applications_) return idleObservers_.remove(token);
   applications_->removeActivationObserver(token);
+}
+
+}  // namespace desktop::x11
+
+namespace desktop::x11 {
+
+void X11Workspace::followFocusedApplication(std::function<std::optional<RunningApplication>()> focused) {
+  focusedApplication_ = std::move(focused);
+}
+
+void X11Workspace::announceActivation(const RunningApplication& application) {
+  if (!applications_) idleObservers_.notify(application);
 }
 
 }  // namespace desktop::x11

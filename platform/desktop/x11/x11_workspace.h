@@ -1,6 +1,7 @@
 // The screens as GDK sees them and the other applications as the window manager lists their windows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop/observer_list.h"
@@ -26,11 +27,18 @@ class X11Workspace final : public WorkspaceService {
   std::size_t addActivationObserver(ActivationObserver observer) override;
   void removeActivationObserver(std::size_t token) override;
 
+  // Where no applications are followed (a Wayland session), the application whose element has the focus
+  // on the accessibility bus stands in: `focused` names the frontmost application, and each application
+  // announced here is an activation. Set once while the desktop is made, before any thread asks.
+  void followFocusedApplication(std::function<std::optional<RunningApplication>()> focused);
+  void announceActivation(const RunningApplication& application);
+
  private:
   // Null where the other applications cannot be followed.
   std::unique_ptr<X11Applications> applications_;
   // The observers while no applications are followed: none of them is ever told.
   ObserverList<const RunningApplication&> idleObservers_;
+  std::function<std::optional<RunningApplication>()> focusedApplication_;
 };
 
 }  // namespace desktop::x11

@@ -11,6 +11,7 @@
 #include "platform/appkit/event_monitor.h"
 #include "platform/appkit/global_event_monitor.h"
 #include "platform/appkit/workspace.h"
+#include "platform/desktop/input_event.h"
 #include "platform/foundation/unicode.h"
 #include "platform/foundation/utf16.h"
 #include "settings_store/key.h"
@@ -93,6 +94,20 @@ TEST(InlineTriggerKey, IsReturnWithTheModifiersTheSettingNames) {
   }
   EXPECT_FALSE(Quillo::NativeGPTEngine::isTriggerEvent(
       appkit::Event::mouseEvent(appkit::EventType::leftMouseDown, {0, 0}, appkit::ModifierFlags{kShift})));
+}
+
+TEST(InlineTriggerKey, ALineFeedAFieldInsertedIsTheTriggerOfEitherMethod) {
+  EngineWorld world;
+  for (const auto trigger : {InlineTrigger::normalReturn, InlineTrigger::shiftReturn}) {
+    SCOPED_TRACE(Quillo::rawValue(trigger));
+    Defaults::set(Quillo::Keys::inlineTrigger(), trigger);
+    const auto lineFeed =
+        appkit::Event::fromInputEvent(desktop::InputEvent::key("keyDown", kReturn, 0, "\n"));
+    ASSERT_TRUE(lineFeed);
+    EXPECT_TRUE(Quillo::NativeGPTEngine::isTriggerEvent(*lineFeed));
+    const auto typedText = appkit::Event::fromInputEvent(desktop::InputEvent::key("keyDown", 0, 0, "\n"));
+    EXPECT_FALSE(Quillo::NativeGPTEngine::isTriggerEvent(*typedText));
+  }
 }
 
 TEST_F(InlineEngine, TypesTheStreamedAnswerIntoTheFieldThatHeldTheTrigger) {

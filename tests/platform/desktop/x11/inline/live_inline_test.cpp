@@ -504,7 +504,7 @@ class LiveInlineUnderWayland : public ::testing::Test {
   foundation::LogCapture log;
 };
 
-TEST_F(LiveInlineUnderWayland, SaysOnceWhatIsNotAvailableAndTheRestWorks) {
+TEST_F(LiveInlineUnderWayland, SaysOnceWhatIsNotAvailableAndWhichWayInlineGoesAndTheRestWorks) {
   QUILLO_REQUIRE_LIVE_SESSION();
   ::setenv("WAYLAND_DISPLAY", "wayland-quillo-test", 1);
   auto live = desktop::x11::X11Desktop::open(desktop::processEnvironment());
@@ -512,10 +512,14 @@ TEST_F(LiveInlineUnderWayland, SaysOnceWhatIsNotAvailableAndTheRestWorks) {
   const auto notice = desktop::x11::waylandLimitations(desktop::processEnvironment());
   const auto lines = log.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  // The session's accessibility bus answers: Inline follows the fields there.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), desktop::x11::inlinePathNotice(true, true)), 1)
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
 
   EXPECT_NE(live->hotKeys().registerHotKey(40, 0x100, {0x51756C6C, 1}, 0).status,
             desktop::hot_key_status::noErr);
+  // No field of that process has the focus.
   EXPECT_FALSE(live->syntheticInput().postKeyboardEvent(1, desktop::InputEvent::key("keyDown", 0, 0, "x")));
   EXPECT_NE(live->inputEvents().addEventObserver([](const desktop::InputEvent&) {}), 0u);
   EXPECT_TRUE(live->workspace().applications().empty());
