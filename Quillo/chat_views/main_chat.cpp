@@ -20,6 +20,7 @@
 #include "Quillo/chat_views/typing_indicator.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/concurrency/main_actor.h"
+#include "platform/foundation/display_frames.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
@@ -90,12 +91,13 @@ struct ReplyTarget {
 };
 
 // The pieces of a reply on their way to the main thread. The worker adds each piece as it arrives and
-// asks the main thread to show what came, unless it has asked already and not been served: pieces that
-// arrive while the main thread is still busy with earlier ones are shown together at its next turn. A
-// turn shows whole pieces up to about six lines of text and leaves the rest to the turns after the
-// update, so a service faster than the screen costs one update per six lines rather than one per piece,
-// and no update lays out much more than that much new text (the view graph may leave a layout or two for
-// the next turn, and a layout then takes in their text too).
+// asks the main thread to show what came in the next display frame, unless it has asked already and not
+// been served: pieces that arrive within one frame, or while the main thread is still busy with earlier
+// ones, are shown together, as one change of the conversation. A turn shows whole pieces up to about six
+// lines of text and leaves the rest to the turns after the update, so a service faster than the screen
+// costs one update per six lines rather than one per piece, and no update lays out much more than that
+// much new text (the view graph may leave a layout or two for the next turn, and a layout then takes in
+// their text too).
 class ArrivingText {
  public:
   ArrivingText(ReplyTarget target, foundation::UUID replyID)
@@ -114,21 +116,22 @@ class ArrivingText {
       self->arrived_.push_back(std::move(piece));
       if (std::exchange(self->isAsked_, true)) return;
     }
-    ask(self);
+    foundation::asyncNextFrame([self] { showMore(self); });
   }
+
+  // Shows the pieces that arrived and have not been shown yet, as many as one turn shows. On the main
+  // thread.
+  static void showMore(const std::shared_ptr<ArrivingText>& self) { self->show(self); }
 
  private:
   static constexpr std::size_t kShownPerTurn = 512;  // bytes
-
-  static void ask(const std::shared_ptr<ArrivingText>& self) {
-    foundation::RunLoop::main().async([self] { self->show(self); });
-  }
 
   // On the main thread.
   void show(const std::shared_ptr<ArrivingText>& self) {
     bool isLeft = false;
     {
       std::lock_guard lock(mutex_);
+      if (arrived_.empty()) return;  // shown already, by the reply's end
       const std::size_t start = shown_.size();
       while (!arrived_.empty() &&
              (shown_.size() == start || shown_.size() - start + arrived_.front().size() <= kShownPerTurn)) {
@@ -140,7 +143,7 @@ class ArrivingText {
     }
     target_.show(replyID_, shown_);
     // The rest is asked for after the update this showing brings.
-    if (isLeft) ask(self);
+    if (isLeft) foundation::RunLoop::main().async([self] { self->show(self); });
   }
 
   const ReplyTarget target_;
@@ -160,7 +163,11 @@ void streamReply(const std::shared_ptr<ChatGPTAPI>& client, const std::string& t
   auto whenShown = [&arriving](const std::function<void()>& work) {
     for (bool isDone = false; !isDone;) {
       isDone = concurrency::MainActor::run([&] {
-        if (arriving && !arriving->isShownWhole()) return false;
+        if (arriving && !arriving->isShownWhole()) {
+          // The reply has ended: what is left is shown now, not at the next frame.
+          ArrivingText::showMore(arriving);
+          return false;
+        }
         work();
         return true;
       });

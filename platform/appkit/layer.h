@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ struct KeyframeAnimation {
 // Main thread only, like the view that owns it.
 class Layer {
  public:
+  Layer() = default;
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+  ~Layer() { animatedLayers().erase(this); }
+
   float shadowOpacity() const { return shadowOpacity_; }
   void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
   // Points right and up; the platform's default is (0, -3).
@@ -44,6 +50,7 @@ class Layer {
   // Adds an animation under a key, replacing one already there; it begins now (the process's clock).
   void addAnimation(KeyframeAnimation animation, const std::string& key) {
     animations_.insert_or_assign(key, Running{std::move(animation), foundation::currentClock()->now()});
+    animatedLayers().insert(this);
   }
   std::optional<KeyframeAnimation> animation(const std::string& key) const {
     const auto found = animations_.find(key);
@@ -55,7 +62,10 @@ class Layer {
     for (const auto& [key, animation] : animations_) keys.push_back(key);
     return keys;
   }
-  void removeAllAnimations() { animations_.clear(); }
+  void removeAllAnimations() {
+    animations_.clear();
+    animatedLayers().erase(this);
+  }
 
   // What an animation running on `keyPath` makes of the property at `now`: nothing while none runs.
   std::optional<double> presentationValue(const std::string& keyPath, foundation::TimePoint now) const {
@@ -71,6 +81,13 @@ class Layer {
       if (running.animation.valueAt(foundation::secondsOf(now - running.begin))) return true;
     return false;
   }
+  // Whether an animation is running at `now` on any layer of the process: told from the layers that were
+  // given one, without a walk through the views.
+  static bool isAnyAnimating(foundation::TimePoint now) {
+    for (const Layer* layer : animatedLayers())
+      if (layer->isAnimating(now)) return true;
+    return false;
+  }
 
  private:
   struct Running {
@@ -82,6 +99,12 @@ class Layer {
   foundation::Size shadowOffset_{0, -3};
   double shadowRadius_ = 3;
   std::map<std::string, Running> animations_;
+
+  // The layers that hold an animation, running or ended. Main thread only, like the layers.
+  static std::set<const Layer*>& animatedLayers() {
+    static std::set<const Layer*> layers;
+    return layers;
+  }
 };
 
 inline std::optional<double> KeyframeAnimation::valueAt(double elapsed) const {

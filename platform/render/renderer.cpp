@@ -1263,7 +1263,10 @@ bool hasRunningAnimations(const appkit::View& view, foundation::TimePoint now) {
 
 bool hasRunningAnimations(const appkit::Window& window) {
   const auto& content = window.contentView();
-  return content && hasRunningAnimations(*content, foundation::currentClock()->now());
+  const auto now = foundation::currentClock()->now();
+  // Layers are known from the moment an animation is added to them: while none runs anywhere, which is
+  // most of the time, the window's views are not walked.
+  return content && appkit::Layer::isAnyAnimating(now) && hasRunningAnimations(*content, now);
 }
 
 Renderer::Renderer(TextEngine& textEngine, ImageLibrary& images) : textEngine_(textEngine), images_(images) {}

@@ -6,19 +6,45 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
 #include "platform/foundation/utf16.h"
 
 namespace render {
+
+namespace {
+
+// How long after texts are forgotten the memory freed goes back to the system: time for the update that
+// drops their views to run and for their windows to draw it (the views that left are let go only once
+// their window has seen that update), and well within a second of a conversation being cleared.
+constexpr double kTrimDelaySeconds = 0.3;
+
+// Whether a trim is waiting for its time: forgetting again meanwhile adds none. Atomic: read and written on
+// the main thread, the trim itself runs on a thread of its own.
+std::atomic<bool> isTrimScheduled = false;
+
+// Hands the heap's free memory back to the system a little later, on a thread of its own: giving back what
+// a long conversation held takes a while, and the windows go on meanwhile.
+void giveFreedMemoryBack() {
+  if (isTrimScheduled.exchange(true)) return;
+  foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(kTrimDelaySeconds), [] {
+    isTrimScheduled = false;
+    std::thread([] { malloc_trim(0); }).detach();
+  });
+}
+
+}  // namespace
 
 namespace {
 
@@ -350,7 +376,6 @@ struct TextEngine::State {
   };
   std::unordered_multimap<std::size_t, Entry> current, previous;
   std::size_t currentBytes = 0, previousBytes = 0;  // held by the layouts of each generation
-  bool isTrimDue = false;  // texts were forgotten: free memory goes back to the system at the next drawing
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -620,14 +645,6 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
                       foundation::Point origin, ui::ResolvedColor defaultColor,
                       std::optional<ByteRange> selection, ui::ResolvedColor selectionColor) {
   std::lock_guard lock(state_->mutex);
-  if (state_->isTrimDue) {
-    // The views of the texts forgotten go with the update that dropped them, and drawing follows that
-    // update: what a long conversation held is free by now, and goes back to the system at once. (Text set
-    // for the layout of that very update would come too early: the views that left are let go only once
-    // their window has seen it.)
-    state_->isTrimDue = false;
-    malloc_trim(0);
-  }
   const auto placed = state_->placedLayouts(text, setting, false);
   cairo_save(cr);
   double top, bottom, left, right;
@@ -823,9 +840,11 @@ std::size_t TextEngine::cachedLayoutBytes() const {
 }
 
 void TextEngine::forgetLayouts() {
-  std::lock_guard lock(state_->mutex);
-  state_->forgetLayouts();
-  state_->isTrimDue = true;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->forgetLayouts();
+  }
+  giveFreedMemoryBack();
 }
 
 }  // namespace render

@@ -80,8 +80,8 @@ class TextEngine {
                                                               const TextSetting& setting);
 
   // Lets go of the laid-out texts kept for reuse, once the texts shown have been dropped (a conversation
-  // cleared); the memory freed by then goes back to the system when text is next drawn. Texts are laid
-  // out again when asked for.
+  // cleared); the memory freed goes back to the system a fraction of a second later, once the windows
+  // have let go of the views that showed those texts. Texts are laid out again when asked for.
   void forgetLayouts();
 
   // Laid-out texts kept for reuse, and the memory their layouts hold in bytes (for tests of the cache's

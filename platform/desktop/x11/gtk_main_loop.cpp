@@ -4,6 +4,7 @@
 #include <future>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/display_frames.h"
 
 namespace desktop::x11 {
 
@@ -31,11 +32,13 @@ GtkMainLoop::GtkMainLoop() {
   source_ = source;
   loop_ = g_main_loop_new(nullptr, FALSE);
   foundation::RunLoop::main().setDriver(this);
+  foundation::setDisplayFrameInterval(kFrame);
 }
 
 GtkMainLoop::~GtkMainLoop() {
   // No post wakes this driver once setDriver returns.
   foundation::RunLoop::main().setDriver(nullptr);
+  foundation::setDisplayFrameInterval(foundation::Duration::zero());
   g_source_destroy(&source_->base);
   g_source_unref(&source_->base);
   g_main_loop_unref(loop_);

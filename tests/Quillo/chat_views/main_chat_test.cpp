@@ -18,6 +18,7 @@
 #include "Quillo/chat_views/chat_view_modifiers.h"
 #include "Quillo/chat_views/main_chat_input.h"
 #include "platform/appkit/pasteboard.h"
+#include "platform/foundation/display_frames.h"
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/context_menu.h"
@@ -305,6 +306,54 @@ TEST_F(MainChatTest, PiecesThatArriveFasterThanTheScreenIsFreeAreShownInOrderAFe
   }
   // The empty message, the first piece, then 199 pieces at 10 a showing: twenty more showings, not 199.
   EXPECT_EQ(shown.size(), 22u);
+}
+
+TEST_F(MainChatTest, PiecesThatArriveWithinADisplayFrameAreShownTogetherAtTheNextFrame) {
+  // The display draws a frame every 16 ms. The first piece is shown at once; the next ones arrive while
+  // the screen still shows that frame.
+  foundation::ScopedDisplayFrameInterval frames(std::chrono::milliseconds(16));
+  std::vector<std::string> pieces;
+  std::string whole;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6; ++i) {
+    pieces.push_back("Piece " + std::to_string(i) + ". ");
+    whole += pieces.back();
+    lines.push_back(chunkLine(pieces.back()));
+  }
+  lines.push_back("data: [DONE]\n\n");
+  auto gate = std::make_shared<testsupport::PieceGate>();
+  server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::inPieces(lines, gate));
+  std::vector<std::string> shown;  // the reply as each change of the conversation showed it
+  auto watch = state->mainConversations.publisher().sink([&](const Conversation& conversation) {
+    if (conversation.messages.size() == 2) shown.push_back(conversation.messages[1].content);
+  });
+  send("Hi");
+  gate->release(1);
+  ASSERT_TRUE(host->runUntil([&] { return messages().size() == 2 && messages()[1].content == pieces[0]; }));
+  const std::size_t changesAtFirstFrame = shown.size();
+
+  // Five more pieces; the reply has not ended. However long the main thread runs, nothing changes until
+  // the next frame is due.
+  auto& mainLoop = foundation::RunLoop::main();
+  const std::size_t waiting = mainLoop.pendingCount();
+  gate->release(5);
+  ASSERT_TRUE(gate->waitUntilWritten(6));
+  ASSERT_TRUE(host->runUntil([&] { return mainLoop.pendingCount() > waiting; }));
+  host->runUntil([&] { return !mainLoop.hasDueWork(); });
+  EXPECT_EQ(shown.size(), changesAtFirstFrame);
+  EXPECT_EQ(messages()[1].content, pieces[0]);
+
+  // At the frame, what arrived shows in one change: whole pieces, in order.
+  host->advance(0.016);
+  ASSERT_EQ(shown.size(), changesAtFirstFrame + 1);
+  EXPECT_GT(shown.back().size(), pieces[0].size());
+  EXPECT_EQ(whole.compare(0, shown.back().size(), shown.back()), 0) << shown.back();
+
+  // The reply's end shows whatever is left at once.
+  gate->open();
+  waitForReply();
+  EXPECT_EQ(contents(), (std::vector<std::string>{"Hi", whole}));
+  for (const auto& text : shown) EXPECT_EQ(whole.compare(0, text.size(), text), 0) << text;
 }
 
 TEST_F(MainChatTest, StopEndsTheReplyAndKeepsWhatArrived) {
