@@ -298,14 +298,20 @@ ui::AnyView ChatBubble::body() const {
   }
 
   // The caption follows the text once it has rested for a second (once per pause of a streamed reply).
+  // A bubble shown again (the window opened again, the chat shown again after the web page) and a bubble
+  // shown while the setting is turned on have theirs at once.
   auto showTokenCount = showTokenCount_;
   auto caption = localTokensString_;
   auto makeEncoder = *makeEncoder_;
-  return onDebouncedChange<WatchedText>(Group(row), WatchedText{message_}, 1.0,
-                                        [showTokenCount, caption, makeEncoder](const WatchedText& watched) {
-                                          if (showTokenCount.get())
-                                            caption.set(captionFor(watched.message->content, makeEncoder));
-                                        });
+  auto self = *this;
+  AnyView watched =
+      onDebouncedChange<WatchedText>(Group(row), WatchedText{message_}, 1.0,
+                                     [showTokenCount, caption, makeEncoder](const WatchedText& watched) {
+                                       if (showTokenCount.get())
+                                         caption.set(captionFor(watched.message->content, makeEncoder));
+                                     });
+  return watched.onAppear([self] { self.updateTokenCaption(); })
+      .onChange<bool>(showTokenCount_.get(), [self](bool) { self.updateTokenCaption(); });
 }
 
 }  // namespace Quillo

@@ -30,6 +30,15 @@ foundation::Size PangoTextMeasurer::measureKeepingWords(const ui::AttributedStri
   return engine_.measure(text, setting);
 }
 
+ui::TextBaselines PangoTextMeasurer::baselines(const ui::AttributedString& text, const ui::Font& font,
+                                               std::optional<double> width, double lineSpacing) const {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  setting.lineSpacing = lineSpacing;
+  return engine_.baselines(text, setting);
+}
+
 std::vector<ui::CharacterBox> PangoTextMeasurer::characterBoxes(const ui::AttributedString& text,
                                                                 const ui::Font& font, std::optional<double> width,
                                                                 double lineSpacing) const {

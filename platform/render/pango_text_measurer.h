@@ -22,6 +22,8 @@ class PangoTextMeasurer final : public ui::TextMeasurer {
   std::vector<ui::CharacterBox> characterBoxes(const ui::AttributedString& text, const ui::Font& font,
                                                std::optional<double> width, double lineSpacing = 0) const override;
   double lineHeight(const ui::Font& font) const override { return engine_.lineHeight(font); }
+  ui::TextBaselines baselines(const ui::AttributedString& text, const ui::Font& font,
+                              std::optional<double> width, double lineSpacing = 0) const override;
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const ui::Font& font,
                                                               std::optional<double> width) const override;
   // As the renderer's image library reads the picture.

@@ -466,7 +466,8 @@ class Painter {
         drawTextWithPictures(*text, node, walk);
         return;
       }
-      drawText(text->attributedString(), node, frame, foreground(node, walk), walk.cr);
+      drawText(text->attributedString(), node, frame, foreground(node, walk), walk.cr,
+               walk.hosting ? walk.hosting->selectedRange(node) : std::nullopt);
       return;
     }
     if (auto* color = node.primitiveAs<ui::detail::ColorSpec>()) {
@@ -584,8 +585,11 @@ class Painter {
     for (const Node* child : ui::detail::childrenInDrawingOrder(node)) drawNode(*child, walk);
   }
 
+  // A text, with the part of it that is selected (a byte range of its characters) on the selection's
+  // background.
   void drawText(const ui::AttributedString& text, const Node& node, const Rect& frame,
-                ui::ResolvedColor color, cairo_t* cr) {
+                ui::ResolvedColor color, cairo_t* cr,
+                std::optional<std::pair<std::size_t, std::size_t>> selected = std::nullopt) {
     const auto& environment = node.environment();
     TextSetting setting;
     setting.font = fontOf(node);
@@ -596,7 +600,13 @@ class Painter {
     setting.colorScheme = environment.colorScheme();
     // Text given less height than it needs shows the lines that fit, the last one ending in "…".
     if (text_.measure(text, setting).height > frame.height() + 0.5) setting.maximumHeight = frame.height();
-    text_.draw(cr, text, setting, frame.origin, color);
+    if (!selected) {
+      text_.draw(cr, text, setting, frame.origin, color);
+      return;
+    }
+    text_.draw(cr, text, setting, frame.origin, color,
+               ByteRange{selected->first, selected->second - selected->first},
+               resolved(ui::Color::selectedTextBackgroundColor(), setting.colorScheme));
   }
 
   // The text a field or text view shows as it is being edited, its first line at `origin` plus its own

@@ -603,6 +603,26 @@ double TextEngine::lineHeight(const ui::Font& font) {
   return measure(ui::AttributedString(" "), setting).height;
 }
 
+ui::TextBaselines TextEngine::baselines(const ui::AttributedString& text, const TextSetting& setting) {
+  if (text.isEmpty()) {
+    // An empty text stands on the line of its font.
+    TextSetting line = setting;
+    line.width.reset();
+    return baselines(ui::AttributedString(" "), line);
+  }
+  std::lock_guard lock(state_->mutex);
+  const auto placed = state_->placedLayouts(text, setting, true);
+  const auto& first = placed.front();
+  const auto& last = placed.back();
+  PangoLayoutIter* lines = pango_layout_get_iter(last.layout.get());
+  while (pango_layout_iter_next_line(lines)) {
+  }
+  const int lastBaseline = pango_layout_iter_get_baseline(lines);
+  pango_layout_iter_free(lines);
+  return {static_cast<double>(first.top + pango_layout_get_baseline(first.layout.get())) / PANGO_SCALE,
+          static_cast<double>(last.top + lastBaseline) / PANGO_SCALE};
+}
+
 std::vector<ui::CharacterBox> TextEngine::characterBoxes(const ui::AttributedString& text,
                                                          const TextSetting& setting) {
   std::vector<ui::CharacterBox> boxes;

@@ -63,6 +63,8 @@ class TextEngine {
   foundation::Size measure(const ui::AttributedString& text, const TextSetting& setting);
   // The height of one line of a font.
   double lineHeight(const ui::Font& font);
+  // How far below the text's top the baselines of its first and last lines lie, as it is drawn.
+  ui::TextBaselines baselines(const ui::AttributedString& text, const TextSetting& setting);
   // Where the text's characters are set: one box for each stretch of characters set together on a line
   // (of one font, one direction and one run of attributes), in the text's order.
   std::vector<ui::CharacterBox> characterBoxes(const ui::AttributedString& text, const TextSetting& setting);

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/responder.h"
@@ -58,12 +59,21 @@ class PlatformViewHost final : public appkit::View {
 
 // The view giving a view of the tree its context menu (see contextMenu): it lies over the view's frame and
 // holds the platform views inside it. It takes keyboard focus when clicked, so that the keyboard can ask
-// for the menu, but stays out of the key-view loop. Its runtime class name contains "ContextMenuHost".
+// for the menu, but stays out of the key-view loop. The left button's presses, drags and releases go on
+// to the responder around it (the hosting view, which opens links and selects text as drawn inside it).
+// Its runtime class name contains "ContextMenuHost".
 class ContextMenuHost final : public appkit::View, public appkit::Responder {
  public:
   using appkit::View::View;
   bool acceptsFirstResponder() const override { return true; }
   bool canBecomeKeyView() const override { return false; }
+  void mouseDown(const appkit::Event& event) override;
+  void mouseDragged(const appkit::Event& event) override;
+  void mouseUp(const appkit::Event& event) override;
+
+ private:
+  // The nearest responder among the superviews.
+  appkit::Responder* responderAround() const;
 };
 
 // The view giving a link of the tree its place in the key-view loop: it lies over the link's frame and
@@ -163,12 +173,30 @@ class HostingView : public appkit::View, public appkit::Responder {
   // The keyboard shortcuts of the controls laid out (hidden ones too), the first enabled match in tree
   // order; then the platform views inside.
   bool performKeyEquivalent(const appkit::Event& event) override;
-  // The pointer entering and leaving hover regions; clicks on links.
+  // The pointer entering and leaving hover regions; clicks on links; selecting text.
   bool tracksPointer() const override { return true; }
   void mouseMoved(const appkit::Event& event) override;
   void mouseExited(const appkit::Event& event) override;
   void mouseDown(const appkit::Event& event) override;
+  void mouseDragged(const appkit::Event& event) override;
   void mouseUp(const appkit::Event& event) override;
+
+  // Read-only text that allows it (textSelection) is selected as in any desktop program: a drag selects
+  // from the press to the pointer, a double click the word under it, a triple click its paragraph, and a
+  // Shift-click extends the selection. All the texts of the view that allows selection take part (the
+  // paragraphs, list items and code blocks of a reply, in the order they are laid out). Clicked into, the
+  // text takes the keyboard focus (it stays out of the key-view loop): Ctrl-A selects all of it and Ctrl-C
+  // (or Ctrl-Insert) copies the selection. A selection made with the pointer or Ctrl-A is also the
+  // desktop's primary selection. A press elsewhere in the view ends the selection.
+  bool acceptsFirstResponder() const override;
+  bool canBecomeKeyView() const override { return false; }
+  bool keyDown(const appkit::Event& event) override;
+  // The part of a text that is selected, as a byte range [first, second) of its characters; nothing when
+  // none of it is.
+  std::optional<std::pair<std::size_t, std::size_t>> selectedRange(const detail::Node& text) const;
+  // What is selected, as it is shown: the selected characters of each text, texts side by side (a list's
+  // marker and its item) joined by a space and texts below one another by a line break.
+  std::string selectedText() const;
 
   detail::ViewGraph& graph() { return *graph_; }
   const LayoutPass& layout() const { return pass_; }
@@ -278,6 +306,34 @@ class HostingView : public appkit::View, public appkit::Responder {
   std::weak_ptr<const detail::Node> pressedLink_;  // the link a press went to, until its release
   std::optional<foundation::URL> pressedDestination_;
   bool showsPointingHand_ = false;  // this view made the window's pointer a hand
+  // A place between two characters of a text (a byte offset of its characters).
+  struct TextPlace {
+    std::weak_ptr<const detail::Node> text;
+    std::size_t offset = 0;
+  };
+  // The selection: from where it was begun (the anchor) to where it was taken (the head), within the view
+  // that allowed it.
+  struct TextSelection {
+    std::weak_ptr<const detail::Node> region;
+    TextPlace anchor;
+    TextPlace head;
+  };
+  std::optional<TextSelection> textSelection_;
+  bool isSelectingText_ = false;  // the pointer's button is held after a press that began a selection
+  // The view allowing selection that `node` lies in (the outermost of those around it), if any.
+  const detail::Node* selectableRegion(const detail::Node& node) const;
+  // The texts of a view allowing selection, in tree order.
+  std::vector<const detail::Node*> selectableTexts(const detail::Node& region) const;
+  // The place in the texts of `region` nearest a point of the bounds.
+  std::optional<TextPlace> textPlaceAt(const detail::Node& region, Point point) const;
+  // The selection's ends in order, as indexes into `texts` and offsets; nothing when it is empty or its
+  // texts have gone.
+  struct OrderedSelection {
+    std::size_t firstText = 0, firstOffset = 0, lastText = 0, lastOffset = 0;
+  };
+  std::optional<OrderedSelection> orderedSelection(const std::vector<const detail::Node*>& texts) const;
+  // Makes the selection the desktop's primary selection.
+  void claimPrimarySelection() const;
   std::uint64_t generation_ = 0;
   bool isRefreshing_ = false;
   // Whether the layout made when the update settled is still that of the tree.

@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/key_equivalent.h"
+#include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/unicode.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/hosted_platform_view.h"
 #include "platform/ui/hosting.h"
@@ -221,7 +225,10 @@ void HostingView::hitVisitPlatformView(const Node& node, const Entry& entry, con
       // The link takes the click on its label, as drawn.
       if (frame.contains(walk.point)) walk.found(node);
       return;
+    case contextMenuHost:
     case tabView: {
+      // What is drawn at the point inside the view takes the press (a link in the text of a view with a
+      // context menu); where nothing inside is, the view itself takes it.
       if (!frame.contains(walk.point)) return;
       walk.found(node, entry.platformView);
       HitWalk inner = walk;
@@ -396,17 +403,74 @@ void HostingView::updatePointerShape(bool isOverLink) {
 }
 
 void HostingView::mouseDown(const appkit::Event& event) {
-  auto link = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)));
+  const Point point = convertPointFromView(event.locationInWindow(), nullptr);
+  const auto hit = hitAt(point);
+  auto link = linkAt(hit);
   pressedLink_ = link ? link->node : nullptr;
   pressedDestination_ = link ? std::optional<foundation::URL>(link->destination) : std::nullopt;
+
+  // A press elsewhere ends the selection; one on text that allows selection begins one there.
+  const Node* region = hit.node ? selectableRegion(*hit.node) : nullptr;
+  const auto place = region ? textPlaceAt(*region, point) : std::nullopt;
+  isSelectingText_ = false;
+  if (!place) {
+    textSelection_.reset();
+    return;
+  }
+  const bool isExtending = event.heldModifiers().contains(appkit::ModifierFlags::shift) && textSelection_ &&
+                           textSelection_->region.lock().get() == region;
+  if (isExtending) {
+    textSelection_->head = *place;
+  } else {
+    textSelection_ = TextSelection{region->weak_from_this(), *place, *place};
+    // Two clicks take the word under the pointer, three its paragraph (up to and with its line break).
+    auto text = place->text.lock();
+    const std::string& characters = text->primitiveAs<detail::TextSpec>()->attributedString().characters();
+    std::size_t start = place->offset, end = place->offset;
+    if (event.clickCount() == 2) {
+      for (const auto& segment : foundation::wordSegments(characters)) {
+        if (place->offset >= segment.start && place->offset < segment.end) {
+          start = segment.start;
+          end = segment.end;
+          break;
+        }
+      }
+    } else if (event.clickCount() >= 3) {
+      const auto before = place->offset == 0 ? std::string::npos : characters.rfind('\n', place->offset - 1);
+      const auto lineBreak = characters.find('\n', place->offset);
+      start = before == std::string::npos ? 0 : before + 1;
+      end = lineBreak == std::string::npos ? characters.size() : lineBreak + 1;
+    }
+    textSelection_->anchor.offset = start;
+    textSelection_->head.offset = end;
+  }
+  isSelectingText_ = true;
+  // The text clicked into has the keyboard (for Ctrl-A and Ctrl-C) unless a view inside it took it.
+  if (auto window = this->window()) {
+    auto focused = appkit::firstResponder(*window);
+    bool isInside = false;
+    for (auto view = focused; view && !isInside; view = view->superview()) isInside = view.get() == this;
+    if (!isInside) appkit::makeFirstResponder(*window, shared_from_this());
+  }
+}
+
+void HostingView::mouseDragged(const appkit::Event& event) {
+  if (!isSelectingText_ || !textSelection_) return;
+  auto region = textSelection_->region.lock();
+  if (!region || !region->isAttached()) return;
+  if (auto place = textPlaceAt(*region, convertPointFromView(event.locationInWindow(), nullptr)))
+    textSelection_->head = *place;
 }
 
 void HostingView::mouseUp(const appkit::Event& event) {
+  if (std::exchange(isSelectingText_, false)) claimPrimarySelection();
   auto pressed = pressedLink_.lock();
   auto destination = std::move(pressedDestination_);
   pressedLink_.reset();
   pressedDestination_.reset();
   if (!pressed || !destination || !pressed->isAttached()) return;
+  // A press that selected text (dragged across it, or a double click) opens nothing.
+  if (!selectedText().empty()) return;
   // A press dragged off the link before its release opens nothing.
   const auto released = linkAt(hitAt(convertPointFromView(event.locationInWindow(), nullptr)));
   if (!released || released->node != pressed || released->destination != *destination) return;
@@ -420,6 +484,25 @@ void hosted::openLink(const Node& link) {
 void hosted::openLink(const Node& node, const foundation::URL& destination) {
   if (!node.isAttached() || !node.environment().isEnabled()) return;
   node.environment().get<OpenURLKey>()(destination);
+}
+
+appkit::Responder* ContextMenuHost::responderAround() const {
+  for (auto view = superview(); view; view = view->superview()) {
+    if (auto* responder = dynamic_cast<appkit::Responder*>(view.get())) return responder;
+  }
+  return nullptr;
+}
+
+void ContextMenuHost::mouseDown(const appkit::Event& event) {
+  if (auto* around = responderAround()) around->mouseDown(event);
+}
+
+void ContextMenuHost::mouseDragged(const appkit::Event& event) {
+  if (auto* around = responderAround()) around->mouseDragged(event);
+}
+
+void ContextMenuHost::mouseUp(const appkit::Event& event) {
+  if (auto* around = responderAround()) around->mouseUp(event);
 }
 
 bool LinkHost::keyDown(const appkit::Event& event) {

@@ -621,6 +621,17 @@ ProposedViewSize fixedSizeProposal(const FixedSizeModifier& m, const ProposedVie
   return {m.horizontal ? std::nullopt : p.width, m.vertical ? std::nullopt : p.height};
 }
 
+// What the content of a view fixed to its ideal size is laid out in: in each fixed dimension the ideal
+// length it settled on (a bar beside a quote, flexible in height, takes the quote's height), elsewhere
+// what the view was offered.
+ProposedViewSize settledFixedSizeProposal(LayoutPass& pass, const FixedSizeModifier& m, const Node& content,
+                                          const ProposedViewSize& p) {
+  const auto ideal = fixedSizeProposal(m, p);
+  const Size settled = pass.sizeThatFits(content, ideal);
+  return {m.horizontal ? std::optional<double>(settled.width) : p.width,
+          m.vertical ? std::optional<double>(settled.height) : p.height};
+}
+
 Size naturalImageSize(const detail::ImageSpec& image, const EnvironmentValues& environment,
                       const TextMeasurer& measurer) {
   if (image.size) return *image.size;
@@ -680,7 +691,7 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
              baselineOf(pass, content, sizes.childProposal, isFirst);
     }
     if (auto* m = node.modifierAs<FixedSizeModifier>()) {
-      auto childProposal = fixedSizeProposal(*m, p);
+      auto childProposal = settledFixedSizeProposal(pass, *m, content, p);
       const Size child = pass.sizeThatFits(content, childProposal);
       return (size.height - child.height) / 2 + baselineOf(pass, content, childProposal, isFirst);
     }
@@ -694,16 +705,21 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
   if (auto* text = node.primitiveAs<detail::TextSpec>()) {
     const TextMeasurer& measurer = pass.measurer();
     const Font font = fontOf(node);
+    const std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
     if (text->hasImages()) {
-      std::optional<double> width = p.width && std::isfinite(*p.width) ? p.width : std::nullopt;
       const auto runs = runsOf(*text, node, measurer);
       auto laidOut = measurer.layout(runs, width, text->lineSpacing(node.environment()));
       if (laidOut.characters.empty()) return size.height;
       const auto& set = isFirst ? laidOut.characters.front() : laidOut.characters.back();
       return set.origin.y + measurer.ascent(runs[set.run].font);
     }
-    const double ascent = measurer.ascent(font);
-    return isFirst ? ascent : size.height - (measurer.lineHeight(font) - ascent);
+    // The runs may set fonts of their own (a paragraph of a Markdown reply at the theme's size).
+    const auto baselines =
+        measurer.baselines(text->attributedString(), font, width, text->lineSpacing(node.environment()));
+    if (isFirst) return baselines.first;
+    // A text cut short at its line limit ends on the last line shown.
+    if (baselines.last <= size.height) return baselines.last;
+    return size.height - (measurer.lineHeight(font) - measurer.ascent(font));
   }
   if (auto* stack = node.primitiveAs<detail::StackSpec>()) {
     if (stack->axis == detail::StackSpec::Axis::depth) return size.height;
@@ -1188,6 +1204,78 @@ std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
   return boxes;
 }
 
+std::size_t LayoutPass::characterOffset(const Node& node, Point point) const {
+  const auto* text = node.primitiveAs<detail::TextSpec>();
+  if (!text) return 0;
+  const auto& shown = text->attributedString();
+  const std::string& characters = shown.characters();
+  const auto boxes = characterBoxes(node);
+  if (boxes.empty()) return 0;
+  double top = boxes.front().frame.minY(), bottom = boxes.front().frame.maxY();
+  for (const auto& box : boxes) {
+    top = std::min(top, box.frame.minY());
+    bottom = std::max(bottom, box.frame.maxY());
+  }
+  if (point.y < top) return 0;
+  if (point.y >= bottom) return characters.size();
+  // The line: the boxes across the point's height, or those of the line nearest it (between lines set
+  // apart).
+  const CharacterBox* nearest = &boxes.front();
+  double nearestDistance = std::numeric_limits<double>::infinity();
+  for (const auto& box : boxes) {
+    const double distance = point.y < box.frame.minY()    ? box.frame.minY() - point.y
+                            : point.y >= box.frame.maxY() ? point.y - box.frame.maxY()
+                                                          : 0;
+    if (distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = &box;
+    }
+  }
+  std::vector<const CharacterBox*> line;
+  for (const auto& box : boxes) {
+    if (box.frame.minY() < nearest->frame.maxY() && nearest->frame.minY() < box.frame.maxY())
+      line.push_back(&box);
+  }
+  std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->frame.minX() < b->frame.minX(); });
+  // Past either end of the line: its first or last place, before the line break that may end it.
+  if (point.x <= line.front()->frame.minX()) return line.front()->start;
+  if (point.x >= line.back()->frame.maxX()) {
+    std::size_t end = line.back()->start + line.back()->length;
+    while (end > line.back()->start && (characters[end - 1] == '\n' || characters[end - 1] == '\r')) --end;
+    return end;
+  }
+  const CharacterBox* box = line.front();
+  for (const auto* candidate : line) {
+    if (point.x >= candidate->frame.minX()) box = candidate;
+  }
+  // Inside the stretch: the boundary between characters whose distance from the stretch's start is
+  // nearest the point's, measuring the characters before each boundary as they are set.
+  std::vector<std::size_t> boundaries;
+  for (std::size_t i = box->start; i < box->start + box->length; ++i) {
+    if ((static_cast<unsigned char>(characters[i]) & 0xC0) != 0x80) boundaries.push_back(i);
+  }
+  boundaries.push_back(box->start + box->length);
+  const double wanted = point.x - box->frame.minX();
+  const Font font = fontOf(node);
+  auto widthBefore = [&](std::size_t boundary) {
+    if (boundary == box->start) return 0.0;
+    return measurer_
+        ->measureAttributed(shown.substring(box->start, boundary - box->start), font, std::nullopt)
+        .width;
+  };
+  std::size_t low = 0, high = boundaries.size() - 1;  // widthBefore(low) <= wanted < widthBefore(high)
+  while (high - low > 1) {
+    const std::size_t middle = (low + high) / 2;
+    if (widthBefore(boundaries[middle]) <= wanted) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  const double lowWidth = widthBefore(boundaries[low]), highWidth = widthBefore(boundaries[high]);
+  return wanted - lowWidth <= highWidth - wanted ? boundaries[low] : boundaries[high];
+}
+
 std::optional<Rect> LayoutPass::controlFrame(const Node& node) const {
   const Record* record = placed(node);
   return record && record->extras ? record->extras->controlFrame : std::nullopt;
@@ -1520,7 +1608,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
       return;
     }
     if (auto* m = node.modifierAs<FixedSizeModifier>()) {
-      auto childProposal = fixedSizeProposal(*m, p);
+      auto childProposal = settledFixedSizeProposal(*this, *m, content, p);
       place(content, aligned(frame, sizeThatFits(content, childProposal), Alignment::center()),
             childProposal);
       return;

@@ -107,6 +107,10 @@ class LayoutPass {
   // ranges of the text's characters (`TextSpec::attributedString`) with their rectangles in the
   // coordinates of the space laid out; none for other views.
   std::vector<CharacterBox> characterBoxes(const detail::Node& text) const;
+  // The place between two characters of a placed text nearest a point in the coordinates of the space
+  // laid out (a byte offset of its characters): on the line across the point's height (the first line
+  // above the text, the end below it), between the characters either side of it.
+  std::size_t characterOffset(const detail::Node& text, Point point) const;
   // Where the control of a view that is more than its control sits: a picker's pop-up menu or segments
   // (after its title), a colour picker's well (after its label), a form's text field (after its title),
   // a searchable view's search field.

@@ -136,6 +136,12 @@ foundation::Size TextMeasurer::measureKeepingWords(const AttributedString& text,
   return measureAttributed(text, font, std::max(*width, widest), lineSpacing);
 }
 
+TextBaselines TextMeasurer::baselines(const AttributedString& text, const Font& font,
+                                      std::optional<double> width, double lineSpacing) const {
+  const double ascent = this->ascent(font);
+  return {ascent, measureAttributed(text, font, width, lineSpacing).height - (lineHeight(font) - ascent)};
+}
+
 std::vector<CharacterBox> TextMeasurer::characterBoxes(const AttributedString& text, const Font& font,
                                                        std::optional<double> width, double lineSpacing) const {
   std::vector<TextRun> runs;

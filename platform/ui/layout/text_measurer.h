@@ -52,6 +52,13 @@ struct TextLayout {
   bool operator==(const TextLayout&) const = default;
 };
 
+// How far below a text's top the baselines of its first and last lines lie.
+struct TextBaselines {
+  double first = 0;
+  double last = 0;
+  bool operator==(const TextBaselines&) const = default;
+};
+
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
@@ -82,6 +89,11 @@ class TextMeasurer {
   virtual double lineHeight(const Font& font) const = 0;
   // How far the baseline of a line of `font` lies below the line's top; the rest of the line is below it.
   virtual double ascent(const Font& font) const { return lineHeight(font) * 0.8; }
+  // Where the baselines of the first and last lines of `text` lie when `measureAttributed` sets it. Builds
+  // on `measureAttributed` and `ascent`, every line in `font`; a measurer that sets text itself finds them
+  // where the fonts of the runs on those lines put them.
+  virtual TextBaselines baselines(const AttributedString& text, const Font& font, std::optional<double> width,
+                                  double lineSpacing = 0) const;
   // The text laid out as `measure` sets it, for editing: its lines and where the caret stands between
   // its characters (see appkit::LaidOutText).
   virtual std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text,
@@ -149,6 +161,10 @@ class WordKeepingTextMeasurer final : public TextMeasurer {
   }
   double lineHeight(const Font& font) const override { return measurer_->lineHeight(font); }
   double ascent(const Font& font) const override { return measurer_->ascent(font); }
+  TextBaselines baselines(const AttributedString& text, const Font& font, std::optional<double> width,
+                          double lineSpacing = 0) const override {
+    return measurer_->baselines(text, font, width, lineSpacing);
+  }
   std::shared_ptr<const appkit::LaidOutText> layOutForEditing(const std::string& text, const Font& font,
                                                               std::optional<double> width) const override {
     return measurer_->layOutForEditing(text, font, width);

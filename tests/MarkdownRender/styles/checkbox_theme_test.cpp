@@ -110,6 +110,18 @@ TEST(CheckboxTheme, QuotesHaveABarAsTallAsTheirText) {
   EXPECT_EQ(bar.modifier<ui::FrameModifier>()->width, 3);
   EXPECT_EQ(bar.modifier<ui::FrameModifier>()->height, std::nullopt);
   EXPECT_EQ(host.find(text("quote")).padding(), (ui::EdgeInsets{0, 13, 0, 13}));
+
+  // Laid out, the bar stands beside the quote from its top to its bottom, one line long or three.
+  for (const char* quoted : {"quote", "one\ntwo\nthree"}) {
+    SCOPED_TRACE(quoted);
+    Host laidOut{theme.blockquote.render(labelled(ui::Text::verbatim(quoted)))};
+    const auto barFrame = laidOut.frame(type("RoundedRectangle"));
+    const auto textFrame = laidOut.frame(text(quoted));
+    EXPECT_EQ(barFrame.width(), 3);
+    EXPECT_EQ(barFrame.minY(), textFrame.minY());
+    EXPECT_EQ(barFrame.height(), textFrame.height());
+    EXPECT_GT(barFrame.height(), 10);
+  }
 }
 
 TEST(CheckboxTheme, TaskItemsShowFixedColourCheckboxes) {

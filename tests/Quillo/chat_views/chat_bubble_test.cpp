@@ -322,12 +322,21 @@ TEST_F(ChatBubbleTest, ThePriceUsesTheModelStoredWhenTheCaptionIsComputed) {
   EXPECT_TRUE(host.exists(text("1200 tokens ($0.036000)")));
 }
 
-TEST_F(ChatBubbleTest, AShownTextThatNeverChangesAndAnEmptyTextKeepAnEmptyCaption) {
+TEST_F(ChatBubbleTest, ABubbleShownAgainOrWithTheSettingTurnedOnHasItsCaptionAtOnceAndAnEmptyTextNone) {
   Defaults::set(Quillo::Keys::showTokenCount(), true);
   Message reply(Role::assistant, "restored");
   Host host(bubble(reply));
-  host.advance(2.0);
+  EXPECT_TRUE(host.exists(text("8 tokens ($0.000016)"))) << host.dump();
+  // Gone from the window and shown again, as when the chat comes back from the web page.
+  host.setRoot(ui::Text::verbatim("elsewhere"));
+  host.setRoot(bubble(reply));
+  EXPECT_TRUE(host.exists(text("8 tokens ($0.000016)"))) << host.dump();
+  Defaults::set(Quillo::Keys::showTokenCount(), false);
+  host.settle();
   EXPECT_FALSE(host.exists(ui::testing::textContaining("tokens")));
+  Defaults::set(Quillo::Keys::showTokenCount(), true);
+  host.settle();
+  EXPECT_TRUE(host.exists(text("8 tokens ($0.000016)"))) << host.dump();
   reply.content = "";
   host.setRoot(bubble(reply));
   host.advance(1.0);
@@ -345,7 +354,8 @@ TEST_F(ChatBubbleTest, WithTheCaptionOffNothingIsComputedAndTheCopyControlSitsLe
   Defaults::set(Quillo::Keys::showTokenCount(), true);
   host.settle();
   EXPECT_EQ(host.find(ui::testing::type<Quillo::SmallButton>()).offset(), (std::pair<double, double>{0, -6}));
-  EXPECT_TRUE(host.exists(text("")));  // the caption shows, still empty
+  // The caption shows at once, counted when the setting was turned on.
+  EXPECT_TRUE(host.exists(text("5 tokens ($0.000010)")));
 }
 
 TEST_F(ChatBubbleTest, CostIsTheCountInThousandsTimesTheStoredModelsPrice) {

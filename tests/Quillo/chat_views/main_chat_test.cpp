@@ -17,6 +17,8 @@
 #include "Quillo/chat_views/chat_bubble.h"
 #include "Quillo/chat_views/chat_view_modifiers.h"
 #include "Quillo/chat_views/main_chat_input.h"
+#include "Quillo/common/small_button.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/display_frames.h"
 #include "platform/foundation/json_text.h"
@@ -465,6 +467,27 @@ TEST_F(MainChatTest, TheKeyDecidesBetweenOnboardingAndChat) {
     EXPECT_TRUE(host->exists(copyItem()));
     EXPECT_EQ(host->exists(button("Clear")), !c.key.empty());
   }
+}
+
+TEST_F(MainChatTest, ALinkInAReplyOpensOnAClickWhileItsRowKeepsTheCopyControlAndItsMenu) {
+  Defaults::set(Quillo::Keys::enableMarkdown(), true);
+  Conversation conversation;
+  conversation.messages = {Message(Role::assistant, "see [the docs](https://example.com/docs) first")};
+  state->mainConversations.set(conversation);
+  host->settle();
+  const auto reply = host->find(text("see the docs first"));
+  host->tapLink(reply, "the docs");
+  ASSERT_EQ(host->desktop().openedURLs().size(), 1u);
+  EXPECT_EQ(host->desktop().openedURLs().front().absoluteString(), "https://example.com/docs");
+
+  host->hover(host->linkPoint(reply, "the docs"));
+  EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
+  host->rightTap(reply);
+  auto menu = appkit::MenuWindow::current();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(menu->menu()->items().empty());
+  EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
+  menu->close();
 }
 
 }  // namespace

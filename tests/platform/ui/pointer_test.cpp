@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/appkit/event.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/headless_desktop.h"
+#include "platform/ui/context_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/state.h"
@@ -253,6 +255,40 @@ TEST(Pointer, ThePointerIsAPointingHandOverALinkAndAnArrowElsewhere) {
   host.unhover();
   EXPECT_EQ(shown(), desktop::PointerShape::arrow);
   EXPECT_EQ(window.pointerShape(), desktop::PointerShape::arrow);
+}
+
+TEST(Pointer, ALinkInsideAViewWithAContextMenuOpensOnAClickShowsAHandAndTheViewKeepsItsHoverAndMenu) {
+  std::vector<std::string> opened;
+  bool isHovered = false;
+  Host host{contextMenu(AnyView(VStack(Text(textWithLinkAtTheEnd()), Text::verbatim("below")))
+                            .onHover([&isHovered](bool hovering) { isHovered = hovering; }),
+                        {MenuEntry::item("Delete", [] {})})
+                .environment<OpenURLKey>(OpenURLAction(
+                    [&opened](const foundation::URL& url) { opened.push_back(url.absoluteString()); })),
+            Size{400, 300}};
+  auto& window = dynamic_cast<appkit::StyledWindow&>(host.window());
+  window.orderFront();
+  const auto text = host.find(q::text("Please read this part first, then the docs"));
+
+  host.hover(host.linkPoint(text, "the docs"));
+  EXPECT_EQ(host.desktop().windowServer().pointerShape(window.windowNumber()),
+            desktop::PointerShape::pointingHand);
+  EXPECT_TRUE(isHovered);
+  host.hover(host.find(q::text("below")));
+  EXPECT_EQ(host.desktop().windowServer().pointerShape(window.windowNumber()), desktop::PointerShape::arrow);
+  EXPECT_TRUE(isHovered);
+
+  host.tap(text);  // "part", beside the link
+  EXPECT_TRUE(opened.empty());
+  host.tapLink(text, "docs");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/docs"});
+
+  host.rightTap(text);
+  auto menu = appkit::MenuWindow::current();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->menu()->items().size(), 1u);
+  EXPECT_EQ(menu->menu()->items()[0]->title(), "Delete");
+  menu->close();
 }
 
 }  // namespace

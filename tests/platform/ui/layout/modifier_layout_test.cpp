@@ -97,6 +97,19 @@ TEST(FixedSizeLayout, KeepsTheIdealSizeInsteadOfWrapping) {
   EXPECT_EQ(kept.frame(text("aaaa bbbb")), Rect(4, -5, 32, 40));
 }
 
+TEST(FixedSizeLayout, LaysItsContentOutInTheIdealSizeItSettledOn) {
+  // A bar of no height of its own beside a wrapped text, fixed to its ideal height: the bar takes the
+  // height of the text, however tall the space around.
+  LaidOut quote(HStack(VerticalAlignment::center, 0, AnyView(Rectangle()).frame(3, std::nullopt),
+                       Text("aaaa bbbb cccc"))
+                    .fixedSize(false, true)
+                    .frame(43, 200),
+                {43, 200});
+  const Rect bar = quote.frame(type("Rectangle"));
+  EXPECT_EQ(quote.frame(text("aaaa bbbb cccc")).height(), 60);
+  EXPECT_EQ(bar, Rect(4, 70, 3, 60));
+}
+
 TEST(TextLayout, WrapsToTheOfferedWidth) {
   LaidOut laid(VStack(Text("aaaa bbbb cccc")).frame(80, 200, Alignment::topLeading()), {80, 200});
   EXPECT_EQ(laid.frame(text("aaaa bbbb cccc")), Rect(0, 0, 72, 40));
