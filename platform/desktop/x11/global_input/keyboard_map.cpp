@@ -83,10 +83,18 @@ unsigned int KeyboardMap::activeLayout() const {
 unsigned int KeyboardMap::layoutCount() const { return xkb_keymap_num_layouts(keymap_); }
 
 std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysym) const {
+  return keyStroke(keysym, activeLayout());
+}
+
+std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysym,
+                                                             unsigned int preferredLayout) const {
+  if (auto stroke = keyStrokeInLayout(keysym, preferredLayout)) return stroke;
   const unsigned int active = activeLayout();
-  if (auto stroke = keyStrokeInLayout(keysym, active)) return stroke;
+  if (active != preferredLayout) {
+    if (auto stroke = keyStrokeInLayout(keysym, active)) return stroke;
+  }
   for (unsigned int layout = 0; layout < layoutCount(); ++layout) {
-    if (layout == active) continue;
+    if (layout == active || layout == preferredLayout) continue;
     if (auto stroke = keyStrokeInLayout(keysym, layout)) return stroke;
   }
   return std::nullopt;

@@ -55,6 +55,9 @@ class KeyboardMap {
   // other layout that has it; on the lowest level that Shift and the third-level shift reach. Nothing
   // when no layout types it.
   std::optional<KeyStroke> keyStroke(std::uint32_t keysym) const;
+  // The same, looking first in the given layout (one switched to for the characters before): a text
+  // typed in two layouts switches between them only where it must.
+  std::optional<KeyStroke> keyStroke(std::uint32_t keysym, unsigned int preferredLayout) const;
 
  private:
   KeyboardMap() = default;

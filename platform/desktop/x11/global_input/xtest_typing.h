@@ -26,6 +26,8 @@ class XTestTyping final : public SyntheticInputService {
   // hears of the change, and a key that comes before it has read it would type the old character. Keys
   // themselves follow each other without pause: the X server keeps them in order for every application.
   static constexpr int kKeyPauseMilliseconds = 30;
+  // How many characters may be on their way to the X server before the typing waits for it.
+  static constexpr std::size_t kCharactersInFlight = 8;
 
   // Connects to the X display and undoes what a program on this display that is no longer running left
   // changed; throws foundation::TextError saying why it cannot connect (no display, a Wayland session, a
@@ -63,6 +65,8 @@ class XTestTyping final : public SyntheticInputService {
   // keyboard map has no unused key code.
   unsigned int lentKeycode(unsigned long keysym);
   bool isLent(unsigned int keycode) const;
+  // Starts the lent key codes afresh when another keymap has replaced what they were given.
+  void forgetLentKeysIfReplaced();
   // Gives a key code new keysyms, once the changes in force are journalled.
   void changeKey(unsigned int keycode, const std::vector<unsigned long>& after);
   // Writes the changes in force to the journal.
