@@ -84,6 +84,7 @@ class MainChatTest : public ::testing::Test {
     host = std::make_unique<ui::testing::Host>(ChatHarness(state));
   }
   void TearDown() override {
+    shownRepliesWatch = {};
     host.reset();
     state.reset();
   }
@@ -108,6 +109,25 @@ class MainChatTest : public ::testing::Test {
     send("Hi");
     gate->release(1);
     if (!host->runUntil([&] { return messages().size() == 2 && messages()[1].content == "First"; }))
+      return nullptr;
+    return gate;
+  }
+  // Serves a reply of `pieces` that the returned gate holds back, records the reply as every change of the
+  // conversation shows it in `shownReplies`, sends "Hi" and lets the first piece arrive. Null when that
+  // piece never showed.
+  std::shared_ptr<testsupport::PieceGate> sendWithPiecesHeldAfterTheFirst(
+      const std::vector<std::string>& pieces) {
+    std::vector<std::string> lines;
+    for (const auto& piece : pieces) lines.push_back(chunkLine(piece));
+    lines.push_back("data: [DONE]\n\n");
+    auto gate = std::make_shared<testsupport::PieceGate>();
+    server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::inPieces(lines, gate));
+    shownRepliesWatch = state->mainConversations.publisher().sink([this](const Conversation& conversation) {
+      if (conversation.messages.size() == 2) shownReplies.push_back(conversation.messages[1].content);
+    });
+    send("Hi");
+    gate->release(1);
+    if (!host->runUntil([&] { return messages().size() == 2 && messages()[1].content == pieces[0]; }))
       return nullptr;
     return gate;
   }
@@ -164,6 +184,8 @@ class MainChatTest : public ::testing::Test {
   testsupport::LoopbackServer server;
   std::shared_ptr<AppState> state;
   std::unique_ptr<ui::testing::Host> host;
+  std::vector<std::string> shownReplies;  // the reply as each change of the conversation showed it
+  concurrency::AnyCancellable shownRepliesWatch;
 };
 
 TEST_F(MainChatTest, SendingStreamsTheReplyIntoTheConversation) {
@@ -271,20 +293,10 @@ TEST_F(MainChatTest, PiecesThatArriveFasterThanTheScreenIsFreeAreShownInOrderAFe
     pieces.push_back(piece + (i % 10 == 9 ? "\n" : " "));
     whole += pieces.back();
   }
-  std::vector<std::string> lines;
-  for (const auto& piece : pieces) lines.push_back(chunkLine(piece));
-  lines.push_back("data: [DONE]\n\n");
-  auto gate = std::make_shared<testsupport::PieceGate>();
-  server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::inPieces(lines, gate));
-  std::vector<std::string> shown;  // the reply as each change of the conversation showed it
-  auto watch = state->mainConversations.publisher().sink([&](const Conversation& conversation) {
-    if (conversation.messages.size() == 2) shown.push_back(conversation.messages[1].content);
-  });
-  send("Hi");
-  gate->release(1);
+  auto gate = sendWithPiecesHeldAfterTheFirst(pieces);
+  ASSERT_TRUE(gate);
+  const auto& shown = shownReplies;
   auto& mainLoop = foundation::RunLoop::main();
-  ASSERT_TRUE(
-      mainLoop.runUntil([&] { return messages().size() == 2 && messages()[1].content == pieces[0]; }));
   // The client waits for the next piece; once it has read every other one, it has asked the main thread
   // to show them and then to end the reply.
   const std::size_t waiting = mainLoop.pendingCount();
@@ -316,22 +328,13 @@ TEST_F(MainChatTest, PiecesThatArriveWithinADisplayFrameAreShownTogetherAtTheNex
   foundation::ScopedDisplayFrameInterval frames(std::chrono::milliseconds(16));
   std::vector<std::string> pieces;
   std::string whole;
-  std::vector<std::string> lines;
   for (int i = 0; i < 6; ++i) {
     pieces.push_back("Piece " + std::to_string(i) + ". ");
     whole += pieces.back();
-    lines.push_back(chunkLine(pieces.back()));
   }
-  lines.push_back("data: [DONE]\n\n");
-  auto gate = std::make_shared<testsupport::PieceGate>();
-  server.reply("POST", "/v1/chat/completions", testsupport::ScriptedReply::inPieces(lines, gate));
-  std::vector<std::string> shown;  // the reply as each change of the conversation showed it
-  auto watch = state->mainConversations.publisher().sink([&](const Conversation& conversation) {
-    if (conversation.messages.size() == 2) shown.push_back(conversation.messages[1].content);
-  });
-  send("Hi");
-  gate->release(1);
-  ASSERT_TRUE(host->runUntil([&] { return messages().size() == 2 && messages()[1].content == pieces[0]; }));
+  auto gate = sendWithPiecesHeldAfterTheFirst(pieces);
+  ASSERT_TRUE(gate);
+  const auto& shown = shownReplies;
   const std::size_t changesAtFirstFrame = shown.size();
 
   // Five more pieces; the reply has not ended. However long the main thread runs, nothing changes until
