@@ -11,6 +11,7 @@
 #include "platform/foundation/notification_center.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using foundation::PlistValue;
 using KeyboardShortcuts::Name;
@@ -388,4 +389,5 @@ TEST_F(Registry, WhilePausedTheSystemHoldsNoneOfTheHotKeysAndTakesThemAgainAfter
   EXPECT_EQ(log_, (std::vector<std::string>{"chat down", "chat up"}));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
