@@ -19,8 +19,6 @@ bool isUnreserved(char character) {
 
 bool isSafePathText(std::string_view text) { return std::all_of(text.begin(), text.end(), isUnreserved); }
 
-bool isFinished(const RoadmapFeature& feature) { return feature.isFinished.value_or(false); }
-
 }  // namespace
 
 FeatureVoterCountAPI::FeatureVoterCountAPI(std::string counterNamespace, std::string serviceAddress)
@@ -45,7 +43,7 @@ RoadmapFeatureVotingCount FeatureVoterCountAPI::loadCount(std::string_view actio
 }
 
 std::int64_t FeatureVoterCountAPI::fetchVoteCount(const RoadmapFeature& feature) const {
-  if (isFinished(feature)) return 0;
+  if (feature.hasFinished()) return 0;
   try {
     return loadCount("get", feature).value.value_or(0);
   } catch (const std::exception& error) {
@@ -56,7 +54,7 @@ std::int64_t FeatureVoterCountAPI::fetchVoteCount(const RoadmapFeature& feature)
 }
 
 VoteResult FeatureVoterCountAPI::submitVote(const RoadmapFeature& feature) const {
-  if (isFinished(feature)) return VoteResult::notCounted();
+  if (feature.hasFinished()) return VoteResult::notCounted();
   RoadmapFeatureVotingCount reply;
   try {
     reply = loadCount("hit", feature);

@@ -30,6 +30,9 @@ struct RoadmapFeature {
 
   bool operator==(const RoadmapFeature&) const = default;
 
+  // Whether the feature is marked finished; one that does not say is not.
+  bool hasFinished() const { return isFinished.value_or(false); }
+
   // Whether the local vote record in the standard user defaults holds this feature's id. A record that is
   // not an array of strings only (a stray number, a plain string) counts as no votes at all.
   bool hasVoted() const;

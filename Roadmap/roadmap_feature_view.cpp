@@ -12,8 +12,6 @@ namespace Roadmap {
 
 namespace {
 
-bool isFinished(const RoadmapFeature& feature) { return feature.isFinished.value_or(false); }
-
 // The badge colour of the feature's plain status (never the localized text); the primary colour when the
 // style carries no colour function.
 ui::Color statusTint(const RoadmapStyle& style, const RoadmapFeature& feature) {
@@ -57,7 +55,7 @@ ui::AnyView RoadmapFeatureView::texts(const RoadmapFeatureViewModel& viewModel,
   std::vector<ui::AnyView> lines;
   if (isAccessibilityLayout) {
     std::vector<ui::AnyView> titleLine{title};
-    if (isFinished(feature)) titleLine.push_back(ui::Spacer());
+    if (feature.hasFinished()) titleLine.push_back(ui::Spacer());
     lines.push_back(ui::HStack(ui::VerticalAlignment::center, std::nullopt, titleLine));
   } else {
     lines.push_back(title);
@@ -72,13 +70,13 @@ ui::AnyView RoadmapFeatureView::texts(const RoadmapFeatureViewModel& viewModel,
 
 ui::AnyView RoadmapFeatureView::ordinaryLayout(const RoadmapFeatureViewModel& viewModel) const {
   std::vector<ui::AnyView> items{texts(viewModel, false), ui::Spacer()};
-  if (!isFinished(viewModel.feature)) items.push_back(RoadmapVoteButton(viewModel_.get()));
+  if (!viewModel.feature.hasFinished()) items.push_back(RoadmapVoteButton(viewModel_.get()));
   return ui::HStack(ui::VerticalAlignment::center, std::nullopt, items).padding();
 }
 
 ui::AnyView RoadmapFeatureView::accessibleLayout(const RoadmapFeatureViewModel& viewModel) const {
   std::vector<ui::AnyView> items;
-  if (!isFinished(viewModel.feature)) {
+  if (!viewModel.feature.hasFinished()) {
     items.push_back(ui::HStack(ui::VerticalAlignment::center, std::nullopt,
                                RoadmapVoteButton(viewModel_.get()), ui::Spacer()));
   }

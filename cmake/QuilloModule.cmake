@@ -1,3 +1,33 @@
+# Libraries and test programs compile their sources in batches (CMake's unity build): one compiler run over
+# several sources reads the headers, the precompiled header and the templates that they share once per
+# batch instead of once per source, and for most sources that is most of their compile time. Whatever a
+# source declares reaches the sources after it in its batch, so two sources of a target never define the
+# same name at namespace scope, not even in their unnamed namespaces: a clash is a compile error. Where a
+# source's file-local helpers would clash, they take names of their own, or they live in a namespace
+# named by QUILLO_UNITY_ID (a name of the source's own in a batch) inside the unnamed namespace:
+#
+#   namespace {
+#   namespace QUILLO_UNITY_ID {
+#   ...
+#   }  // namespace QUILLO_UNITY_ID
+#   }  // namespace
+#
+# CMake compiles a source with compile options, definitions or include folders of its own (or marked
+# SKIP_UNITY_BUILD_INCLUSION) on its own.
+set(QUILLO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources compiled together in one batch (1: each on its own)")
+
+# quillo_unity_build(<target>)
+#   Compiles the target's sources in batches of QUILLO_UNITY_BATCH_SIZE.
+function(quillo_unity_build target)
+  if(QUILLO_UNITY_BATCH_SIZE GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${QUILLO_UNITY_BATCH_SIZE} UNITY_BUILD_UNIQUE_ID QUILLO_UNITY_ID)
+    # GCC takes a source included in a batch for a header, and warns of its classes that hold a type of its
+    # unnamed namespace, which is a fault only in a header that several sources include.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # quillo_module(<target> [LINK <libs>...])
 #   One library target from every .cpp file in the calling folder and its subfolders (the folder's main.cpp
 #   excepted: it belongs to an executable). Headers are included as
@@ -17,8 +47,7 @@ function(quillo_module target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_LINK})
-    # Compiled in batches (cmake/QuilloBatches.cmake), once the folder has set its sources' properties.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL quillo_batch_sources ${target})")
+    quillo_unity_build(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -50,17 +79,15 @@ function(quillo_test name)
                  "${PROJECT_SOURCE_DIR}/tests/support/${session_script}")
     target_link_libraries(test_${name} PRIVATE quillo_live_test_support)
   endif()
-  # Only the sources that name the folders get them: the absolute paths differ between checkouts, and a
-  # definition on every source would keep the compiler cache from sharing objects between them.
+  # On the program rather than on the sources that name them: a source with definitions of its own would
+  # be compiled outside its batch.
+  target_compile_definitions(test_${name} PRIVATE QUILLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             QUILLO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   set(tests_views OFF)
   foreach(source IN LISTS sources)
     file(READ "${source}" text)
     if(text MATCHES "#include \"(platform/ui|Quillo|MarkdownRender/views|Roadmap|Introspect)/")
       set(tests_views ON)
-    endif()
-    if(text MATCHES "QUILLO_(SOURCE|TEST)_DIR")
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_DEFINITIONS
-                   QUILLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUILLO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
   endforeach()
   # The shared precompiled headers (tests/support/CMakeLists.txt), the view layer's for programs that test
@@ -86,9 +113,7 @@ function(quillo_test name)
   if(ARG_LIVE)
     set(live_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endif()
-  # The test sources are compiled in batches (cmake/QuilloBatches.cmake), once the folder has added all of
-  # the program's sources and their properties.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL quillo_batch_sources test_${name} TESTS)")
+  quillo_unity_build(test_${name})
   # Nothing a test does may touch the user's own settings.
   set(environment "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
   if(ARG_LIVE)
@@ -140,15 +165,7 @@ function(quillo_live_fixture test fixture)
   add_dependencies(test_${test} ${fixture})
   string(TOUPPER "${fixture}" definition)
   string(REPLACE "-" "_" definition "${definition}")
-  # Only on the sources that name it, as quillo_test does with the folders, for the compiler cache.
-  get_target_property(sources test_${test} SOURCES)
-  foreach(source IN LISTS sources)
-    file(READ "${source}" text)
-    if(text MATCHES "QUILLO_FIXTURE_${definition}")
-      set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_DEFINITIONS
-                   QUILLO_FIXTURE_${definition}="$<TARGET_FILE:${fixture}>")
-    endif()
-  endforeach()
+  target_compile_definitions(test_${test} PRIVATE QUILLO_FIXTURE_${definition}="$<TARGET_FILE:${fixture}>")
 endfunction()
 
 # quillo_bench(<name> [LINK <libs>...])

@@ -18,8 +18,6 @@ namespace {
 
 namespace B = TextStyleBuilder;
 
-RelativeSize em(double value) { return RelativeSize::em(value); }
-
 ui::Color variants(std::uint32_t light, std::uint32_t dark) {
   return colorWithVariants([light] { return colorFromPackedRGBA(light); },
                            [dark] { return colorFromPackedRGBA(dark); });

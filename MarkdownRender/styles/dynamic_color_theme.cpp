@@ -15,11 +15,9 @@
 
 namespace MarkdownRender {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 namespace B = TextStyleBuilder;
-
-RelativeSize em(double value) { return RelativeSize::em(value); }
-RelativeSize rem(double value) { return RelativeSize::rem(value); }
 
 ui::Color variants(std::uint32_t light, std::uint32_t dark) {
   return colorWithVariants([light] { return colorFromPackedRGBA(light); },
@@ -141,10 +139,11 @@ Theme buildDynamicColorTheme() {
           [] { return fontRelativeMargins(ui::Divider().overlay(ruleColor()), em(2.35), em(2.35)); });
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 
 Theme Theme::dynamicColorTheme() {
-  static const Theme theme = buildDynamicColorTheme();
+  static const Theme theme = QUILLO_UNITY_ID::buildDynamicColorTheme();
   return theme;
 }
 

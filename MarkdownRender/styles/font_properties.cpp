@@ -10,12 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/hash_combine.h"
+
 namespace MarkdownRender {
 namespace {
-
-std::size_t combineHash(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 // The words the record's text uses for each enumeration, in declaration order; the position is the value.
 constexpr std::string_view familyKindWords[] = {"system", "custom"};
@@ -72,15 +70,15 @@ bool FontProperties::operator==(const FontProperties& other) const {
 
 std::size_t FontProperties::hashValue() const {
   std::size_t seed = static_cast<std::size_t>(family.kind());
-  seed = combineHash(seed, static_cast<std::size_t>(family.design()));
-  seed = combineHash(seed, std::hash<std::string>{}(family.name()));
-  seed = combineHash(seed, static_cast<std::size_t>(familyVariant));
-  seed = combineHash(seed, static_cast<std::size_t>(capsVariant));
-  seed = combineHash(seed, static_cast<std::size_t>(digitVariant));
-  seed = combineHash(seed, static_cast<std::size_t>(style));
-  seed = combineHash(seed, static_cast<std::size_t>(weight));
-  seed = combineHash(seed, std::hash<double>{}(withoutNegativeZero(size)));
-  return combineHash(seed, std::hash<double>{}(withoutNegativeZero(scale)));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(family.design()));
+  seed = foundation::combineHash(seed, std::hash<std::string>{}(family.name()));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(familyVariant));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(capsVariant));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(digitVariant));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(style));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(weight));
+  seed = foundation::combineHash(seed, std::hash<double>{}(withoutNegativeZero(size)));
+  return foundation::combineHash(seed, std::hash<double>{}(withoutNegativeZero(scale)));
 }
 
 ui::AttributeValue FontPropertiesAttribute::encode(const FontProperties& p) {

@@ -32,6 +32,10 @@ struct RelativeSize {
 
 inline constexpr RelativeSize RelativeSize::zeroRem = RelativeSize::rem(0);
 
+// Lengths as the themes write their many lengths: em(1.5), rem(1).
+constexpr RelativeSize em(double value) { return RelativeSize::em(value); }
+constexpr RelativeSize rem(double value) { return RelativeSize::rem(value); }
+
 inline constexpr std::array<RelativeSize::Unit, 2> allRelativeSizeUnits{RelativeSize::Unit::em,
                                                                         RelativeSize::Unit::rem};
 

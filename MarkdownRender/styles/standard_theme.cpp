@@ -11,9 +11,6 @@ namespace {
 
 namespace B = TextStyleBuilder;
 
-RelativeSize em(double value) { return RelativeSize::em(value); }
-RelativeSize rem(double value) { return RelativeSize::rem(value); }
-
 FontSize emSize(double value) { return FontSize::relative(em(value)); }
 
 // Headings differ by size only; their margins are in rem, so they are the same at every level.

@@ -42,9 +42,12 @@ bool containsSubscriberLogin(const std::string& html) {
 std::optional<std::pair<int, std::string>> createFileBeside(const std::filesystem::path& path) {
   const auto directory = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate =
-        (directory / ("." + path.filename().string() + "." + foundation::UUID::random().uuidString()))
-            .string();
+    // Appended piece by piece: g++ 12 takes "." + std::string&& for an overflow when it inlines it.
+    std::string name = ".";
+    name += path.filename().string();
+    name += '.';
+    name += foundation::UUID::random().uuidString();
+    const std::string candidate = (directory / name).string();
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_pair(fd, candidate);
     if (errno != EEXIST) return std::nullopt;

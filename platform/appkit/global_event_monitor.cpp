@@ -11,7 +11,7 @@
 namespace appkit {
 namespace {
 
-std::atomic<std::size_t> installedMonitors{0};
+std::atomic<std::size_t> activeGlobalMonitors{0};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::shared_ptr<GlobalEventMonitor> GlobalEventMonitor::add(EventTypeMask mask, 
           }
         });
       });
-  ++installedMonitors;
+  ++activeGlobalMonitors;
   return std::shared_ptr<GlobalEventMonitor>(new GlobalEventMonitor(std::move(registration)));
 }
 
@@ -63,7 +63,7 @@ GlobalEventMonitor::~GlobalEventMonitor() { remove(); }
 
 void GlobalEventMonitor::remove() {
   if (!registration_->isActive.exchange(false)) return;
-  --installedMonitors;
+  --activeGlobalMonitors;
   // A desktop that is no longer installed may be gone; its observers went with it.
   if (desktop::Desktop::current() == registration_->desktop) {
     registration_->desktop->inputEvents().removeEventObserver(registration_->observerToken);
@@ -74,6 +74,6 @@ bool GlobalEventMonitor::isActive() const { return registration_->isActive; }
 
 EventTypeMask GlobalEventMonitor::mask() const { return registration_->mask; }
 
-std::size_t GlobalEventMonitor::activeCount() { return installedMonitors; }
+std::size_t GlobalEventMonitor::activeCount() { return activeGlobalMonitors; }
 
 }  // namespace appkit

@@ -43,6 +43,10 @@ struct Rect {
     return std::max(minX(), other.minX()) < std::min(maxX(), other.maxX()) &&
            std::max(minY(), other.minY()) < std::min(maxY(), other.maxY());
   }
+  // The rectangle grown by `dx` at the left and right and by `dy` at the top and bottom.
+  Rect outset(double dx, double dy) const {
+    return Rect(minX() - dx, minY() - dy, width() + 2 * dx, height() + 2 * dy);
+  }
   // The smallest rectangle holding both.
   Rect united(const Rect& other) const {
     const double x = std::min(minX(), other.minX()), y = std::min(minY(), other.minY());

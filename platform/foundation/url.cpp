@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/foundation/hex_digits.h"
+
 namespace foundation {
 namespace {
 
@@ -44,12 +46,6 @@ bool isGeneralDelimiter(char c) {
 }
 // pchar of RFC 3986 without the percent-encoded form.
 bool isPathCharacter(char c) { return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@'; }
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 
 // Whether every character of a text is one RFC 3986 allows somewhere in a URI, and every "%" starts a
 // percent-encoded byte.
@@ -340,7 +336,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) return std::nullopt;
-    out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+    out.push_back(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
     i += 2;
   }
   return out;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/foundation/hex_digits.h"
+
 namespace foundation {
 namespace {
 
@@ -22,13 +24,6 @@ void fillRandom(UUID::Bytes& bytes) {
   // getrandom is unavailable (very old kernels): the library's non-deterministic source instead.
   thread_local std::random_device device;
   for (auto& byte : bytes) byte = static_cast<std::uint8_t>(device());
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
@@ -50,7 +45,7 @@ std::optional<UUID> UUID::parse(std::string_view text) {
       if (text[i] != '-') return std::nullopt;
       continue;
     }
-    const int value = hexValue(text[i]);
+    const int value = hexDigitValue(text[i]);
     if (value < 0) return std::nullopt;
     bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? value << 4 : value));
     ++nibble;

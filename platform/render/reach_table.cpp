@@ -23,10 +23,6 @@ using ui::detail::Node;
 
 const Rect everywhere(-1e15, -1e15, 2e15, 2e15);
 
-Rect outset(const Rect& rect, double dx, double dy) {
-  return {rect.minX() - dx, rect.minY() - dy, rect.width() + 2 * dx, rect.height() + 2 * dy};
-}
-
 Rect united(const Rect& a, const Rect& b) {
   if (a.isEmpty()) return b;
   if (b.isEmpty()) return a;
@@ -60,7 +56,7 @@ Rect leafReach(const Node& node, const std::optional<Rect>& frame) {
   double margin = drawingMargin;
   if (auto* shape = node.primitiveAs<ui::detail::ShapeSpec>(); shape && std::isfinite(shape->lineWidth))
     margin += std::max(0.0, shape->lineWidth);
-  const Rect result = outset(*frame, margin, margin);
+  const Rect result = frame->outset(margin, margin);
   return isFinite(result) ? result : everywhere;
 }
 
@@ -109,7 +105,7 @@ void ReachTable::begin(const ui::HostingView& hosting) {
 
 bool ReachTable::mayReach(const Node& node, const std::optional<Rect>& frame, const Rect& visible) {
   // A reach always holds the frame and the margin around it.
-  if (frame && outset(*frame, drawingMargin, drawingMargin).intersects(visible)) return true;
+  if (frame && frame->outset(drawingMargin, drawingMargin).intersects(visible)) return true;
   return find(node).reach.intersects(visible);
 }
 
@@ -145,14 +141,14 @@ ReachTable::Found ReachTable::workOut(const Node& node, const std::optional<Rect
     if (child == children.front()) content = found.reach;
     if (!clipsContent) result = united(result, found.reach);
   }
-  if (frame) result = united(result, outset(*frame, drawingMargin, drawingMargin));
+  if (frame) result = united(result, frame->outset(drawingMargin, drawingMargin));
   // Shadow modifiers are final: comparing types is enough, and cheaper than a cast for every modifier.
   if (const auto* modifier = node.modifier(); modifier && typeid(*modifier) == typeid(ui::ShadowModifier)) {
     const auto& m = static_cast<const ui::ShadowModifier&>(*modifier);
     if (!content.isEmpty()) {
       const double radius = std::isfinite(m.radius) ? std::clamp(m.radius, 0.0, 200.0) : 0.0;
       const double dx = std::isfinite(m.x) ? m.x : 0, dy = std::isfinite(m.y) ? m.y : 0;
-      result = united(result, outset(moved(content, dx, dy), 2 * radius + 2, 2 * radius + 2));
+      result = united(result, moved(content, dx, dy).outset(2 * radius + 2, 2 * radius + 2));
     }
   }
   // A scale effect draws its content moved towards or away from its anchor, so its reach is scaled too.

@@ -52,10 +52,6 @@ void setSource(cairo_t* cr, const ui::ResolvedColor& color) {
 
 ui::ResolvedColor resolved(const ui::Color& color, ui::ColorScheme scheme) { return color.resolved(scheme); }
 
-Rect outset(const Rect& rect, double dx, double dy) {
-  return {rect.minX() - dx, rect.minY() - dy, rect.width() + 2 * dx, rect.height() + 2 * dy};
-}
-
 ui::Font fontOf(const Node& node) { return node.environment().font().value_or(ui::Font::body()); }
 
 // Whether the curved corners of a rounded rectangle or capsule lie outside `visible` (each corner's curve
@@ -131,8 +127,8 @@ void castShadow(cairo_t* cr, const Rect& frame, const Rect& visible, const ui::R
   radius = std::isfinite(radius) ? std::clamp(radius, 0.0, 200.0) : 0.0;
   dx = std::isfinite(dx) ? dx : 0;
   dy = std::isfinite(dy) ? dy : 0;
-  Rect area = outset(Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()),
-                     2 * radius + 2, 2 * radius + 2);
+  Rect area = Rect(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height())
+                  .outset(2 * radius + 2, 2 * radius + 2);
   if (!area.intersects(visible)) return;
   double x1 = area.minX(), y1 = area.minY(), x2 = area.maxX(), y2 = area.maxY();
   cairo_user_to_device(cr, &x1, &y1);
@@ -362,7 +358,7 @@ class Painter {
   static void drawFocusRing(cairo_t* cr, const Rect& rect, double radius, ui::ColorScheme scheme) {
     auto ring = resolved(ui::Color::accentColor(), scheme);
     ring.opacity *= 0.6;
-    addRoundedRectangle(cr, outset(rect, 1.5, 1.5), radius + 1.5, ui::CornerStyle::continuous);
+    addRoundedRectangle(cr, rect.outset(1.5, 1.5), radius + 1.5, ui::CornerStyle::continuous);
     setSource(cr, ring);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -478,7 +474,7 @@ class Painter {
       return;
     }
     if (auto* shape = node.primitiveAs<ui::detail::ShapeSpec>()) {
-      if (!outset(frame, shape->lineWidth, shape->lineWidth).intersects(walk.visible)) return;
+      if (!frame.outset(shape->lineWidth, shape->lineWidth).intersects(walk.visible)) return;
       drawShape(*shape, node, frame, walk);
       return;
     }
@@ -819,7 +815,7 @@ class Painter {
 
   static void drawBezel(cairo_t* cr, const Rect& rect, double radius, const ui::ResolvedColor& fill,
                         const ui::ResolvedColor& border) {
-    addRoundedRectangle(cr, outset(rect, -0.5, -0.5), radius, ui::CornerStyle::continuous);
+    addRoundedRectangle(cr, rect.outset(-0.5, -0.5), radius, ui::CornerStyle::continuous);
     setSource(cr, fill);
     cairo_fill_preserve(cr);
     setSource(cr, border);
@@ -837,7 +833,7 @@ class Painter {
       drawTabs(*tabs, node, walk);
     } else {
       // A bezel sits a little around its frame.
-      if (outset(frame, 8, 4).intersects(walk.visible)) drawControlChrome(node, view, frame, walk);
+      if (frame.outset(8, 4).intersects(walk.visible)) drawControlChrome(node, view, frame, walk);
       drawChildren(node, walk);
     }
     if (!isEnabled) popGroup(walk.cr, 0.45);
@@ -867,9 +863,9 @@ class Painter {
       }
       // A toolbar's buttons have no bezel of their own unless they ask for one: the strip is their ground.
       const auto style = node.environment().get<ui::ButtonStyleKey>();
-      if (hasKeyboardFocus(*button)) drawFocusRing(cr, outset(frame, 7, 3), 5, scheme);
+      if (hasKeyboardFocus(*button)) drawFocusRing(cr, frame.outset(7, 3), 5, scheme);
       if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
-        drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
+        drawBezel(cr, frame.outset(7, 3), 5, palette.control, palette.border);
       }
       return;
     }
@@ -908,9 +904,9 @@ class Painter {
     if (auto* pullDown = dynamic_cast<const appkit::PopUpButton*>(&view)) {
       // A pull-down menu's label is a view of its own, drawn over the button's bezel.
       const auto style = node.environment().get<ui::ButtonStyleKey>();
-      if (hasKeyboardFocus(*pullDown)) drawFocusRing(cr, outset(frame, 7, 3), 5, scheme);
+      if (hasKeyboardFocus(*pullDown)) drawFocusRing(cr, frame.outset(7, 3), 5, scheme);
       if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
-        drawBezel(cr, outset(frame, 7, 3), 5, palette.control, palette.border);
+        drawBezel(cr, frame.outset(7, 3), 5, palette.control, palette.border);
       }
       return;
     }
@@ -972,7 +968,7 @@ class Painter {
     const bool isDark = scheme == ui::ColorScheme::dark;
     Rect box(frame.minX(), frame.minY() + ui::tabBarHeight, frame.width(),
              std::max(0.0, frame.height() - ui::tabBarHeight));
-    addRoundedRectangle(cr, outset(box, -0.5, -0.5), 6, ui::CornerStyle::continuous);
+    addRoundedRectangle(cr, box.outset(-0.5, -0.5), 6, ui::CornerStyle::continuous);
     setSource(cr, isDark ? ui::ResolvedColor{1, 1, 1, 0.04} : ui::ResolvedColor{0, 0, 0, 0.03});
     cairo_fill_preserve(cr);
     setSource(cr, paletteFor(scheme).separator);
@@ -1016,7 +1012,7 @@ class Painter {
                             cairo_t* cr) {
     const auto palette = paletteFor(scheme);
     drawBezel(cr, frame, 5, palette.control, well.isActive() ? palette.accent : palette.border);
-    const Rect swatch = outset(frame, -4, -4);
+    const Rect swatch = frame.outset(-4, -4);
     if (swatch.isEmpty()) return;
     const auto color = well.color();
     cairo_save(cr);
@@ -1035,7 +1031,7 @@ class Painter {
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, std::clamp(color.alpha, 0.0, 1.0));
     cairo_paint(cr);
     cairo_restore(cr);
-    addRoundedRectangle(cr, outset(swatch, -0.5, -0.5), 2.5, ui::CornerStyle::continuous);
+    addRoundedRectangle(cr, swatch.outset(-0.5, -0.5), 2.5, ui::CornerStyle::continuous);
     setSource(cr, palette.border);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -1056,7 +1052,7 @@ class Painter {
     for (std::size_t i = 0; i < count; ++i) {
       const Rect segment(frame.minX() + width * static_cast<double>(i), frame.minY(), width, frame.height());
       if (static_cast<int>(i) == selected) {
-        addRoundedRectangle(cr, outset(segment, -2, -2), 4, ui::CornerStyle::continuous);
+        addRoundedRectangle(cr, segment.outset(-2, -2), 4, ui::CornerStyle::continuous);
         setSource(cr, isDark ? ui::ResolvedColor{1, 1, 1, 0.22} : ui::ResolvedColor{1, 1, 1, 1});
         cairo_fill_preserve(cr);
         setSource(cr, palette.border);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/hash_combine.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
@@ -76,10 +77,6 @@ struct DescriptionRelease {
   void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 using DescriptionPointer = std::unique_ptr<PangoFontDescription, DescriptionRelease>;
-
-std::size_t combine(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
 
@@ -279,14 +276,14 @@ struct LayoutKey {
 
 std::size_t hashOf(std::size_t textHash, const TextSetting& s, bool isForDrawing) {
   std::size_t seed = textHash;
-  seed = combine(seed, s.font.hashValue());
-  seed = combine(seed, std::hash<double>{}(s.width.value_or(-1)));
-  seed = combine(seed, std::hash<double>{}(s.lineSpacing));
-  seed = combine(seed, static_cast<std::size_t>(s.alignment));
-  seed = combine(seed, static_cast<std::size_t>(s.colorScheme));
-  seed = combine(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
-  seed = combine(seed, static_cast<std::size_t>(s.breaksWords));
-  return combine(seed, static_cast<std::size_t>(isForDrawing));
+  seed = foundation::combineHash(seed, s.font.hashValue());
+  seed = foundation::combineHash(seed, std::hash<double>{}(s.width.value_or(-1)));
+  seed = foundation::combineHash(seed, std::hash<double>{}(s.lineSpacing));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(s.alignment));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(s.colorScheme));
+  seed = foundation::combineHash(seed, std::hash<double>{}(s.maximumHeight.value_or(-1)));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(s.breaksWords));
+  return foundation::combineHash(seed, static_cast<std::size_t>(isForDrawing));
 }
 
 // Whether a layout set without a width places its lines as a layout of `width` would: none is wider, so

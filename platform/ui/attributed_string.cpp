@@ -6,16 +6,14 @@
 #include <optional>
 #include <utility>
 
+#include "platform/foundation/hash_combine.h"
+
 namespace ui {
 namespace {
 
-std::size_t combineHash(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
 template <typename T>
 std::size_t hashOptional(const std::optional<T>& value) {
-  return value ? combineHash(1, std::hash<T>{}(*value)) : 0;
+  return value ? foundation::combineHash(1, std::hash<T>{}(*value)) : 0;
 }
 
 template <typename T>
@@ -62,19 +60,19 @@ bool AttributeContainer::isEmpty() const { return *this == AttributeContainer{};
 
 std::size_t AttributeContainer::hashValue() const {
   std::size_t seed = hashOptional(foregroundColor);
-  seed = combineHash(seed, hashOptional(backgroundColor));
-  seed = combineHash(seed, hashOptional(font));
-  seed = combineHash(seed, hashOptional(strikethrough));
-  seed = combineHash(seed, hashOptional(underline));
-  seed = combineHash(seed, hashOptional(kern));
-  seed = combineHash(seed, hashOptional(tracking));
-  seed = combineHash(seed, hashOptional(link));
+  seed = foundation::combineHash(seed, hashOptional(backgroundColor));
+  seed = foundation::combineHash(seed, hashOptional(font));
+  seed = foundation::combineHash(seed, hashOptional(strikethrough));
+  seed = foundation::combineHash(seed, hashOptional(underline));
+  seed = foundation::combineHash(seed, hashOptional(kern));
+  seed = foundation::combineHash(seed, hashOptional(tracking));
+  seed = foundation::combineHash(seed, hashOptional(link));
   for (const auto& [name, value] : custom) {
-    seed = combineHash(seed, std::hash<std::string>{}(name));
-    seed = combineHash(seed, std::hash<AttributeValue>{}(value));
+    seed = foundation::combineHash(seed, std::hash<std::string>{}(name));
+    seed = foundation::combineHash(seed, std::hash<AttributeValue>{}(value));
   }
-  seed = combineHash(seed, hashOptional(strikethroughStyle));
-  return combineHash(seed, hashOptional(underlineStyle));
+  seed = foundation::combineHash(seed, hashOptional(strikethroughStyle));
+  return foundation::combineHash(seed, hashOptional(underlineStyle));
 }
 
 AttributedString::AttributedString(std::string text, const AttributeContainer& attributes)
@@ -229,8 +227,8 @@ std::size_t AttributedString::hashValue() const {
   for (const auto& attributes : attributeTable_) attributeHashes.push_back(attributes->hashValue());
   std::size_t seed = std::hash<std::string>{}(text_);
   for (const auto& run : runs_) {
-    seed = combineHash(seed, run.length);
-    seed = combineHash(seed, attributeHashes[run.attributesIndex]);
+    seed = foundation::combineHash(seed, run.length);
+    seed = foundation::combineHash(seed, attributeHashes[run.attributesIndex]);
   }
   return seed;
 }

@@ -5,14 +5,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/foundation/hash_combine.h"
 #include "platform/ui/asset_colors.h"
 
 namespace ui {
 namespace {
-
-std::size_t combineHash(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
@@ -255,23 +252,24 @@ bool Color::operator==(const Color& other) const {
 }
 
 std::size_t Color::hashValue() const {
-  std::size_t seed = combineHash(storage_.index(), std::hash<double>{}(opacityFactor_));
+  std::size_t seed = foundation::combineHash(storage_.index(), std::hash<double>{}(opacityFactor_));
   std::visit(
       [&seed](const auto& value) {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, ResolvedColor>) {
-          seed = combineHash(seed, std::hash<ResolvedColor>{}(value));
+          seed = foundation::combineHash(seed, std::hash<ResolvedColor>{}(value));
         } else if constexpr (std::is_same_v<T, ColorSpaceComponents>) {
-          seed = combineHash(seed, std::hash<std::string>{}(value.colorSpaceName));
-          for (double component : value.components) seed = combineHash(seed, std::hash<double>{}(component));
+          seed = foundation::combineHash(seed, std::hash<std::string>{}(value.colorSpaceName));
+          for (double component : value.components)
+            seed = foundation::combineHash(seed, std::hash<double>{}(component));
         } else if constexpr (std::is_same_v<T, SystemColor>) {
-          seed = combineHash(seed, static_cast<std::size_t>(value));
+          seed = foundation::combineHash(seed, static_cast<std::size_t>(value));
         } else if constexpr (std::is_same_v<T, Catalog>) {
-          seed = combineHash(seed, std::hash<std::string>{}(value.catalogName));
-          seed = combineHash(seed, std::hash<std::string>{}(value.colorName));
+          seed = foundation::combineHash(seed, std::hash<std::string>{}(value.catalogName));
+          seed = foundation::combineHash(seed, std::hash<std::string>{}(value.colorName));
         } else {
-          seed = combineHash(seed, value.light->hashValue());
-          seed = combineHash(seed, value.dark->hashValue());
+          seed = foundation::combineHash(seed, value.light->hashValue());
+          seed = foundation::combineHash(seed, value.dark->hashValue());
         }
       },
       storage_);

@@ -1,5 +1,7 @@
 #include "platform/ui/font.h"
 
+#include "platform/foundation/hash_combine.h"
+
 namespace ui {
 namespace {
 
@@ -24,10 +26,6 @@ const TextStyleMetrics& metrics(TextStyle style) {
     if (entry.style == style) return entry;
   }
   return textStyleTable[6];
-}
-
-std::size_t combineHash(std::size_t seed, std::size_t value) {
-  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
 }  // namespace
@@ -115,15 +113,15 @@ std::optional<TextStyle> Font::textStyleValue() const {
 
 std::size_t Font::hashValue() const {
   std::size_t seed = static_cast<std::size_t>(kind_);
-  seed = combineHash(seed, static_cast<std::size_t>(textStyle_));
-  seed = combineHash(seed, std::hash<double>{}(size_));
-  seed = combineHash(seed, static_cast<std::size_t>(weight_));
-  seed = combineHash(seed, static_cast<std::size_t>(design_));
-  seed = combineHash(seed, isItalic_ ? 1 : 0);
-  seed = combineHash(seed, (hasLowercaseSmallCaps_ ? 1 : 0) | (hasUppercaseSmallCaps_ ? 2 : 0) |
-                               (hasMonospacedDigits_ ? 4 : 0));
-  seed = combineHash(seed, std::hash<std::string>{}(name_));
-  return combineHash(seed, std::hash<std::string>{}(path_));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(textStyle_));
+  seed = foundation::combineHash(seed, std::hash<double>{}(size_));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(weight_));
+  seed = foundation::combineHash(seed, static_cast<std::size_t>(design_));
+  seed = foundation::combineHash(seed, isItalic_ ? 1 : 0);
+  seed = foundation::combineHash(seed, (hasLowercaseSmallCaps_ ? 1 : 0) | (hasUppercaseSmallCaps_ ? 2 : 0) |
+                                           (hasMonospacedDigits_ ? 4 : 0));
+  seed = foundation::combineHash(seed, std::hash<std::string>{}(name_));
+  return foundation::combineHash(seed, std::hash<std::string>{}(path_));
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using foundation::PlistValue;
 using KeyboardShortcuts::Name;
@@ -416,4 +417,5 @@ TEST_F(Registry, WhilePausedTheSystemHoldsNoneOfTheHotKeysAndTakesThemAgainAfter
   EXPECT_EQ(log_, (std::vector<std::string>{"chat down", "chat up"}));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

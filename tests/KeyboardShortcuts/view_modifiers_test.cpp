@@ -15,6 +15,7 @@
 #include "platform/ui/views.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using KeyboardShortcuts::EventType;
 using KeyboardShortcuts::Name;
@@ -94,4 +95,5 @@ TEST_F(ViewModifiers, TheTypedVariantRunsForItsTypeOnly) {
   EXPECT_EQ(*releases, 2);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/loopback_server.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using Roadmap::LocalizedItem;
 using Roadmap::RoadmapConfiguration;
@@ -428,4 +429,5 @@ TEST_F(RoadmapViewModels, CountFetchCancelledBeforeItsReplyLeavesTheShownCount) 
   EXPECT_EQ(row->voteCount.get(), 12);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "test_suite.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using Defaults::Key;
 using Defaults::KeyChange;
@@ -336,4 +337,5 @@ TEST(LifetimeTie, OwnersOnTwoThreads) {
   EXPECT_EQ(calls, 0);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/desktop/environment_value.h"
+
 namespace desktop::atspi {
 namespace {
 
@@ -48,11 +50,6 @@ struct ConnectionUnref {
   }
 };
 using Connection = std::unique_ptr<GDBusConnection, ConnectionUnref>;
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // The session bus, without ever starting one: GLib would otherwise launch a bus of its own (and its
 // daemons would outlive the program) when the session has none.

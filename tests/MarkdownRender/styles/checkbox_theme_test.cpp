@@ -12,6 +12,7 @@
 #include "style_probe.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace MarkdownRender;
 using markdown_styles_test::attributesProbe;
@@ -173,9 +174,11 @@ TEST(CheckboxTheme, CodeBlocksAndRules) {
   EXPECT_EQ(rule.find(type("Divider")).modifier<ui::FrameModifier>()->height, 3);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace MarkdownRender;
 
@@ -224,4 +227,5 @@ TEST(CheckboxTheme, TableRowsAreStriped) {
   EXPECT_EQ(TableBackgroundStyleKey::defaultValue().background(3, 3), ui::Color::clear());
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace MarkdownRender {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using testsupport::LoopbackServer;
 using testsupport::ScriptedReply;
@@ -142,5 +143,6 @@ TEST_F(ImageLoaderTest, ServesSeveralThreadsAtOnce) {
   EXPECT_EQ(loader.cachedCount(), 4u);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace MarkdownRender

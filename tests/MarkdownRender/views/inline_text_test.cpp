@@ -24,6 +24,7 @@
 
 namespace MarkdownRender {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 // Styles that leave a visible mark each: a colour per kind of run.
 InlineEnvironment colouredEnvironment(std::optional<foundation::URL> baseURL = std::nullopt) {
@@ -342,5 +343,6 @@ TEST_F(InlinePictures, PicturesShownStayUntilTheLoadForNewerTextEnds) {
   EXPECT_TRUE(showsPictures(host, "more more", 1));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace MarkdownRender

@@ -16,6 +16,7 @@
 
 namespace MarkdownRender {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using ui::testing::WindowHost;
 
@@ -251,5 +252,6 @@ TEST(StreamedMarkdown, ADocumentMadeAgainWithTheSameTextKeepsItsViewsWithoutEval
   EXPECT_EQ(paragraph.node().evaluationCount(), evaluations);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace MarkdownRender

@@ -13,6 +13,7 @@
 
 namespace Quillo {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using desktop::AccessibleElement;
 using desktop::AccessibleRange;
@@ -241,5 +242,6 @@ TEST(EventTypeDescription, NamesTheWatchedKinds) {
   EXPECT_EQ(eventTypeDescription(appkit::EventType::scrollWheel), "rawValue=22");
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace Quillo

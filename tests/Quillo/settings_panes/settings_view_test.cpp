@@ -20,6 +20,7 @@
 #include "tests/Quillo/settings_panes/settings_panes_environment.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace settingspanestest;
 using ui::testing::Host;
@@ -158,4 +159,5 @@ TEST_F(SettingsWindow, TheInlinePaneAsksForThePermissionAndFollowsTheAnswer) {
   EXPECT_TRUE(Defaults::get(Quillo::Keys::isNativeGPTEnabled()));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/Quillo/settings_panes/settings_panes_environment.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace settingspanestest;
 using ui::testing::Host;
@@ -109,4 +110,5 @@ TEST_F(WebPane, BothSwitchesStartOffAndWriteWhereTheWebChatReadsThem) {
                           "requires a ChatGPT Plus subscription")));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -25,6 +25,7 @@
 
 namespace apptest {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 namespace q = ui::testing;
 using appkit::StyledWindow;
@@ -295,5 +296,6 @@ TEST_F(SidebarWindow, ThePermissionWithInlineOffMarksItAndStartsNothing) {
   EXPECT_FALSE(Quillo::NativeGPTEngine::shared()->isStarted());
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace apptest

@@ -35,6 +35,7 @@
 #include "tests/support/loopback_server.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using Quillo::Message;
 using Quillo::Role;
@@ -226,4 +227,5 @@ TEST_F(AppSnapshots, ARoadmapRow) {
   EXPECT_TRUE(rendertest::matchesSnapshot(drawn(*host), "roadmap-row"));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

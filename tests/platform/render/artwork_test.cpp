@@ -32,6 +32,7 @@
 #include "settings_store/key.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 namespace fs = std::filesystem;
 using ui::testing::WindowHost;
@@ -238,4 +239,5 @@ TEST(Artwork, EmojiAreDrawnInColour) {
   EXPECT_GE(hues.size(), 2u);  // more than one colour: the glyphs' own, not a tint
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/platform/render/snapshot.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace ui;
 using ui::testing::WindowHost;
@@ -630,4 +631,5 @@ TEST(Renderer, APictureOfControlsAndEffects) {
   EXPECT_TRUE(rendertest::matchesSnapshot(drawn(picture, {260, 220}, ColorScheme::dark), "controls-dark"));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/window_host.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using foundation::Rect;
 using ui::testing::WindowHost;
@@ -94,4 +95,5 @@ TEST(TableDrawing, ALongTableScrolledFarDrawsItsLaterRowsWhereTheyAreLaidOut) {
             0);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/views.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace ui;
 using ui::testing::Host;
@@ -248,9 +249,11 @@ TEST_F(AppStorageTest, ReadsTheDefaultsAndFollowsWritesFromElsewhere) {
   EXPECT_TRUE(host.exists(ui::testing::text("hello nobody")));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace ui;
 using ui::testing::Host;
@@ -303,4 +306,5 @@ TEST(Inspector, PickersSelectByOptionTitle) {
   EXPECT_THROW(host.select(host.find(ui::testing::picker("Size")), "Huge"), ui::testing::InspectionError);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

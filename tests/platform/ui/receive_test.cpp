@@ -14,6 +14,7 @@
 #include "platform/ui/views.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace ui;
 using ui::testing::Host;
@@ -76,4 +77,5 @@ TEST(Receive, NotificationsOfOneNameReachTheViewFromAnySender) {
   EXPECT_EQ(center.observerCount(), 0u);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

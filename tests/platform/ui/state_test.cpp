@@ -14,6 +14,7 @@
 #include "platform/ui/views.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using namespace ui;
 using ui::testing::Host;
@@ -272,4 +273,5 @@ TEST(ViewGraphUpdate, AMainQueueThatNeverEmptiesStillSeesTheViewsLaidOut) {
   }
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

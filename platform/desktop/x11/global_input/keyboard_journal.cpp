@@ -11,13 +11,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/desktop/environment_value.h"
+
 namespace desktop::x11 {
 namespace {
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string journalFolder() {
   if (std::string runtime = environmentValue("XDG_RUNTIME_DIR"); !runtime.empty()) return runtime;

@@ -27,14 +27,6 @@ constexpr std::pair<std::uint16_t, std::string_view> kKeys[] = {
     {123, "LEFT"}, {124, "RGHT"}, {125, "DOWN"}, {126, "UP"},
 };
 
-namespace event_flag {
-constexpr std::uint64_t capsLock = 0x10000;
-constexpr std::uint64_t shift = 0x20000;
-constexpr std::uint64_t control = 0x40000;
-constexpr std::uint64_t option = 0x80000;
-constexpr std::uint64_t command = 0x100000;
-}  // namespace event_flag
-
 }  // namespace
 
 std::optional<std::string_view> xkbKeyName(std::uint16_t virtualKeyCode) {

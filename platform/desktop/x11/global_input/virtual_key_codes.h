@@ -26,7 +26,16 @@ inline constexpr std::uint32_t control = 0x1000;
 // is Alt (Mod1), control is Ctrl, shift is Shift. Nothing when bits outside these four are set.
 std::optional<unsigned int> xModifierMask(std::uint32_t hotKeyModifiers);
 
-// Modifier-flag bits of events, with the platform's numbers, from an X modifier state.
+// Modifier-flag bits of events, with the platform's numbers.
+namespace event_flag {
+inline constexpr std::uint64_t capsLock = 0x10000;
+inline constexpr std::uint64_t shift = 0x20000;
+inline constexpr std::uint64_t control = 0x40000;
+inline constexpr std::uint64_t option = 0x80000;
+inline constexpr std::uint64_t command = 0x100000;
+}  // namespace event_flag
+
+// The modifier-flag bits of events from an X modifier state.
 std::uint64_t eventModifierFlags(unsigned int xModifierState);
 
 }  // namespace desktop::x11

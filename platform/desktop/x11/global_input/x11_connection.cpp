@@ -9,15 +9,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/desktop/environment_value.h"
 #include "platform/foundation/text_error.h"
 
 namespace desktop::x11 {
 namespace {
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // The error handler is one per process, shared with every X connection (the toolkit's too). Errors on this
 // program's own service connections never end the program: those of checked requests are recorded for

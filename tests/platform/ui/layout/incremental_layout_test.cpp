@@ -20,6 +20,7 @@
 
 namespace ui {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using testing::WindowHost;
 
@@ -346,5 +347,6 @@ TEST(IncrementalLayout, TextChangedInsideAChainOfSingleViewsIsLaidOutAsShownAfre
   }
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace ui

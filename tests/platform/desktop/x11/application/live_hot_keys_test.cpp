@@ -32,6 +32,7 @@
 #include <X11/keysym.h>
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using KeyboardShortcuts::Name;
 using KeyboardShortcuts::Shortcut;
@@ -423,4 +424,5 @@ TEST_F(LiveHotKeysUnderWayland, TheRecorderSaysOnceThatHotKeysDoNotWorkHereAndSt
   EXPECT_FALSE(again->isAnswered);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -34,6 +34,7 @@ extern "C" const char* __ubsan_default_options() {
 }
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using testsupport::live::serveUntil;
 namespace q = ui::testing;
@@ -191,4 +192,5 @@ TEST_F(LiveSidebar, TheButtonShownWhileHiddenIsRoundAndStaysBelowThePopover) {
   EXPECT_TRUE(testsupport::live::waitUntilOnTopAt(*popover, midX, midY));
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

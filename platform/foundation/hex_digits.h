@@ -1,0 +1,14 @@
+// Hexadecimal digits, as texts that carry bytes write them (percent-encoded URLs, UUIDs).
+#pragma once
+
+namespace foundation {
+
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace foundation
