@@ -5,6 +5,18 @@
 #include "platform/render/image_library.h"
 
 namespace render {
+namespace {
+
+// Text set in `font` (where its runs set none), wrapped to `width` when given.
+TextSetting settingOf(const ui::Font& font, std::optional<double> width, double lineSpacing) {
+  TextSetting setting;
+  setting.font = font;
+  setting.width = width;
+  setting.lineSpacing = lineSpacing;
+  return setting;
+}
+
+}  // namespace
 
 foundation::Size PangoTextMeasurer::measure(std::string_view text, const ui::Font& font,
                                             std::optional<double> width, double lineSpacing) const {
@@ -13,48 +25,30 @@ foundation::Size PangoTextMeasurer::measure(std::string_view text, const ui::Fon
 
 foundation::Size PangoTextMeasurer::measureAttributed(const ui::AttributedString& text, const ui::Font& font,
                                                       std::optional<double> width, double lineSpacing) const {
-  TextSetting setting;
-  setting.font = font;
-  setting.width = width;
-  setting.lineSpacing = lineSpacing;
-  return engine_.measure(text, setting);
+  return engine_.measure(text, settingOf(font, width, lineSpacing));
 }
 
 foundation::Size PangoTextMeasurer::measureKeepingWords(const ui::AttributedString& text, const ui::Font& font,
                                                         std::optional<double> width, double lineSpacing) const {
-  TextSetting setting;
-  setting.font = font;
-  setting.width = width;
-  setting.lineSpacing = lineSpacing;
+  TextSetting setting = settingOf(font, width, lineSpacing);
   setting.breaksWords = false;
   return engine_.measure(text, setting);
 }
 
 ui::TextBaselines PangoTextMeasurer::baselines(const ui::AttributedString& text, const ui::Font& font,
                                                std::optional<double> width, double lineSpacing) const {
-  TextSetting setting;
-  setting.font = font;
-  setting.width = width;
-  setting.lineSpacing = lineSpacing;
-  return engine_.baselines(text, setting);
+  return engine_.baselines(text, settingOf(font, width, lineSpacing));
 }
 
 std::vector<ui::CharacterBox> PangoTextMeasurer::characterBoxes(const ui::AttributedString& text,
                                                                 const ui::Font& font, std::optional<double> width,
                                                                 double lineSpacing) const {
-  TextSetting setting;
-  setting.font = font;
-  setting.width = width;
-  setting.lineSpacing = lineSpacing;
-  return engine_.characterBoxes(text, setting);
+  return engine_.characterBoxes(text, settingOf(font, width, lineSpacing));
 }
 
 std::shared_ptr<const appkit::LaidOutText> PangoTextMeasurer::layOutForEditing(
     const std::string& text, const ui::Font& font, std::optional<double> width) const {
-  TextSetting setting;
-  setting.font = font;
-  setting.width = width;
-  return engine_.layOutForEditing(text, setting);
+  return engine_.layOutForEditing(text, settingOf(font, width, 0));
 }
 
 void installPangoTextMeasurer() { ui::setDefaultTextMeasurer(std::make_shared<const PangoTextMeasurer>()); }

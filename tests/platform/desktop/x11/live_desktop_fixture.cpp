@@ -76,6 +76,41 @@ void clickAt(int x, int y) { clickButtonAt(1, x, y); }
 
 void rightClickAt(int x, int y) { clickButtonAt(3, x, y); }
 
+void pressPointerAt(int x, int y) {
+  movePointerTo(x, y);
+  XTestFakeButtonEvent(xDisplay(), 1, True, CurrentTime);
+  XFlush(xDisplay());
+}
+
+void releasePointerAt(int x, int y) {
+  movePointerTo(x, y);
+  XTestFakeButtonEvent(xDisplay(), 1, False, CurrentTime);
+  XFlush(xDisplay());
+}
+
+std::filesystem::path registerLoggingBrowser() {
+  const std::filesystem::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
+  const auto opened = data / "opened-links.txt";
+  std::filesystem::create_directories(data / "applications");
+  std::filesystem::create_directories(config);
+  const auto browser = data / "link-logger";
+  std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+  std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+  std::ofstream(data / "applications" / "link-logger.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Link logger\nNoDisplay=true\nExec=" << browser.string()
+      << " %u\nMimeType=x-scheme-handler/https;\n";
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/https=link-logger.desktop\n";
+  return opened;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
 void turnWheelAt(int x, int y, int notches, HeldKey held) {
   movePointerTo(x, y);
   Display* display = xDisplay();

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ void movePointerTo(int x, int y);
 void clickAt(int x, int y);
 // The same with the secondary (third) button.
 void rightClickAt(int x, int y);
+// The first button pressed at a point and held, and let go at a point (the pointer moved there first).
+void pressPointerAt(int x, int y);
+void releasePointerAt(int x, int y);
 enum class HeldKey { none, shift, control };
 // Turns the scroll wheel over the screen point: `notches` towards the person (down) when positive, away when
 // negative; with Shift held, the wheel scrolls sideways.
@@ -90,6 +94,12 @@ std::optional<foundation::Point> activeWindowOriginOf(pid_t process);
 
 // The application's window with this title, shown or not; null when it has none.
 std::shared_ptr<appkit::StyledWindow> applicationWindowTitled(const std::string& title);
+
+// A browser for https links that only writes down each address it is given, made the desktop's default
+// one in the session's own settings ($XDG_DATA_HOME and $XDG_CONFIG_HOME); returns the file it writes to.
+std::filesystem::path registerLoggingBrowser();
+// The contents of a file; empty when it cannot be read.
+std::string contentsOf(const std::filesystem::path& file);
 
 class LiveDesktopTest : public ::testing::Test {
  protected:

@@ -3,11 +3,7 @@
 // desktop's browser (a logging one, registered for https in the session's own settings).
 #include <gtk/gtk.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +22,7 @@
 namespace {
 
 using appkit::StyledWindow;
+using testsupport::live::contentsOf;
 using testsupport::live::LiveDesktopTest;
 using testsupport::live::serveUntil;
 
@@ -52,36 +49,10 @@ PointerPicture pointerPicture() {
   return picture;
 }
 
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-class LiveLinks : public LiveDesktopTest {
- protected:
-  // A browser for https links that only writes down each address it is given, the session's choice.
-  void registerLoggingBrowser() {
-    const std::filesystem::path data = std::getenv("XDG_DATA_HOME"), config = std::getenv("XDG_CONFIG_HOME");
-    opened = data / "opened-links.txt";
-    std::filesystem::create_directories(data / "applications");
-    std::filesystem::create_directories(config);
-    const auto browser = data / "link-logger";
-    std::ofstream(browser) << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
-    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
-    std::ofstream(data / "applications" / "link-logger.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Link logger\nNoDisplay=true\nExec=" << browser.string()
-        << " %u\nMimeType=x-scheme-handler/https;\n";
-    std::ofstream(config / "mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/https=link-logger.desktop\n";
-  }
-
-  std::filesystem::path opened;
-};
+class LiveLinks : public LiveDesktopTest {};
 
 TEST_F(LiveLinks, ThePointerIsAHandOverALinkInTextAndAClickOpensItInTheBrowser) {
-  registerLoggingBrowser();
+  const auto opened = testsupport::live::registerLoggingBrowser();
   const foundation::Size size{360, 120};
   auto window =
       std::make_shared<StyledWindow>(foundation::Rect({100, 400}, size), StyledWindow::StyleMask::titled,
