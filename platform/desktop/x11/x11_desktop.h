@@ -36,8 +36,11 @@ namespace desktop::x11 {
 //
 // Global hot keys, the input event stream and typing into other applications are live where the session
 // has them (X, with the XInput 2 and XTest extensions), each on an X connection of its own; where it has
-// not (a Wayland session), the desktop says so once and hands out services that reach nothing. Other
-// applications' elements are read through AT-SPI when the session's accessibility bus answers.
+// not (a Wayland session), the desktop says so once and hands out services that reach nothing, except
+// global hot keys, which a Wayland session's desktop binds: through the desktop portal's global shortcuts
+// where it offers them, else as GNOME's custom shortcuts on GNOME, else through the program's command line
+// that the person binds in the desktop's settings (the way taken is logged once). Other applications'
+// elements are read through AT-SPI when the session's accessibility bus answers.
 class X11Desktop final : public Desktop, public PermissionService, public URLOpenerService {
  public:
   // Opens the display the environment names (DISPLAY). Throws foundation::TextError saying why it
@@ -113,6 +116,10 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
 
 // What a person in a Wayland session misses when this program runs through XWayland; empty outside one.
 std::string waylandLimitations(const EnvironmentReader& environment);
+
+// What a person in a Wayland session whose desktop lets no program take global keys can do instead: bind
+// the program's command line in the desktop's own keyboard settings.
+std::string desktopSettingsAdvice();
 
 // What a person can do to turn accessibility on, when the session's accessibility bus does not answer.
 std::string accessibilityAdvice();

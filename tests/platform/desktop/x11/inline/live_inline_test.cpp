@@ -462,7 +462,12 @@ TEST_F(LiveInlineUnderWayland, SaysOnceWhatIsNotAvailableAndTheRestWorks) {
   const auto notice = desktop::x11::waylandLimitations(desktop::processEnvironment());
   const auto lines = log.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  // And which way global hot keys take in this session, once.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("Global hot keys: "); }),
+            1)
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
 
   EXPECT_NE(live->hotKeys().registerHotKey(40, 0x100, {0x51756C6C, 1}, 0).status,
             desktop::hot_key_status::noErr);
