@@ -1,6 +1,7 @@
 #include "KeyboardShortcuts/registry.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,7 @@ struct Registry {
   std::vector<PlainEntry> keyUpHandlers;
   std::vector<StreamEntry> streamKeyDownHandlers;
   std::vector<StreamEntry> streamKeyUpHandlers;
+  std::map<std::string, std::string> descriptions;  // by raw value
   bool isPaused = false;
   // A retry of the refused shortcuts waits on the main queue.
   bool isRetryScheduled = false;
@@ -81,12 +83,18 @@ std::vector<Name> namesWithStreamHandlers() {
   return names;
 }
 
-// Whether a name other than `except` that has actions or streams stores `shortcut`: its hot key is then
-// still needed when `except` stops using the shortcut.
-bool isUsedByOtherName(const Shortcut& shortcut, const Name& except) {
+// The names with actions or streams.
+std::vector<Name> namesWithHandlersOrStreams() {
   auto names = namesWithHandlers();
   collectNames(registry().streamKeyDownHandlers, names);
   collectNames(registry().streamKeyUpHandlers, names);
+  return names;
+}
+
+// Whether a name other than `except` that has actions or streams stores `shortcut`: its hot key is then
+// still needed when `except` stops using the shortcut.
+bool isUsedByOtherName(const Shortcut& shortcut, const Name& except) {
+  const auto names = namesWithHandlersOrStreams();
   return std::any_of(names.begin(), names.end(), [&](const Name& name) {
     return !(name == except) && readStoredShortcut(name) == shortcut;
   });
@@ -128,12 +136,27 @@ bool installHotKey(const Shortcut& shortcut) {
 
 // Announces a change of every name with actions or streams that stores the shortcut.
 void announceNamesStoring(const Shortcut& shortcut) {
-  auto names = namesWithHandlers();
-  collectNames(registry().streamKeyDownHandlers, names);
-  collectNames(registry().streamKeyUpHandlers, names);
-  for (const auto& name : names) {
+  for (const auto& name : namesWithHandlersOrStreams()) {
     if (readStoredShortcut(name) == shortcut) postShortcutChange(name);
   }
+}
+
+// Tells the desktop the names with actions or streams, with their descriptions and stored shortcuts, for
+// a desktop that binds names rather than combinations.
+void bindNamesWithDesktop() {
+  const auto names = namesWithHandlersOrStreams();
+  std::vector<desktop::NamedHotKey> hotKeys;
+  for (const auto& name : names) {
+    desktop::NamedHotKey hotKey{name.rawValue, name.rawValue, std::nullopt};
+    if (const auto found = registry().descriptions.find(name.rawValue);
+        found != registry().descriptions.end())
+      hotKey.description = found->second;
+    if (const auto shortcut = readStoredShortcut(name))
+      hotKey.combination = std::pair{static_cast<std::uint32_t>(shortcut->carbonKeyCode),
+                                     static_cast<std::uint32_t>(shortcut->carbonModifiers)};
+    hotKeys.push_back(std::move(hotKey));
+  }
+  carbon::bindNamedHotKeys(hotKeys);
 }
 
 void addHandler(EventType type, const Name& name, Action action) {
@@ -146,6 +169,7 @@ void addHandler(EventType type, const Name& name, Action action) {
   }
   entry->actions.push_back(std::move(action));
   registerName(name);
+  bindNamesWithDesktop();
 }
 
 }  // namespace
@@ -168,6 +192,7 @@ void storeShortcut(const Shortcut& shortcut, const Name& name) {
   }
   registerShortcut(shortcut);
   foundation::UserDefaults::standard()->setObject(foundation::PlistValue(text), name.storageKey());
+  bindNamesWithDesktop();
   postShortcutChange(name);
 }
 
@@ -180,6 +205,7 @@ void setOrClearShortcut(const std::optional<Shortcut>& shortcut, const Name& nam
   if (!old) return;
   foundation::UserDefaults::standard()->setObject(foundation::PlistValue(false), name.storageKey());
   if (!isUsedByOtherName(*old, name)) unregisterShortcut(*old);
+  bindNamesWithDesktop();
   postShortcutChange(name);
 }
 
@@ -210,6 +236,7 @@ void removeAllHandlers() {
   for (const auto& shortcut : shortcuts) unregisterShortcut(shortcut);
   registry().keyDownHandlers.clear();
   registry().keyUpHandlers.clear();
+  bindNamesWithDesktop();
 }
 
 bool isPaused() { return registry().isPaused; }
@@ -307,6 +334,28 @@ void dispatchHotKey(const Shortcut& shortcut, EventType type) {
   }
 }
 
+void dispatchName(const Name& name, EventType type) {
+  foundation::assertMainThread();
+  if (registry().isPaused) return;
+  // Snapshots, as in dispatchHotKey.
+  auto plain = plainTable(type);
+  if (const auto entry = findEntry(plain, name); entry != plain.end())
+    for (const auto& action : entry->actions) action();
+  auto streams = streamTable(type);
+  if (const auto entry = findEntry(streams, name); entry != streams.end())
+    for (const auto& [id, action] : entry->actions) action();
+}
+
+void setDescription(const Name& name, std::string description) {
+  foundation::assertMainThread();
+  auto& descriptions = registry().descriptions;
+  if (const auto found = descriptions.find(name.rawValue);
+      found != descriptions.end() && found->second == description)
+    return;
+  descriptions[name.rawValue] = std::move(description);
+  bindNamesWithDesktop();
+}
+
 void addStreamHandler(EventType type, const Name& name, const foundation::UUID& id, Action action) {
   foundation::assertMainThread();
   auto& table = streamTable(type);
@@ -352,6 +401,7 @@ void resetRegistryForTesting() {
   r.keyUpHandlers.clear();
   r.streamKeyDownHandlers.clear();
   r.streamKeyUpHandlers.clear();
+  r.descriptions.clear();
   r.isPaused = false;
   r.isRetryScheduled = false;
   CarbonKeyboardShortcuts::resetForTesting();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -84,6 +85,17 @@ void postShortcutChange(const Name& name);
 // What a hot key does: unless paused, runs the plain actions and then the stream entries of the event
 // type of every name whose stored shortcut, read now, equals the pressed one.
 void dispatchHotKey(const Shortcut& shortcut, EventType type);
+
+// What the name's hot key runs when it is pressed by name rather than by its keys (the desktop ran the
+// program's command line for it): unless paused, the name's plain actions and then its stream entries of
+// the event type, whatever shortcut is stored.
+void dispatchName(const Name& name, EventType type);
+
+// What the name's hot key does, in a few words ("Toggle Global"). A desktop that binds this program's hot
+// keys by name (see desktop::NamedHotKey) lists them with it; a name without one is listed by its raw
+// value. The names with actions or streams are bound again whenever one of them, its shortcut or its
+// description changes.
+void setDescription(const Name& name, std::string description);
 
 // The stream tables, for the event streams.
 void addStreamHandler(EventType type, const Name& name, const foundation::UUID& id, Action action);

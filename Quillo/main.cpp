@@ -1,13 +1,21 @@
 // Quillo's entry point: the application on the desktop that exists, until it terminates.
 #include <pthread.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "KeyboardShortcuts/registry.h"
 #include "Quillo/app/corvane.h"
+#include "Quillo/app/shortcut_names.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/single_instance.h"
 #include "platform/desktop/desktop_choice.h"
@@ -36,11 +44,15 @@ void quitOnInterruption() {
 }
 
 // Says "Quillo is ready." once the application has launched and its main loop has run what launching left
-// for it to do: from then on a person can use it.
-void sayWhenReady() {
+// for it to do: from then on a person can use it. Then runs `then`.
+void sayWhenReady(std::function<void()> then) {
   // The first turn of the main loop comes after launching; what it posts runs after that turn.
-  foundation::RunLoop::main().async(
-      [] { foundation::RunLoop::main().async([] { foundation::log("Quillo is ready."); }); });
+  foundation::RunLoop::main().async([then = std::move(then)] {
+    foundation::RunLoop::main().async([then] {
+      foundation::log("Quillo is ready.");
+      then();
+    });
+  });
 }
 
 // The kinds of live desktop this program was built with, in the order they are tried. Where none can
@@ -48,18 +60,57 @@ void sayWhenReady() {
 // when the session has its display, so a start without one loads no desktop's libraries.
 std::vector<desktop::DesktopKind> liveDesktopKinds() { return {desktop::x11::x11DesktopFromModule()}; }
 
+constexpr std::string_view kHotKeyRequest = "hot-key ";
+
+// The hot key a start names with "--hot-key <name>" (a desktop's keyboard shortcut runs that command line
+// where the desktop, not the program, owns the keyboard), as a request for the running copy; "reopen"
+// without arguments; nothing, after saying why, for arguments this program does not take.
+std::optional<std::string> startRequest(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return "reopen";
+  const std::vector<KeyboardShortcuts::Name> names{Quillo::ShortcutNames::openChat,
+                                                   Quillo::ShortcutNames::showSpotlight,
+                                                   Quillo::ShortcutNames::showSidebar};
+  const bool isKnownName = arguments.size() == 2 &&
+                           std::any_of(names.begin(), names.end(), [&](const KeyboardShortcuts::Name& name) {
+                             return name.rawValue == arguments[1];
+                           });
+  if (arguments[0] == "--hot-key" && isKnownName) return std::string(kHotKeyRequest) + arguments[1];
+  std::fprintf(stderr,
+               "usage: quillo [--hot-key openChat|showSpotlight|showSidebar]\n"
+               "  --hot-key <name>  presses Quillo's global hot key of that name in the running Quillo "
+               "(starting it when none runs)\n");
+  return std::nullopt;
+}
+
+// A request of a later start, on the main thread.
+void takeRequest(const std::string& request) {
+  if (!request.starts_with(kHotKeyRequest)) {
+    appkit::Application::shared().reopen();
+    return;
+  }
+  const KeyboardShortcuts::Name name(request.substr(kHotKeyRequest.size()));
+  KeyboardShortcuts::dispatchName(name, KeyboardShortcuts::EventType::keyDown);
+  KeyboardShortcuts::dispatchName(name, KeyboardShortcuts::EventType::keyUp);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   foundation::RunLoop::main();  // this thread is the main thread
-  // One copy per user session: a later start asks the running one to reopen (its main window comes back)
-  // and ends.
+  const auto request = startRequest(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (!request) return 2;
+  // One copy per user session: a later start hands its request to the running one (which shows its main
+  // window again, or presses the hot key named) and ends.
   auto instance = appkit::SingleInstance::claim(appkit::SingleInstance::sessionDirectory(), "quillo",
-                                                [] { appkit::Application::shared().reopen(); });
+                                                *request, takeRequest);
   if (instance.isHandedOver) {
-    foundation::log("Quillo is already running: its main window is shown.");
+    foundation::log(request->starts_with(kHotKeyRequest)
+                        ? "Quillo is already running: its hot key " + request->substr(kHotKeyRequest.size()) +
+                              " is pressed there."
+                        : std::string("Quillo is already running: its main window is shown."));
     return 0;
   }
+
   quitOnInterruption();
   // Layout measures text in the fonts the renderer draws it with.
   render::installPangoTextMeasurer();
@@ -73,6 +124,9 @@ int main() {
     foundation::log("Quillo is running on a headless desktop: no window is drawn. Press Ctrl-C to quit.");
   }
   desktop::Desktop::Scope scope(*installed);
-  sayWhenReady();
+  // A first start for a hot key presses it once the program is ready.
+  sayWhenReady([request = *request] {
+    if (request.starts_with(kHotKeyRequest)) takeRequest(request);
+  });
   return Quillo::applicationMain();
 }

@@ -42,7 +42,8 @@ Shortcut keyEquivalentCombination(const appkit::Event& event) {
   return Shortcut(event.keyCode(), toCarbonModifiers(event.modifierFlags()));
 }
 
-// Whether the person has been told, in this run of the program, that no hot key works in this session.
+// Whether the person has been told, in this run of the program, that no hot key works in this session,
+// or how the desktop runs them.
 bool isUnavailabilityTold = false;
 
 // Tab or Shift-Tab: the keys that move the keyboard from one control to the next.
@@ -134,6 +135,11 @@ std::shared_ptr<RecorderCocoa> RecorderCocoa::make(Name name, RecorderChangeActi
         const auto name = notification.userInfoValue<Name>("name");
         if (name && name->rawValue == self->shortcutName_.rawValue) self->showStoredShortcut();
       });
+  // The desktop reports the keys it bound some time after a shortcut is stored.
+  recorder->bindingsObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+      desktop::kHotKeyBindingsDidChange, nullptr, nullptr, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock(); self && !self->isRecording()) self->showStoredShortcut();
+      });
   return recorder;
 }
 
@@ -184,7 +190,9 @@ void RecorderCocoa::viewDidMoveToWindow() {
 
 void RecorderCocoa::showStoredShortcut() {
   const auto shortcut = readStoredShortcut(shortcutName_);
-  setStringValue(shortcut ? shortcut->description() : std::string());
+  // Where the desktop chooses the keys, the ones it bound are the ones that work.
+  const auto bound = shortcut ? carbon::boundHotKeyTrigger(shortcutName_.rawValue) : std::nullopt;
+  setStringValue(bound ? *bound : shortcut ? shortcut->description() : std::string());
   showClearButtonWhenNotEmpty();
 }
 
@@ -355,17 +363,21 @@ bool RecorderCocoa::isUsedBySystem(const Shortcut& shortcut) {
 
 void RecorderCocoa::tellOnceWhenHotKeysCannotWork() {
   if (isUnavailabilityTold) return;
-  const auto reason = CarbonKeyboardShortcuts::hotKeysUnavailableReason();
-  if (!reason) return;
+  const auto why = CarbonKeyboardShortcuts::hotKeysUnavailableReason();
+  const auto note = carbon::hotKeyBindingNote(shortcutName_.rawValue);
+  if (!why && !note) return;
   isUnavailabilityTold = true;
+  const std::string message =
+      recorderText(why ? "keyboard_shortcuts_unavailable" : "keyboard_shortcuts_by_desktop");
+  const std::string reason = why && note ? *why + " " + *note : why ? *why : *note;
   // After the focus handshake that started recording; the shortcut is still recorded and stored, for a
   // session where hot keys work.
   std::weak_ptr<RecorderCocoa> weak = std::static_pointer_cast<RecorderCocoa>(shared_from_this());
-  foundation::RunLoop::main().async([weak, reason] {
+  foundation::RunLoop::main().async([weak, message, reason] {
     auto self = weak.lock();
     if (!self || !self->isRecording()) return;
     self->blur();
-    self->showConflictAlert(recorderText("keyboard_shortcuts_unavailable"), *reason);
+    self->showConflictAlert(message, reason);
     self->focusAgain();
   });
 }

@@ -99,7 +99,8 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   void showConflictAlert(const std::string& message, const std::optional<std::string>& informativeText);
   // Whether the system uses the combination: one of its own hot keys, or one another program holds.
   static bool isUsedBySystem(const Shortcut& shortcut);
-  // In a session where no hot key can work, the first recording of the program's run says so.
+  // In a session where no hot key can work, the first recording of the program's run says so, and what
+  // the person can do instead; where the desktop runs the hot keys, how it does.
   void tellOnceWhenHotKeysCannotWork();
   // Ends the window's taking of every key, which recording asked for.
   void letWindowHaveOnlyItsKeys();
@@ -109,6 +110,7 @@ class RecorderCocoa final : public appkit::SearchField, public appkit::TextField
   foundation::ObserverToken observer_;
   // Present while recording: the window's giving up the keyboard ends recording.
   foundation::ObserverToken windowResignObserver_;
+  foundation::ObserverToken bindingsObserver_;
   bool canBecomeKey_ = false;
   Name shortcutName_;
   std::shared_ptr<appkit::ButtonCell> cancelButton_;

@@ -182,6 +182,10 @@ void StatusBarDelegate::registerHotKeys() {
       if (auto self = weak.lock()) ((*self).*action)();
     };
   };
+  // What each does, as a desktop that keeps the hot keys in its own settings lists them.
+  KeyboardShortcuts::setDescription(ShortcutNames::openChat, "Open Chat");
+  KeyboardShortcuts::setDescription(ShortcutNames::showSpotlight, "Toggle Global");
+  KeyboardShortcuts::setDescription(ShortcutNames::showSidebar, "Toggle Sidebar");
   KeyboardShortcuts::addKeyUpHandler(ShortcutNames::openChat,
                                      callIfDelegateAlive(&StatusBarDelegate::togglePopover));
   KeyboardShortcuts::addKeyUpHandler(ShortcutNames::showSpotlight,

@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,8 +25,15 @@
 namespace appkit {
 namespace {
 
-constexpr std::string_view kReopenRequest = "reopen\n";
+constexpr std::string_view kReopenRequest = "reopen";
 constexpr std::string_view kReopenAnswer = "ok\n";
+constexpr std::size_t kLongestRequest = 200;
+
+bool isWellFormedRequest(std::string_view request) {
+  return !request.empty() && request.size() <= kLongestRequest &&
+         std::all_of(request.begin(), request.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == ' ' || c == '-' || c == '_'; });
+}
 // How long a later start waits for the running copy: it may itself be starting (it has taken the lock but
 // not yet opened its socket), and a busy machine starts slowly.
 constexpr auto kAnswerWait = std::chrono::seconds(5);
@@ -52,8 +61,9 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
   }
 }
 
-// Asks the copy listening at `socketPath` to reopen; true once it has answered that it will.
-bool askToReopen(const std::filesystem::path& socketPath) {
+// Hands the request to the copy listening at `socketPath`; true once it has answered that it took it.
+bool handOver(const std::filesystem::path& socketPath, const std::string& request) {
+  const std::string line = request + "\n";
   const auto address = socketAddress(socketPath);
   if (!address) return false;
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
@@ -67,8 +77,7 @@ bool askToReopen(const std::filesystem::path& socketPath) {
       continue;
     }
     bool isAnswered = false;
-    if (::send(fd, kReopenRequest.data(), kReopenRequest.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(kReopenRequest.size()) &&
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
         waitFor(fd, POLLIN, deadline)) {
       char answer[8] = {};
       const ssize_t read = ::recv(fd, answer, sizeof(answer) - 1, 0);
@@ -90,6 +99,15 @@ std::filesystem::path SingleInstance::sessionDirectory() {
 
 SingleInstance::Claim SingleInstance::claim(const std::filesystem::path& directory, std::string_view name,
                                             std::function<void()> reopen) {
+  return claim(directory, name, std::string(kReopenRequest),
+               [reopen = std::move(reopen)](const std::string& request) {
+                 if (request == kReopenRequest && reopen) reopen();
+               });
+}
+
+SingleInstance::Claim SingleInstance::claim(const std::filesystem::path& directory, std::string_view name,
+                                            std::string request,
+                                            std::function<void(const std::string& request)> received) {
   Claim claim;
   // Private to the user: another user's copy neither answers for this one nor is asked by it.
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -108,7 +126,7 @@ SingleInstance::Claim SingleInstance::claim(const std::filesystem::path& directo
   }
   if (::flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
     ::close(lockFile);
-    if (askToReopen(socketPath)) {
+    if (isWellFormedRequest(request) && handOver(socketPath, request)) {
       claim.isHandedOver = true;
     } else {
       foundation::log("Another copy holds " + lockPath.string() +
@@ -128,19 +146,19 @@ SingleInstance::Claim SingleInstance::claim(const std::filesystem::path& directo
                     "; later starts cannot reach this copy");
     if (listener >= 0) ::close(listener);
     // The lock is kept: a later start then runs on its own after waiting, rather than two copies racing.
-    claim.instance.reset(new SingleInstance(lockFile, -1, socketPath, std::move(reopen)));
+    claim.instance.reset(new SingleInstance(lockFile, -1, socketPath, std::move(received)));
     return claim;
   }
-  claim.instance.reset(new SingleInstance(lockFile, listener, socketPath, std::move(reopen)));
+  claim.instance.reset(new SingleInstance(lockFile, listener, socketPath, std::move(received)));
   return claim;
 }
 
 SingleInstance::SingleInstance(int lockFile, int listener, std::filesystem::path socketPath,
-                               std::function<void()> reopen)
+                               std::function<void(const std::string&)> received)
     : lockFile_(lockFile),
       listener_(listener),
       socketPath_(std::move(socketPath)),
-      reopen_(std::move(reopen)) {
+      received_(std::move(received)) {
   if (listener_ >= 0) listening_ = std::thread([this] { listen(); });
 }
 
@@ -163,12 +181,21 @@ void SingleInstance::listen() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // shut down
     }
-    char request[16] = {};
+    // One line, which may come in pieces.
+    std::string line;
+    char buffer[kLongestRequest + 2];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    ssize_t read = 0;
-    if (waitFor(connection, POLLIN, deadline)) read = ::recv(connection, request, sizeof(request) - 1, 0);
-    if (read > 0 && std::string_view(request, static_cast<std::size_t>(read)) == kReopenRequest) {
-      if (reopen_) foundation::RunLoop::main().async(reopen_);
+    while (line.find('\n') == std::string::npos && line.size() <= kLongestRequest &&
+           waitFor(connection, POLLIN, deadline)) {
+      const ssize_t read = ::recv(connection, buffer, sizeof(buffer), 0);
+      if (read <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(read));
+    }
+    const auto end = line.find('\n');
+    const std::string request = end == std::string::npos ? std::string() : line.substr(0, end);
+    if (end + 1 == line.size() && isWellFormedRequest(request)) {
+      if (received_)
+        foundation::RunLoop::main().async([received = received_, request] { received(request); });
       ::send(connection, kReopenAnswer.data(), kReopenAnswer.size(), MSG_NOSIGNAL);
     }
     ::close(connection);

@@ -36,20 +36,27 @@ class SingleInstance {
   // starting beyond the wait) is left alone and this start runs on its own.
   static Claim claim(const std::filesystem::path& directory, std::string_view name,
                      std::function<void()> reopen);
+  // The same with a request of the start's own for the running copy: "reopen", or another word with an
+  // argument ("hot-key showSpotlight"), which `received` gets on the running copy's main thread. A request
+  // is one line of at most 200 bytes of letters, digits, spaces, '-' and '_'; the running copy ignores
+  // other text.
+  static Claim claim(const std::filesystem::path& directory, std::string_view name, std::string request,
+                     std::function<void(const std::string& request)> received);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
  private:
-  SingleInstance(int lockFile, int listener, std::filesystem::path socketPath, std::function<void()> reopen);
+  SingleInstance(int lockFile, int listener, std::filesystem::path socketPath,
+                 std::function<void(const std::string&)> received);
   void listen();
 
   int lockFile_;
   int listener_;
   std::filesystem::path socketPath_;
   // Copied into each request posted to the main queue; read by the listening thread only.
-  std::function<void()> reopen_;
+  std::function<void(const std::string&)> received_;
   std::thread listening_;
 };
 

@@ -73,4 +73,20 @@ std::optional<std::string> hotKeysUnavailableReason() {
   return target.service->whyUnavailable();
 }
 
+void bindNamedHotKeys(const std::vector<desktop::NamedHotKey>& hotKeys) {
+  if (const auto target = getEventDispatcherTarget()) target.service->bindNamedHotKeys(hotKeys);
+}
+
+std::optional<std::string> boundHotKeyTrigger(const std::string& name) {
+  const auto target = getEventDispatcherTarget();
+  if (!target) return std::nullopt;
+  return target.service->boundTrigger(name);
+}
+
+std::optional<std::string> hotKeyBindingNote(const std::string& name) {
+  const auto target = getEventDispatcherTarget();
+  if (!target) return std::nullopt;
+  return target.service->bindingNote(name);
+}
+
 }  // namespace carbon

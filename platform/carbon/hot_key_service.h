@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/hot_key_service.h"   // the desktop's side of the service
 #include "platform/foundation/property_list.h"  // PlistValue: the symbolic hot-key dictionaries
@@ -114,5 +115,14 @@ OSStatus copySymbolicHotKeys(std::optional<foundation::PlistValue>* outHotKeys);
 // Why no hot key can work in the current session (one that lets no program take keys from the others), as
 // a sentence for the person; nothing when they work or no desktop is installed.
 std::optional<std::string> hotKeysUnavailableReason();
+
+// The program's named hot keys, for a desktop that binds names (see desktop::HotKeyService); nothing
+// happens without a desktop.
+void bindNamedHotKeys(const std::vector<desktop::NamedHotKey>& hotKeys);
+// The combination the desktop bound to the name, as it writes it, where the desktop chooses; nothing
+// otherwise.
+std::optional<std::string> boundHotKeyTrigger(const std::string& name);
+// What a person recording the name's hot key should know about how it reaches the program here.
+std::optional<std::string> hotKeyBindingNote(const std::string& name);
 
 }  // namespace carbon

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/foundation/notification_center.h"
+
 namespace desktop {
 namespace {
 
@@ -153,6 +155,45 @@ std::optional<std::string> HeadlessHotKeys::whyUnavailable() const {
 void HeadlessHotKeys::setWhyUnavailable(std::optional<std::string> reason) {
   std::lock_guard lock(mutex_);
   whyUnavailable_ = std::move(reason);
+}
+
+void HeadlessHotKeys::bindNamedHotKeys(const std::vector<NamedHotKey>& hotKeys) {
+  std::lock_guard lock(mutex_);
+  namedHotKeys_ = hotKeys;
+}
+
+std::vector<NamedHotKey> HeadlessHotKeys::namedHotKeys() const {
+  std::lock_guard lock(mutex_);
+  return namedHotKeys_;
+}
+
+std::optional<std::string> HeadlessHotKeys::boundTrigger(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto found = boundTriggers_.find(name);
+  if (found == boundTriggers_.end()) return std::nullopt;
+  return found->second;
+}
+
+void HeadlessHotKeys::setBoundTrigger(const std::string& name, std::optional<std::string> trigger) {
+  {
+    std::lock_guard lock(mutex_);
+    if (trigger) {
+      boundTriggers_[name] = *trigger;
+    } else {
+      boundTriggers_.erase(name);
+    }
+  }
+  foundation::NotificationCenter::defaultCenter().post(kHotKeyBindingsDidChange);
+}
+
+std::optional<std::string> HeadlessHotKeys::bindingNote(const std::string&) const {
+  std::lock_guard lock(mutex_);
+  return bindingNote_;
+}
+
+void HeadlessHotKeys::setBindingNote(std::optional<std::string> note) {
+  std::lock_guard lock(mutex_);
+  bindingNote_ = std::move(note);
 }
 
 void HeadlessHotKeys::setCurrentKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {

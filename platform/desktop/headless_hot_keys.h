@@ -82,6 +82,17 @@ class HeadlessHotKeys final : public HotKeyService {
   std::optional<std::string> whyUnavailable() const override;
   void setWhyUnavailable(std::optional<std::string> reason);
 
+  // The named hot keys the program told it last, as a desktop that binds names receives them; the
+  // headless desktop binds combinations and only keeps them for a test to read.
+  void bindNamedHotKeys(const std::vector<NamedHotKey>& hotKeys) override;
+  std::vector<NamedHotKey> namedHotKeys() const;
+  // A test plays a desktop that chooses the keys of a name (reported as a desktop reports them: posted as
+  // kHotKeyBindingsDidChange, on the calling thread) and one that says how it runs the hot keys.
+  std::optional<std::string> boundTrigger(const std::string& name) const override;
+  void setBoundTrigger(const std::string& name, std::optional<std::string> trigger);
+  std::optional<std::string> bindingNote(const std::string& name) const override;
+  void setBindingNote(std::optional<std::string> note);
+
  private:
   std::vector<std::int32_t> deliverAll(const std::vector<HotKeyID>& hotKeyIDs, std::uint32_t kind);
 
@@ -98,6 +109,9 @@ class HeadlessHotKeys final : public HotKeyService {
       foundation::PlistValue(foundation::PlistValue::Array{});
   std::shared_ptr<const KeyboardLayout> keyboardLayout_ = KeyboardLayout::unitedStates();
   std::optional<std::string> whyUnavailable_;
+  std::vector<NamedHotKey> namedHotKeys_;
+  std::map<std::string, std::string> boundTriggers_;
+  std::optional<std::string> bindingNote_;
   HeldKeys heldKeys_;
 };
 

@@ -45,6 +45,20 @@ struct HotKeyEvent {
   std::optional<HotKeyID> hotKeyID;
 };
 
+// Posted on the default notification centre, on the main thread, when the desktop reports the keys it
+// bound to this program's named hot keys (see HotKeyService::boundTrigger).
+inline constexpr const char* kHotKeyBindingsDidChange = "desktop_hotKeyBindingsDidChange";
+
+// One of this program's hot keys by the name it is known by, for a desktop that binds names rather than
+// key combinations (a Wayland session, where the desktop and not the program owns the keyboard).
+struct NamedHotKey {
+  std::string name;         // the program's own name of the hot key, as stored ("showSpotlight")
+  std::string description;  // what it does, for a person reading the desktop's list ("Toggle Global")
+  // The combination the person recorded, as registerHotKey takes it; nothing when none is recorded.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> combination;  // (key code, modifiers)
+  bool operator==(const NamedHotKey&) const = default;
+};
+
 // Key combinations are a virtual key code (the platform's numbers) and the platform's hot-key modifier
 // bits. Handlers are called on the main thread. A hot key is pressed once per press of its key (not again
 // while the keyboard repeats it) and released when that key comes up, whatever modifiers are held then.
@@ -81,6 +95,22 @@ class HotKeyService {
   // Why no hot key can work on this desktop (a session that lets no program take keys from the others),
   // as a sentence for the person; nothing when hot keys work.
   virtual std::optional<std::string> whyUnavailable() const = 0;
+
+  // The program's named hot keys, all of them each time one changes. A desktop that binds names binds
+  // these (and gives up names no longer listed); one that takes combinations ignores them.
+  virtual void bindNamedHotKeys(const std::vector<NamedHotKey>& hotKeys) { (void)hotKeys; }
+  // The combination the desktop says it bound to the name, as the desktop writes it, where that is the
+  // desktop's to choose; nothing where the recorded combination is the one that works.
+  virtual std::optional<std::string> boundTrigger(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
+  // What a person recording the name's hot key should know about how it reaches this program here (the
+  // desktop asks or keeps it in its own settings), as a sentence; nothing where nothing needs saying.
+  virtual std::optional<std::string> bindingNote(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
 };
 
 }  // namespace desktop

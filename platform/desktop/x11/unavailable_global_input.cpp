@@ -1,5 +1,7 @@
 #include "platform/desktop/x11/unavailable_global_input.h"
 
+#include "platform/desktop/hot_key_path.h"
+
 namespace desktop::x11 {
 
 HotKeyService::RegistrationResult UnavailableGlobalInput::registerHotKey(std::uint32_t, std::uint32_t,
@@ -19,6 +21,12 @@ std::optional<foundation::PlistValue> UnavailableGlobalInput::symbolicHotKeys() 
 
 std::shared_ptr<const KeyboardLayout> UnavailableGlobalInput::currentKeyboardLayout() const {
   return KeyboardLayout::unitedStates();
+}
+
+std::optional<std::string> UnavailableGlobalInput::bindingNote(const std::string& name) const {
+  if (!offersCommandLine_) return std::nullopt;
+  return "To use this shortcut, bind the command line \"" + hotKeyCommandLine(name) +
+         "\" to it in the desktop's own keyboard settings.";
 }
 
 std::size_t UnavailableGlobalInput::addEventObserver(EventObserver) {

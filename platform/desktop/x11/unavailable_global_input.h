@@ -19,8 +19,11 @@ class UnavailableGlobalInput final : public HotKeyService,
                                      public InputEventService,
                                      public SyntheticInputService {
  public:
-  // `whyUnavailable`: why the session has none of these, as a sentence for the person.
-  explicit UnavailableGlobalInput(std::string whyUnavailable) : whyUnavailable_(std::move(whyUnavailable)) {}
+  // `whyUnavailable`: why the session has none of these, as a sentence for the person. With
+  // `offersCommandLine`, each hot key's binding note names the program's command line that presses it, for
+  // the person to bind in the desktop's own keyboard settings.
+  explicit UnavailableGlobalInput(std::string whyUnavailable, bool offersCommandLine = false)
+      : whyUnavailable_(std::move(whyUnavailable)), offersCommandLine_(offersCommandLine) {}
 
   // Every registration is refused (paramErr): no key is grabbed, so none would ever fire.
   RegistrationResult registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID hotKeyID,
@@ -32,6 +35,7 @@ class UnavailableGlobalInput final : public HotKeyService,
   // The US layout: with no keyboard of the session to read, key codes are named as the US keys are.
   std::shared_ptr<const KeyboardLayout> currentKeyboardLayout() const override;
   std::optional<std::string> whyUnavailable() const override { return whyUnavailable_; }
+  std::optional<std::string> bindingNote(const std::string& name) const override;
 
   // Observers are accepted and never called.
   std::size_t addEventObserver(EventObserver observer) override;
@@ -43,6 +47,7 @@ class UnavailableGlobalInput final : public HotKeyService,
  private:
   std::atomic<std::uint64_t> nextReference_{1};
   const std::string whyUnavailable_;
+  const bool offersCommandLine_;
 };
 
 }  // namespace desktop::x11

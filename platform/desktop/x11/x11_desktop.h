@@ -39,9 +39,12 @@ namespace desktop::x11 {
 // has them (X, with the XInput 2 and XTest extensions), each on an X connection of its own. In a Wayland
 // session, where no program may watch another's keys or type into it, the input stream and typing are
 // those of other applications' text fields on the accessibility bus (AtspiFieldInput) when the bus
-// answers, and the frontmost application is the one whose element has the focus there; hot keys, and
-// the rest where the bus does not answer, reach nothing, and the desktop says so once. Other
-// applications' elements are read through AT-SPI when the session's accessibility bus answers.
+// answers, and the frontmost application is the one whose element has the focus there; global hot keys
+// are bound by the desktop: through the desktop portal's global shortcuts where it offers them, else as
+// GNOME's custom shortcuts on GNOME, else through the program's command line that the person binds in the
+// desktop's settings (the way taken is logged once). What the bus does not answer for reaches nothing,
+// and the desktop says so once. Other applications' elements are read through AT-SPI when the session's
+// accessibility bus answers.
 class X11Desktop final : public Desktop, public PermissionService, public URLOpenerService {
  public:
   // Opens the display the environment names (DISPLAY). Throws foundation::TextError saying why it
@@ -130,6 +133,10 @@ std::string waylandLimitations(const EnvironmentReader& environment);
 // How Inline follows the person's typing in other applications and types its answers on this desktop, as
 // the one line logged when the desktop starts.
 std::string inlinePathNotice(bool isWaylandSession, bool isFieldInputListening);
+
+// What a person in a Wayland session whose desktop lets no program take global keys can do instead: bind
+// the program's command line in the desktop's own keyboard settings.
+std::string desktopSettingsAdvice();
 
 // What a person can do to turn accessibility on, when the session's accessibility bus does not answer.
 std::string accessibilityAdvice();

@@ -469,5 +469,54 @@ TEST_F(EventFilter, WhereNoHotKeyCanWorkTheFirstRecordingSaysSoOnce) {
   EXPECT_EQ(desktop_.alerts().alerts().size(), 1u);
 }
 
+TEST_F(EventFilter, WhereTheDesktopRunsTheHotKeysTheFirstRecordingSaysHowOnce) {
+  struct Case {
+    std::optional<std::string> why;
+    std::optional<std::string> note;
+    std::string message;
+    std::string informative;
+  };
+  const std::string unavailable =
+      "Global keyboard shortcuts do not work in this session. A shortcut recorded here is kept for a session "
+      "where they do.";
+  const Case cases[] = {
+      {std::nullopt, "The desktop keeps them in its own settings.",
+       "Your desktop runs the global keyboard shortcuts recorded here.", "The desktop keeps them in its own settings."},
+      {"The desktop lets no program take keys.", "Bind the command line \"app --hot-key openChat\".", unavailable,
+       "The desktop lets no program take keys. Bind the command line \"app --hot-key openChat\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    KeyboardShortcuts::detail::resetRecorderForTesting();
+    desktop_.alerts().clearRecords();
+    desktop_.hotKeys().setWhyUnavailable(c.why);
+    desktop_.hotKeys().setBindingNote(c.note);
+    makeRecorder();
+    ASSERT_TRUE(startRecording());
+    mainLoop_.loop().runUntilIdle();
+    auto alerts = desktop_.alerts().alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, c.message);
+    EXPECT_EQ(alerts[0].informativeText, c.informative);
+    send(keyDown(kKeyG, kControlOption, "g"));
+    EXPECT_EQ(stored(), json(R"({"carbonKeyCode":5,"carbonModifiers":6144})"));
+    startRecording();
+    mainLoop_.loop().runUntilIdle();
+    EXPECT_EQ(desktop_.alerts().alerts().size(), 1u);
+  }
+}
+
+TEST_F(EventFilter, ShowsTheKeysTheDesktopBoundWhereTheDesktopChoosesThem) {
+  makeRecorder();
+  ASSERT_TRUE(startRecording());
+  send(keyDown(kKeyG, kControlOption, "g"));
+  EXPECT_EQ(recorder_->stringValue(), "⌃⌥G");
+  // Later the desktop reports what it bound.
+  desktop_.hotKeys().setBoundTrigger("openChat", "Ctrl+Alt+H");
+  EXPECT_EQ(recorder_->stringValue(), "Ctrl+Alt+H");
+  desktop_.hotKeys().setBoundTrigger("openChat", std::nullopt);
+  EXPECT_EQ(recorder_->stringValue(), "⌃⌥G");
+}
+
 }  // namespace
 }  // namespace recorder_test

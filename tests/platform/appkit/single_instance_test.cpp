@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/run_loop.h"
 #include "tests/support/temporary_folder.h"
@@ -89,6 +91,39 @@ TEST_F(SingleInstanceTest, TheSessionsFolderIsTheRuntimeFolder) {
   ::unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(SingleInstance::sessionDirectory().parent_path(), std::filesystem::temp_directory_path());
   if (saved != nullptr) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+}
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsRequestToTheRunningCopy) {
+  std::vector<std::string> received;
+  auto first = SingleInstance::claim(folder.path(), "quillo", "reopen",
+                                     [&](const std::string& request) { received.push_back(request); });
+  ASSERT_NE(first.instance, nullptr);
+  auto second = SingleInstance::claim(folder.path(), "quillo", "hot-key showSpotlight", nullptr);
+  EXPECT_TRUE(second.isHandedOver);
+  EXPECT_TRUE(loop.runUntil([&] { return received.size() == 1; }));
+  EXPECT_EQ(received, std::vector<std::string>{"hot-key showSpotlight"});
+
+  // A copy of the other kind reopens the main window when asked to reopen, and ignores other requests.
+  auto reopening = SingleInstance::claim(folder.path(), "reopening", [this] { ++reopens; });
+  EXPECT_TRUE(
+      SingleInstance::claim(folder.path(), "reopening", "hot-key showSpotlight", nullptr).isHandedOver);
+  EXPECT_TRUE(SingleInstance::claim(folder.path(), "reopening", nullptr).isHandedOver);
+  EXPECT_TRUE(waitForReopens(1));
+  loop.runUntilIdle();
+  EXPECT_EQ(reopens, 1);
+}
+
+TEST_F(SingleInstanceTest, ARequestThatIsNotOneLineOfPlainWordsIsNotHandedOver) {
+  std::vector<std::string> received;
+  auto first = SingleInstance::claim(folder.path(), "quillo", "reopen",
+                                     [&](const std::string& request) { received.push_back(request); });
+  for (const std::string request : {std::string("hot-key a\nreopen"), std::string("hot-key $(rm -rf ~)"),
+                                    std::string(), std::string(201, 'a')}) {
+    SCOPED_TRACE(request);
+    EXPECT_FALSE(SingleInstance::claim(folder.path(), "quillo", request, nullptr).isHandedOver);
+  }
+  loop.runUntilIdle();
+  EXPECT_TRUE(received.empty());
 }
 
 }  // namespace

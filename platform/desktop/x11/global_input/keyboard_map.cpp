@@ -76,6 +76,16 @@ std::shared_ptr<const KeyboardLayout> KeyboardMap::layout() const {
   return nullptr;
 }
 
+std::optional<std::string> KeyboardMap::keysymName(std::uint16_t virtualKeyCode) const {
+  const auto code = keycode(virtualKeyCode);
+  if (!code) return std::nullopt;
+  const xkb_keysym_t* symbols = nullptr;
+  if (xkb_keymap_key_get_syms_by_level(keymap_, *code, activeLayout(), 0, &symbols) < 1) return std::nullopt;
+  char name[64] = {};
+  if (xkb_keysym_get_name(symbols[0], name, sizeof(name)) <= 0) return std::nullopt;
+  return std::string(name);
+}
+
 unsigned int KeyboardMap::activeLayout() const {
   return xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
 }

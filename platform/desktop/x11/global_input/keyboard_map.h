@@ -48,6 +48,10 @@ class KeyboardMap {
   // (keys that type nothing, or a character beyond UTF-16's first plane, are left out).
   std::shared_ptr<const KeyboardLayout> layout() const;
 
+  // The name of the keysym ("g", "F5", "space") a virtual key code's key types alone in the layout in
+  // use; nothing when the keyboard has no such key or it types nothing.
+  std::optional<std::string> keysymName(std::uint16_t virtualKeyCode) const;
+
   // The layout (XKB group) in use, and how many the keyboard has.
   unsigned int activeLayout() const;
   unsigned int layoutCount() const;

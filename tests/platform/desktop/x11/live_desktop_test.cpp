@@ -59,7 +59,7 @@ TEST(X11DesktopChoice, AWaylandSessionIsToldWhatIsNotAvailable) {
   EXPECT_EQ(desktop::x11::waylandLimitations(environmentWith({{"DISPLAY", ":0"}})), "");
   const auto notice = desktop::x11::waylandLimitations(environmentWith({{"WAYLAND_DISPLAY", "wayland-0"}}));
   EXPECT_NE(notice.find("XWayland"), std::string::npos);
-  EXPECT_NE(notice.find("hot keys"), std::string::npos);
+  EXPECT_NE(notice.find("Inline"), std::string::npos);
 }
 
 using X11MainLoop = LiveDesktopTest;

@@ -19,6 +19,7 @@
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/responder.h"
+#include "platform/desktop/hot_key_path.h"
 #include "platform/render/pango_text_measurer.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/inspector.h"
@@ -387,7 +388,8 @@ TEST_F(LiveHotKeys, ACombinationAnotherProgramHoldsIsShownAsSuchAndTakenOnceItIs
   EXPECT_EQ(global->down, 1);
 }
 
-// The program in a Wayland session, through XWayland, where no program can take keys from the others.
+// The program in a Wayland session, through XWayland, whose desktop neither lets a program take keys from
+// the others nor offers the portal's global shortcuts, and is not GNOME.
 class LiveHotKeysUnderWayland : public LiveHotKeys {
  protected:
   void SetUp() override {
@@ -400,7 +402,7 @@ class LiveHotKeysUnderWayland : public LiveHotKeys {
   }
 };
 
-TEST_F(LiveHotKeysUnderWayland, TheRecorderSaysOnceThatHotKeysDoNotWorkHereAndStillRecords) {
+TEST_F(LiveHotKeysUnderWayland, TheRecorderSaysOnceThatTheDesktopMustRunTheCommandLineAndStillRecords) {
   auto alert = answerAlertWhenShown();
   auto recorder = startRecordingInTab("Global");
   ASSERT_NE(recorder, nullptr);
@@ -408,7 +410,10 @@ TEST_F(LiveHotKeysUnderWayland, TheRecorderSaysOnceThatHotKeysDoNotWorkHereAndSt
   EXPECT_EQ(alert->text,
             "Global keyboard shortcuts do not work in this session. A shortcut recorded here is kept for a "
             "session where they do.");
-  EXPECT_EQ(alert->secondaryText, desktop::x11::waylandLimitations(desktop::processEnvironment()));
+  EXPECT_EQ(alert->secondaryText, desktop::x11::desktopSettingsAdvice() +
+                                      " To use this shortcut, bind the command line \"" +
+                                      desktop::hotKeyCommandLine("showSpotlight") +
+                                      "\" to it in the desktop's own keyboard settings.");
   ASSERT_TRUE(serveUntil([&] { return recorder->isRecording(); }));
   person.pressCombination({"Control_L", "Alt_L"}, "g");
   ASSERT_TRUE(serveUntil([&] { return !recorder->isRecording(); }));

@@ -515,7 +515,12 @@ TEST_F(LiveInlineUnderWayland, SaysOnceWhatIsNotAvailableAndWhichWayInlineGoesAn
   // The session's accessibility bus answers: Inline follows the fields there.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), desktop::x11::inlinePathNotice(true, true)), 1)
       << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  // And which way global hot keys take in this session, once.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("Global hot keys: "); }),
+            1)
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
 
   EXPECT_NE(live->hotKeys().registerHotKey(40, 0x100, {0x51756C6C, 1}, 0).status,
             desktop::hot_key_status::noErr);

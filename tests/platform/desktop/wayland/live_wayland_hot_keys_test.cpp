@@ -1,0 +1,201 @@
+// Quillo's global hot keys in a Wayland session, where the desktop and not the program owns the keyboard.
+// With the desktop portal's global shortcuts (played by the test), the program binds each recorded hot
+// key by name with its description and combination, and the desktop's Activated and Deactivated open the
+// Global window and close it again. On GNOME without that portal, a recorded hot key is one of GNOME's
+// custom keyboard shortcuts, whose command GNOME runs: run as GNOME runs it, it opens the Global window of
+// the running program.
+#include <gio/gio.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/platform/desktop/wayland/stand_in_portal.h"
+#include "tests/support/live/live_session.h"
+#include "tests/support/live/quillo_program.h"
+#include "tests/support/live/x_person.h"
+
+// Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xlib.h>
+
+namespace {
+
+using testsupport::live::FixtureProgram;
+using testsupport::live::shownWindowsTitled;
+using testsupport::live::StandInPortal;
+using testsupport::live::startingQuillo;
+using testsupport::live::waitUntil;
+
+constexpr auto kWait = std::chrono::seconds(60);
+constexpr const char* kGlobalWindowTitle = "Quillo Global";
+
+// The settings file with the native chat chosen and Ctrl-Option-G recorded for "Toggle Global".
+void storeSettingsWithToggleGlobalRecorded() {
+  const std::filesystem::path settings =
+      std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Quillo" / "com.quillo.Quillo.plist";
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>showNative</key>\n\t<true/>\n"
+                             "\t<key>KeyboardShortcuts_showSpotlight</key>\n"
+                             "\t<string>{\"carbonKeyCode\":5,\"carbonModifiers\":6144}</string>\n"
+                             "</dict>\n</plist>\n";
+}
+
+class LiveWaylandHotKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QUILLO_REQUIRE_LIVE_WAYLAND_SESSION();
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    storeSettingsWithToggleGlobalRecorded();
+  }
+  void TearDown() override {
+    if (quillo && quillo->isRunning()) {
+      ::kill(quillo->pid(), SIGTERM);
+      quillo->waitForOutput("Quillo ended with", kWait);
+    }
+    quillo.reset();
+    if (display != nullptr) XCloseDisplay(display);
+  }
+
+  void startQuilloOn(const std::string& desktop, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> command{"env", "XDG_CURRENT_DESKTOP=" + desktop};
+    command.insert(command.end(), environment.begin(), environment.end());
+    for (const auto& part : startingQuillo(QUILLO_PROGRAM)) command.push_back(part);
+    quillo = std::make_unique<FixtureProgram>(command);
+    ASSERT_TRUE(quillo->waitForOutput("Quillo is ready.", kWait)) << quillo->output();
+  }
+
+  bool isGlobalWindowShown() { return shownWindowsTitled(display, kGlobalWindowTitle).size() == 1; }
+
+  Display* display = nullptr;
+  std::unique_ptr<FixtureProgram> quillo;
+};
+
+TEST_F(LiveWaylandHotKeys, ThePortalBindsTheRecordedHotKeyAndItsActivationTogglesTheGlobalWindow) {
+  StandInPortal portal("Ctrl+Alt+G");
+  ASSERT_TRUE(waitUntil([&] { return portal.isServing(); }));
+  startQuilloOn("KDE");
+  EXPECT_NE(quillo->output().find("Global hot keys: bound through the desktop portal's global shortcuts."),
+            std::string::npos)
+      << quillo->output();
+
+  // One session, and the recorded hot key bound by name with what it does and its keys.
+  ASSERT_TRUE(waitUntil([&] { return !portal.bindings().empty(); }, kWait)) << quillo->output();
+  EXPECT_EQ(portal.sessionCount(), 1);
+  EXPECT_EQ(portal.bindings().back(),
+            (std::vector<StandInPortal::Shortcut>{{"showSpotlight", "Toggle Global", "CTRL+ALT+g"}}));
+
+  // The desktop presses and lets go of the shortcut: the Global window opens; again, and it closes.
+  portal.activate("showSpotlight");
+  portal.deactivate("showSpotlight");
+  EXPECT_TRUE(waitUntil([&] { return isGlobalWindowShown(); }, kWait)) << quillo->output();
+  portal.activate("showSpotlight");
+  portal.deactivate("showSpotlight");
+  EXPECT_TRUE(waitUntil([&] { return shownWindowsTitled(display, kGlobalWindowTitle).empty(); }, kWait))
+      << quillo->output();
+  // A shortcut the program did not bind does nothing.
+  portal.activate("showSidebarOfAnotherProgram");
+  portal.deactivate("showSidebarOfAnotherProgram");
+  EXPECT_TRUE(quillo->isRunning());
+}
+
+// GNOME's settings as a keyfile in the session's HOME, where GNOME's own tools would read them.
+class LiveGnomeHotKeys : public LiveWaylandHotKeys {
+ protected:
+  static std::filesystem::path keyfile() {
+    return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "glib-2.0" / "settings" / "keyfile";
+  }
+  // The value of a key of a group of the keyfile, as GVariant text; nothing when it is not there.
+  static std::optional<std::string> stored(const std::string& group, const std::string& key) {
+    GKeyFile* file = g_key_file_new();
+    std::optional<std::string> value;
+    if (g_key_file_load_from_file(file, keyfile().c_str(), G_KEY_FILE_NONE, nullptr)) {
+      if (gchar* text = g_key_file_get_value(file, group.c_str(), key.c_str(), nullptr)) {
+        value = text;
+        g_free(text);
+      }
+    }
+    g_key_file_free(file);
+    return value;
+  }
+  static std::string unquoted(const std::string& text) {
+    GVariant* value = g_variant_parse(G_VARIANT_TYPE_STRING, text.c_str(), nullptr, nullptr, nullptr);
+    if (value == nullptr) return text;
+    std::string plain = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    return plain;
+  }
+};
+
+constexpr const char* kListGroup = "org/gnome/settings-daemon/plugins/media-keys";
+constexpr const char* kOwnGroup = "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0";
+constexpr const char* kQuilloGroup =
+    "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/quillo-showSpotlight";
+
+TEST_F(LiveGnomeHotKeys, TheRecordedHotKeyIsAGnomeShortcutWhoseCommandOpensTheGlobalWindow) {
+  // The person's own shortcut, which stays as it is.
+  std::filesystem::create_directories(keyfile().parent_path());
+  std::ofstream(keyfile()) << "[" << kListGroup << "]\n"
+                           << "custom-keybindings=['/" << kOwnGroup << "/']\n\n"
+                           << "[" << kOwnGroup << "]\n"
+                           << "name='Terminal'\ncommand='gnome-terminal'\nbinding='<Super>t'\n";
+  startQuilloOn("ubuntu:GNOME", {"GSETTINGS_BACKEND=keyfile"});
+  EXPECT_NE(quillo->output().find("Global hot keys: kept as GNOME's custom keyboard shortcuts"),
+            std::string::npos)
+      << quillo->output();
+
+  ASSERT_TRUE(waitUntil([&] { return stored(kQuilloGroup, "command").has_value(); }, kWait))
+      << quillo->output();
+  EXPECT_EQ(stored(kListGroup, "custom-keybindings"),
+            "['/" + std::string(kOwnGroup) + "/', '/" + kQuilloGroup + "/']");
+  EXPECT_EQ(unquoted(*stored(kQuilloGroup, "name")), "Quillo: Toggle Global");
+  EXPECT_EQ(unquoted(*stored(kQuilloGroup, "binding")), "<Control><Alt>g");
+  EXPECT_EQ(stored(kOwnGroup, "name"), "'Terminal'");
+  EXPECT_EQ(stored(kOwnGroup, "binding"), "'<Super>t'");
+
+  // GNOME runs the command as a shell would read it.
+  const std::string command = unquoted(*stored(kQuilloGroup, "command"));
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) << command;
+  std::vector<std::string> run{"env", "ASAN_OPTIONS=detect_leaks=0"};
+  for (gchar** part = argv; *part != nullptr; ++part) run.emplace_back(*part);
+  g_strfreev(argv);
+  {
+    FixtureProgram pressed(run);
+    EXPECT_TRUE(pressed.waitForOutput("Quillo is already running", kWait)) << pressed.output();
+  }
+  EXPECT_TRUE(waitUntil([&] { return isGlobalWindowShown(); }, kWait)) << quillo->output();
+  {
+    FixtureProgram pressed(run);
+    EXPECT_TRUE(pressed.waitForOutput("Quillo is already running", kWait)) << pressed.output();
+  }
+  EXPECT_TRUE(waitUntil([&] { return shownWindowsTitled(display, kGlobalWindowTitle).empty(); }, kWait))
+      << quillo->output();
+}
+
+TEST_F(LiveGnomeHotKeys, TheCommandStartsQuilloWhenNoneRunsAndOpensTheGlobalWindow) {
+  startQuilloOn("GNOME", {"GSETTINGS_BACKEND=keyfile"});
+  ASSERT_TRUE(waitUntil([&] { return stored(kQuilloGroup, "command").has_value(); }, kWait))
+      << quillo->output();
+  const std::string command = unquoted(*stored(kQuilloGroup, "command"));
+  ::kill(quillo->pid(), SIGTERM);
+  ASSERT_TRUE(quillo->waitForOutput("Quillo ended with", kWait));
+
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) << command;
+  std::vector<std::string> arguments;
+  for (gchar** part = argv + 1; *part != nullptr; ++part) arguments.emplace_back(*part);
+  g_strfreev(argv);
+  std::vector<std::string> run{"env", "XDG_CURRENT_DESKTOP=GNOME", "GSETTINGS_BACKEND=keyfile"};
+  for (const auto& part : startingQuillo(QUILLO_PROGRAM, arguments)) run.push_back(part);
+  quillo = std::make_unique<FixtureProgram>(run);
+  EXPECT_TRUE(waitUntil([&] { return isGlobalWindowShown(); }, kWait)) << quillo->output();
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "tests/platform/desktop/wayland/stand_in_portal.h"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace testsupport::live {
+namespace {
+
+constexpr const char* kBusName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kInterface = "org.freedesktop.portal.GlobalShortcuts";
+
+constexpr const char* kIntrospection = R"xml(<node>
+  <interface name="org.freedesktop.portal.GlobalShortcuts">
+    <method name="CreateSession">
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" name="session_handle" direction="in"/>
+      <arg type="a(sa{sv})" name="shortcuts" direction="in"/>
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{sv}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o" name="session_handle"/><arg type="s" name="shortcut_id"/>
+      <arg type="t" name="timestamp"/><arg type="a{sv}" name="options"/>
+    </signal>
+    <signal name="Deactivated">
+      <arg type="o" name="session_handle"/><arg type="s" name="shortcut_id"/>
+      <arg type="t" name="timestamp"/><arg type="a{sv}" name="options"/>
+    </signal>
+    <signal name="ShortcutsChanged">
+      <arg type="o" name="session_handle"/><arg type="a(sa{sv})" name="shortcuts"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+</node>)xml";
+
+std::string stringOption(GVariant* options, const char* key, const char* fallback) {
+  const gchar* value = nullptr;
+  return g_variant_lookup(options, key, "&s", &value) && value != nullptr ? value : fallback;
+}
+
+// The part of an object path for a caller: its unique name without the colon, dots as "_".
+std::string senderElement(const gchar* sender) {
+  std::string element = sender + 1;
+  std::replace(element.begin(), element.end(), '.', '_');
+  return element;
+}
+
+}  // namespace
+
+// `mutex` guards the records, read by the test's thread and written by the serving thread; the bus objects
+// belong to the serving thread, which runs the context they were made in.
+struct StandInPortal::State {
+  std::string boundTrigger;
+  GMainContext* context = g_main_context_new();
+  GMainLoop* loop = g_main_loop_new(context, FALSE);
+  GDBusConnection* bus = nullptr;
+  guint ownership = 0;
+  guint registration = 0;
+  std::thread serving;
+  mutable std::mutex mutex;
+  bool isServing = false;
+  std::vector<std::string> sessions;
+  std::vector<std::vector<Shortcut>> bindings;
+
+  void respond(const gchar* sender, const std::string& requestPath, GVariant* results) {
+    g_dbus_connection_emit_signal(bus, sender, requestPath.c_str(), "org.freedesktop.portal.Request",
+                                  "Response", g_variant_new("(u@a{sv})", 0u, results), nullptr);
+  }
+
+  void call(const gchar* sender, const gchar* method, GVariant* parameters,
+            GDBusMethodInvocation* invocation) {
+    const std::string caller = senderElement(sender);
+    if (g_strcmp0(method, "CreateSession") == 0) {
+      GVariant* options = nullptr;
+      g_variant_get(parameters, "(@a{sv})", &options);
+      const std::string request =
+          std::string(kPath) + "/request/" + caller + "/" + stringOption(options, "handle_token", "t");
+      const std::string session = std::string(kPath) + "/session/" + caller + "/" +
+                                  stringOption(options, "session_handle_token", "s");
+      g_variant_unref(options);
+      {
+        std::lock_guard lock(mutex);
+        sessions.push_back(session);
+      }
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", request.c_str()));
+      GVariantBuilder results;
+      g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&results, "{sv}", "session_handle", g_variant_new_string(session.c_str()));
+      respond(sender, request, g_variant_builder_end(&results));
+      return;
+    }
+    const gchar* session = nullptr;
+    GVariant* shortcuts = nullptr;
+    const gchar* parent = nullptr;
+    GVariant* options = nullptr;
+    g_variant_get(parameters, "(&o@a(sa{sv})&s@a{sv})", &session, &shortcuts, &parent, &options);
+    const std::string request =
+        std::string(kPath) + "/request/" + caller + "/" + stringOption(options, "handle_token", "t");
+    std::vector<Shortcut> bound;
+    GVariantBuilder answered;
+    g_variant_builder_init(&answered, G_VARIANT_TYPE("a(sa{sv})"));
+    GVariantIter iter;
+    g_variant_iter_init(&iter, shortcuts);
+    const gchar* id = nullptr;
+    GVariant* properties = nullptr;
+    while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &properties)) {
+      bound.push_back({id, stringOption(properties, "description", ""),
+                       stringOption(properties, "preferred_trigger", "")});
+      GVariantBuilder reported;
+      g_variant_builder_init(&reported, G_VARIANT_TYPE_VARDICT);
+      g_variant_builder_add(&reported, "{sv}", "description",
+                            g_variant_new_string(bound.back().description.c_str()));
+      g_variant_builder_add(&reported, "{sv}", "trigger_description",
+                            g_variant_new_string(boundTrigger.c_str()));
+      g_variant_builder_add(&answered, "(sa{sv})", id, &reported);
+      g_variant_unref(properties);
+    }
+    g_variant_unref(shortcuts);
+    g_variant_unref(options);
+    {
+      std::lock_guard lock(mutex);
+      bindings.push_back(bound);
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", request.c_str()));
+    GVariantBuilder results;
+    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&results, "{sv}", "shortcuts", g_variant_builder_end(&answered));
+    respond(sender, request, g_variant_builder_end(&results));
+  }
+
+  void emit(const char* signal, const std::string& id) {
+    std::string session;
+    {
+      std::lock_guard lock(mutex);
+      if (sessions.empty()) return;
+      session = sessions.back();
+    }
+    // Emitted from the serving thread, in order with the answers.
+    struct Emission {
+      State* state;
+      std::string signal;
+      std::string session;
+      std::string id;
+    };
+    g_main_context_invoke_full(
+        context, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* emission = static_cast<Emission*>(data);
+          GVariantBuilder options;
+          g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+          g_dbus_connection_emit_signal(
+              emission->state->bus, nullptr, kPath, kInterface, emission->signal.c_str(),
+              g_variant_new("(osta{sv})", emission->session.c_str(), emission->id.c_str(),
+                            static_cast<guint64>(g_get_monotonic_time() / 1000), &options),
+              nullptr);
+          g_dbus_connection_flush_sync(emission->state->bus, nullptr, nullptr);
+          return G_SOURCE_REMOVE;
+        },
+        new Emission{this, signal, session, id}, [](gpointer data) { delete static_cast<Emission*>(data); });
+  }
+};
+
+StandInPortal::StandInPortal(std::string boundTrigger) : state_(std::make_shared<State>()) {
+  state_->boundTrigger = std::move(boundTrigger);
+  State* state = state_.get();
+  state->serving = std::thread([state] {
+    g_main_context_push_thread_default(state->context);
+    state->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (state->bus != nullptr) {
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+      static const GDBusInterfaceVTable vtable{
+          [](GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+             GVariant* parameters, GDBusMethodInvocation* invocation,
+             gpointer data) { static_cast<State*>(data)->call(sender, method, parameters, invocation); },
+          [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
+             gpointer) -> GVariant* { return g_variant_new_uint32(2); },
+          nullptr,
+          {}};
+      state->registration = g_dbus_connection_register_object(state->bus, kPath, node->interfaces[0], &vtable,
+                                                              state, nullptr, nullptr);
+      g_dbus_node_info_unref(node);
+      state->ownership = g_bus_own_name_on_connection(
+          state->bus, kBusName, G_BUS_NAME_OWNER_FLAGS_NONE,
+          [](GDBusConnection*, const gchar*, gpointer data) {
+            auto* state = static_cast<State*>(data);
+            std::lock_guard lock(state->mutex);
+            state->isServing = true;
+          },
+          nullptr, state, nullptr);
+      g_main_loop_run(state->loop);
+      g_bus_unown_name(state->ownership);
+      g_dbus_connection_unregister_object(state->bus, state->registration);
+      g_dbus_connection_flush_sync(state->bus, nullptr, nullptr);
+      g_object_unref(state->bus);
+    }
+    g_main_context_pop_thread_default(state->context);
+  });
+}
+
+StandInPortal::~StandInPortal() {
+  g_main_context_invoke(
+      state_->context,
+      [](gpointer data) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      state_->loop);
+  state_->serving.join();
+  g_main_loop_unref(state_->loop);
+  g_main_context_unref(state_->context);
+}
+
+bool StandInPortal::isServing() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->isServing;
+}
+
+int StandInPortal::sessionCount() const {
+  std::lock_guard lock(state_->mutex);
+  return static_cast<int>(state_->sessions.size());
+}
+
+std::vector<std::vector<StandInPortal::Shortcut>> StandInPortal::bindings() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->bindings;
+}
+
+void StandInPortal::activate(const std::string& id) { state_->emit("Activated", id); }
+
+void StandInPortal::deactivate(const std::string& id) { state_->emit("Deactivated", id); }
+
+}  // namespace testsupport::live
