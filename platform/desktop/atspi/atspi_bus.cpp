@@ -155,8 +155,8 @@ GDBusConnection* AtspiBus::connection() {
 }
 
 GVariant* AtspiBus::call(const std::string& busName, const std::string& path, const char* interface,
-                         const char* method, GVariant* parameters, const char* replyType,
-                         bool* isUnsupported) {
+                         const char* method, GVariant* parameters, const char* replyType, bool* isUnsupported,
+                         bool mayStartService) {
   if (isUnsupported) *isUnsupported = false;
   GDBusConnection* bus = connection();
   if (bus == nullptr) {
@@ -166,10 +166,11 @@ GVariant* AtspiBus::call(const std::string& busName, const std::string& path, co
   ++callCount_;
   CallError error;
   // Applications are never started by a call: one that is gone simply does not answer.
-  GVariant* reply = g_dbus_connection_call_sync(bus, busName.c_str(), path.c_str(), interface, method,
-                                                parameters, replyType ? G_VARIANT_TYPE(replyType) : nullptr,
-                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, int(kCallTimeout.count()),
-                                                nullptr, error.out());
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, busName.c_str(), path.c_str(), interface, method, parameters,
+                                  replyType ? G_VARIANT_TYPE(replyType) : nullptr,
+                                  mayStartService ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                  int(kCallTimeout.count()), nullptr, error.out());
   if (reply == nullptr && isUnsupported != nullptr && error.get() != nullptr) {
     *isUnsupported = g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
                      g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
@@ -353,9 +354,9 @@ bool AtspiBus::setTextContents(const ObjectRef& object, const std::string& text)
 
 bool AtspiBus::insertText(const ObjectRef& object, std::int64_t offset, const std::string& text,
                           bool* isUnsupported) {
-  const auto length = gint32(g_utf8_strlen(text.c_str(), gssize(text.size())));
+  // The length is the text's in bytes, as the toolkits read it (GTK inserts that many bytes).
   return booleanReply(call(object.busName, object.path, "org.a11y.atspi.EditableText", "InsertText",
-                           g_variant_new("(isi)", gint32(offset), text.c_str(), length), "(b)",
+                           g_variant_new("(isi)", gint32(offset), text.c_str(), gint32(text.size())), "(b)",
                            isUnsupported));
 }
 
@@ -373,12 +374,14 @@ bool AtspiBus::listen(const std::vector<std::string>& kinds, std::function<void(
                                          G_DBUS_SIGNAL_FLAGS_NONE, &AtspiBus::deliverSignal, this, nullptr);
   bool isRegistered = true;
   for (const auto& kind : kinds) {
-    // Registries before version 2.48 take the event alone.
+    // The registry is started on demand, by the first program that asks it anything. Registries before
+    // version 2.48 take the event alone.
     Variant reply(call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-                       "RegisterEvent", g_variant_new("(s)", kind.c_str()), nullptr));
+                       "RegisterEvent", g_variant_new("(s)", kind.c_str()), nullptr, nullptr, true));
     if (!reply) {
       reply.reset(call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
-                       "RegisterEvent", g_variant_new_parsed("(%s, @as [], '')", kind.c_str()), nullptr));
+                       "RegisterEvent", g_variant_new_parsed("(%s, @as [], '')", kind.c_str()), nullptr,
+                       nullptr, true));
     }
     isRegistered = isRegistered && reply != nullptr;
   }

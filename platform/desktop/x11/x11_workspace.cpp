@@ -62,12 +62,14 @@ std::vector<RunningApplication> X11Workspace::applications() const {
 }
 
 std::optional<RunningApplication> X11Workspace::application(int processIdentifier) const {
-  return applications_ ? applications_->application(processIdentifier) : std::nullopt;
+  if (applications_) return applications_->application(processIdentifier);
+  return describe_ ? describe_(processIdentifier) : std::nullopt;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
   if (applications_) return applications_->frontmostApplication();
-  return focusedApplication_ ? focusedApplication_() : std::nullopt;
+  const auto process = focusedProcess_ ? focusedProcess_() : std::nullopt;
+  return process ? application(*process) : std::nullopt;
 }
 
 bool X11Workspace::activateApplication(int processIdentifier) {
@@ -88,8 +90,10 @@ void X11Workspace::removeActivationObserver(std::size_t token) {
 
 namespace desktop::x11 {
 
-void X11Workspace::followFocusedApplication(std::function<std::optional<RunningApplication>()> focused) {
-  focusedApplication_ = std::move(focused);
+void X11Workspace::followFocusedApplication(std::function<std::optional<int>()> focusedProcess,
+                                            std::function<std::optional<RunningApplication>(int)> describe) {
+  focusedProcess_ = std::move(focusedProcess);
+  describe_ = std::move(describe);
 }
 
 void X11Workspace::announceActivation(const RunningApplication& application) {

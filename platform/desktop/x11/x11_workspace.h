@@ -28,9 +28,11 @@ class X11Workspace final : public WorkspaceService {
   void removeActivationObserver(std::size_t token) override;
 
   // Where no applications are followed (a Wayland session), the application whose element has the focus
-  // on the accessibility bus stands in: `focused` names the frontmost application, and each application
+  // on the accessibility bus is the frontmost one: `focusedProcess` names its process, `describe` tells
+  // of any running process as an application (nothing for one that is not running), and each application
   // announced here is an activation. Set once while the desktop is made, before any thread asks.
-  void followFocusedApplication(std::function<std::optional<RunningApplication>()> focused);
+  void followFocusedApplication(std::function<std::optional<int>()> focusedProcess,
+                                std::function<std::optional<RunningApplication>(int)> describe);
   void announceActivation(const RunningApplication& application);
 
  private:
@@ -38,7 +40,8 @@ class X11Workspace final : public WorkspaceService {
   std::unique_ptr<X11Applications> applications_;
   // The observers while no applications are followed: none of them is ever told.
   ObserverList<const RunningApplication&> idleObservers_;
-  std::function<std::optional<RunningApplication>()> focusedApplication_;
+  std::function<std::optional<int>()> focusedProcess_;
+  std::function<std::optional<RunningApplication>(int)> describe_;
 };
 
 }  // namespace desktop::x11
