@@ -57,7 +57,7 @@ int main() {
   auto instance = appkit::SingleInstance::claim(appkit::SingleInstance::sessionDirectory(), "quillo",
                                                 [] { appkit::Application::shared().reopen(); });
   if (instance.isHandedOver) {
-    foundation::log("Quillo is already running: its main window is shown.");
+    foundation::log("Quillo is already running: this start asked it to reopen, and ends.");
     return 0;
   }
   quitOnInterruption();

@@ -23,6 +23,8 @@ packages=(
   libespeak-ng-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us libpulse-dev libasound2-dev
   # The live desktop's web pages (WebKitGTK 4.1).
   libwebkit2gtk-4.1-dev
+  # The desktop entry's check (the program's tests run desktop-file-validate on it).
+  desktop-file-utils
   "$@"
 )
 
