@@ -105,9 +105,9 @@ int main(int argc, char** argv) {
                                                 *request, takeRequest);
   if (instance.isHandedOver) {
     foundation::log(request->starts_with(kHotKeyRequest)
-                        ? "Quillo is already running: its hot key " + request->substr(kHotKeyRequest.size()) +
-                              " is pressed there."
-                        : std::string("Quillo is already running: its main window is shown."));
+                        ? "Quillo is already running: this start pressed its hot key " +
+                              request->substr(kHotKeyRequest.size()) + " there, and ends."
+                        : std::string("Quillo is already running: this start asked it to reopen, and ends."));
     return 0;
   }
 

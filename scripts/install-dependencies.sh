@@ -26,6 +26,8 @@ packages=(
   # Live tests in a Wayland session (tests/support/live_wayland_session.sh): a headless mutter with XWayland,
   # and GNOME's keyboard-shortcut settings (the custom keybindings of the media-keys plugin).
   mutter xwayland gnome-settings-daemon-common gsettings-desktop-schemas libglib2.0-bin
+  # The desktop entry's check (the program's tests run desktop-file-validate on it).
+  desktop-file-utils
   "$@"
 )
 

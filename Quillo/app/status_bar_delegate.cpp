@@ -23,6 +23,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/timer.h"
+#include "platform/ui/scene.h"
 #include "settings_store/change_stream.h"
 
 namespace Quillo {
@@ -88,6 +89,11 @@ bool StatusBarDelegate::performAction(std::string_view action) {
   }
   if (action == kUpdateMenuNotification) {
     updateMenu();
+    return true;
+  }
+  // "Toggle Sidebar" in the View menu (and its Control-Command-S) does what the sidebar's hot key does.
+  if (action == ui::kToggleSidebarAction) {
+    showSidebarWindow();
     return true;
   }
   return false;

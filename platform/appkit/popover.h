@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/appkit/rect_edge.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/view_controller.h"
@@ -12,10 +13,14 @@
 
 namespace appkit {
 
-// A side of a rectangle, with the platform's raw values, taken on the screen: minY is the lower side.
-enum class RectEdge : std::uint64_t { minX = 0, minY = 1, maxX = 2, maxY = 3 };
-
 class Popover;
+
+// Where a popover of `size` opens beside `anchor` (both on the screen, y up) on the screen area `screen`:
+// touching the anchor's side `edge`, centred along it; on the opposite side when it does not fit between
+// that side and the screen's edge but fits there; then moved along the side, and at last off the anchor,
+// as far as it must to lie inside the screen area.
+foundation::Rect popoverFrame(foundation::Rect anchor, foundation::Size size, RectEdge edge,
+                              foundation::Rect screen);
 
 // The window a popover shows its content in: untitled, able to take keyboard focus.
 class PopoverWindow final : public StyledWindow {
@@ -51,9 +56,12 @@ class Popover : public std::enable_shared_from_this<Popover> {
   const std::shared_ptr<ViewController>& contentViewController() const { return contentViewController_; }
   void setContentViewController(std::shared_ptr<ViewController> controller);
 
-  bool isShown() const { return isShown_; }
+  // Whether the popover is on the screen: shown and not gone since, by its closing or by its window's.
+  bool isShown() const;
   // Shows the content next to `positioningRect` (in the coordinates of `positioningView`, which must be
-  // in a window): on the preferred side, centred along it, at the content's size; the popover's window
+  // in a window): on the preferred side, centred along it, at the content's size, inside the screen that
+  // holds the rectangle (see popoverFrame). Shown from a status item, it opens on the side of the item
+  // that faces the screen's inside, wherever the desktop shows the item then. The popover's window
   // comes to the front and takes keyboard focus, its content seen coming in when the popover animates.
   // Showing a shown popover moves it. Nothing happens without content or when the view is in no window.
   void show(foundation::Rect positioningRect, const View& positioningView, RectEdge preferredEdge);

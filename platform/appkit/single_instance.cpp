@@ -89,6 +89,20 @@ bool handOver(const std::filesystem::path& socketPath, const std::string& reques
   return false;
 }
 
+// Why the folder is no private folder of this user (empty when it is one): only such a folder keeps
+// another local user from holding the lock, and so from making every start end as "already running". Asked
+// of the folder itself, never of where a link in its place points.
+std::string whyNotPrivate(const std::filesystem::path& directory) {
+  struct stat status {};
+  if (::lstat(directory.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(status.st_mode)) return "it is no folder";
+  if (status.st_uid != ::getuid())
+    return "it belongs to user " + std::to_string(status.st_uid) + ", not to this user";
+  if ((status.st_mode & 077) != 0) return "other users may use it";
+  return "";
+}
+
 }  // namespace
 
 std::filesystem::path SingleInstance::sessionDirectory() {
@@ -112,6 +126,11 @@ SingleInstance::Claim SingleInstance::claim(const std::filesystem::path& directo
   // Private to the user: another user's copy neither answers for this one nor is asked by it.
   if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
     foundation::log("Cannot make " + directory.string() + ": " + std::strerror(errno) +
+                    "; this copy runs on its own");
+    return claim;
+  }
+  if (const std::string reason = whyNotPrivate(directory); !reason.empty()) {
+    foundation::log("Not using " + directory.string() + " to find a running copy: " + reason +
                     "; this copy runs on its own");
     return claim;
   }

@@ -47,16 +47,20 @@ StatusBarWindow::StatusBarWindow(foundation::Rect frame)
   setLevel(Level::statusBar);
 }
 
+std::optional<RectEdge> StatusBarWindow::followItem() { return item_ ? item_->followPlace() : std::nullopt; }
+
 StatusItem::StatusItem(Token, double length)
     : length_(length),
       button_(std::make_shared<StatusBarButton>()),
       window_(std::make_shared<StatusBarWindow>(foundation::Rect())) {
   button_->item_ = this;
+  window_->item_ = this;
   window_->setContentView(button_);
 }
 
 StatusItem::~StatusItem() {
   button_->item_ = nullptr;
+  window_->item_ = nullptr;
   if (auto* bar = desktopStatusBar(); bar && itemNumber_ != 0) bar->removeItem(itemNumber_);
 }
 
@@ -96,7 +100,25 @@ void StatusItem::update() {
                                                                             image->isTemplate()})
                                    : std::nullopt);
   bar->setToolTip(itemNumber_, button_->toolTip());
-  if (auto record = bar->item(itemNumber_)) window_->setFrame(record->frame);
+  followPlace();
+}
+
+std::optional<RectEdge> StatusItem::followPlace() {
+  auto* bar = desktopStatusBar();
+  const auto record = bar && itemNumber_ != 0 ? bar->item(itemNumber_) : std::nullopt;
+  if (!record) return std::nullopt;
+  window_->setFrame(record->frame);
+  switch (record->barEdge) {
+    case desktop::ScreenEdge::top:
+      return RectEdge::minY;
+    case desktop::ScreenEdge::bottom:
+      return RectEdge::maxY;
+    case desktop::ScreenEdge::left:
+      return RectEdge::maxX;
+    case desktop::ScreenEdge::right:
+      break;
+  }
+  return RectEdge::minX;
 }
 
 StatusBar& StatusBar::system() {

@@ -9,6 +9,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/image.h"
+#include "platform/appkit/rect_edge.h"
 #include "platform/appkit/styled_window.h"
 
 namespace appkit {
@@ -59,6 +60,15 @@ class StatusBarButton final : public Control {
 class StatusBarWindow final : public StyledWindow {
  public:
   explicit StatusBarWindow(foundation::Rect frame);
+
+  // Moves the window to where the desktop shows its item now and returns the item's side that faces the
+  // screen's inside (below an item at the top of the screen, above one at the bottom, beside one on a
+  // side); nothing when the window shows no item of a desktop.
+  std::optional<RectEdge> followItem();
+
+ private:
+  friend class StatusItem;
+  class StatusItem* item_ = nullptr;  // the item this window shows; it outlives the window's use
 };
 
 // One item of the status bar. Main thread only. Made by StatusBar::statusItem; it stays in the menu
@@ -86,9 +96,12 @@ class StatusItem : public std::enable_shared_from_this<StatusItem> {
  private:
   friend class StatusBar;
   friend class StatusBarButton;
+  friend class StatusBarWindow;
   void attach();
   // Tells the desktop what the button shows and moves the button's window to the item's place.
   void update();
+  // Moves the button's window to the item's place; the item's side facing the screen's inside.
+  std::optional<RectEdge> followPlace();
 
   double length_;
   std::shared_ptr<StatusBarButton> button_;

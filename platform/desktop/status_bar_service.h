@@ -24,6 +24,9 @@ struct StatusItemImage {
   bool operator==(const StatusItemImage&) const = default;
 };
 
+// The edge of its screen that a bar of the desktop runs along.
+enum class ScreenEdge { top, bottom, left, right };
+
 // One item as the menu bar shows it.
 struct StatusItemRecord {
   std::uint64_t number = 0;
@@ -32,6 +35,8 @@ struct StatusItemRecord {
   // The item's button in global coordinates (origin at the bottom-left of the main screen, y growing
   // upwards): inside the menu bar.
   foundation::Rect frame;
+  // The screen edge of the bar holding the button: the button's other sides face the screen's inside.
+  ScreenEdge barEdge = ScreenEdge::top;
   bool operator==(const StatusItemRecord&) const = default;
 };
 

@@ -1,10 +1,12 @@
 #include "platform/ui/application_scenes.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/application_menu.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/bundle.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/key_equivalents.h"
 #include "platform/ui/modifiers.h"
@@ -18,6 +20,29 @@ using detail::Node;
 namespace {
 
 using StyleMask = appkit::StyledWindow::StyleMask;
+
+constexpr const char* kOrderFrontAboutPanelAction = "orderFrontStandardAboutPanel:";
+
+// What the About panel shows, from the bundle: its icon, the name, "Version 1.0 (1)" and the copyright;
+// what the bundle does not give is left out.
+AnyView aboutPanelContent() {
+  const auto bundle = foundation::Bundle::main();
+  std::vector<AnyView> rows;
+  if (auto icon = bundle->infoString("CFBundleIconFile"); icon && !icon->empty())
+    rows.push_back(AnyView(Image(std::filesystem::path(*icon).stem().string()).resizable().frame(64, 64)));
+  rows.push_back(AnyView(Text(applicationName()).font(Font::title2().bold())));
+  const auto version = bundle->infoString("CFBundleShortVersionString");
+  const auto build = bundle->infoString("CFBundleVersion");
+  if (version && !version->empty()) {
+    std::string line = "Version " + *version;
+    if (build && !build->empty() && build != version) line += " (" + *build + ")";
+    rows.push_back(AnyView(Text(line).font(Font::caption())));
+  }
+  if (auto copyright = bundle->infoString("NSHumanReadableCopyright"); copyright && !copyright->empty())
+    rows.push_back(AnyView(Text(*copyright).font(Font::caption())));
+  return AnyView(
+      VStack(HorizontalAlignment::center, 8, std::move(rows)).padding(24).frame(280, std::nullopt));
+}
 
 // The menu items the evaluated views stand for, in order: one per button, a separator per divider.
 void collectItems(const Node& node, std::vector<std::shared_ptr<appkit::MenuItem>>& items) {
@@ -80,6 +105,7 @@ ApplicationScenes::~ApplicationScenes() {
   auto& application = appkit::Application::shared();
   if (answersShowSettings_) application.setActionHandler(kShowSettingsWindowAction, nullptr);
   application.setActionHandler(appkit::Application::kShowMainWindowAction, nullptr);
+  application.setActionHandler(kOrderFrontAboutPanelAction, nullptr);
   application.setReopenHandler(nullptr);
   for (auto& host : commands_) host->graph->setDidUpdate(nullptr);
   if (appkit::mainMenu() == menu_) appkit::setMainMenu(nullptr);
@@ -101,6 +127,7 @@ void ApplicationScenes::install() {
     answersShowSettings_ = true;
   }
   application.setActionHandler(appkit::Application::kShowMainWindowAction, [this] { showMainWindow(); });
+  application.setActionHandler(kOrderFrontAboutPanelAction, [this] { showAboutPanel(); });
   application.setReopenHandler([this](bool hasVisibleWindows) {
     if (!hasVisibleWindows) openMainWindow();
   });
@@ -128,9 +155,8 @@ void ApplicationScenes::rebuildMenu() {
     return items;
   };
   auto appMenu = std::make_shared<appkit::Menu>(name);
-  appMenu->addItem(itemWithAction("About " + name, "", [] {
-    appkit::Application::shared().sendAction("orderFrontStandardAboutPanel:");
-  }));
+  appMenu->addItem(itemWithAction(
+      "About " + name, "", [] { appkit::Application::shared().sendAction(kOrderFrontAboutPanelAction); }));
   for (auto& item : itemsAt(CommandGroupPlacement::appInfo)) appMenu->addItem(std::move(item));
   appMenu->addItem(appkit::MenuItem::separatorItem());
   auto settingsItems = itemsAt(CommandGroupPlacement::appSettings);
@@ -223,6 +249,25 @@ std::shared_ptr<appkit::StyledWindow> ApplicationScenes::showSettingsWindow() {
   }
   window = openWindow(*scene, applicationName() + " Settings", std::nullopt);
   settingsWindow_ = window;
+  return window;
+}
+
+std::shared_ptr<appkit::StyledWindow> ApplicationScenes::showAboutPanel() {
+  appkit::Application::shared().activate(true);
+  auto window = aboutPanel_.lock();
+  if (window && !window->isClosed()) {
+    window->makeKeyAndOrderFront();
+    return window;
+  }
+  auto controller = HostingController::make(aboutPanelContent());
+  const Size size = controller->idealSize();
+  window = std::make_shared<appkit::StyledWindow>(Rect({0, 0}, size), StyleMask::titled | StyleMask::closable,
+                                                  appkit::StyledWindow::BackingStoreType::buffered, false);
+  window->setTitle("About " + applicationName());
+  window->setContentViewController(controller);
+  window->center();
+  window->makeKeyAndOrderFront();
+  aboutPanel_ = window;
   return window;
 }
 

@@ -14,7 +14,8 @@
 namespace ui {
 
 // Main thread only. Lives as long as the application runs; while it lives the application answers
-// "showSettingsWindow:" and reopens a main window when asked to reopen with none visible.
+// "showSettingsWindow:" and "orderFrontStandardAboutPanel:", and reopens a main window when asked to reopen
+// with none visible.
 class ApplicationScenes {
  public:
   // The content size a window-group window opens with.
@@ -37,6 +38,9 @@ class ApplicationScenes {
   std::shared_ptr<appkit::StyledWindow> showMainWindow();
   // Opens the settings window, or brings it to the front when it is open, and activates the application.
   std::shared_ptr<appkit::StyledWindow> showSettingsWindow();
+  // The standard About panel ("About <name>" in the application menu): the application's icon, name,
+  // version and copyright as its bundle gives them; brought to the front when it is open.
+  std::shared_ptr<appkit::StyledWindow> showAboutPanel();
 
   // The main menu as installed: the application menu (its commands after "About"), File, View, Window.
   const std::shared_ptr<appkit::Menu>& mainMenu() const { return menu_; }
@@ -52,6 +56,7 @@ class ApplicationScenes {
   std::vector<std::unique_ptr<CommandsHost>> commands_;
   std::shared_ptr<appkit::Menu> menu_;
   std::weak_ptr<appkit::StyledWindow> settingsWindow_;
+  std::weak_ptr<appkit::StyledWindow> aboutPanel_;
   std::vector<std::weak_ptr<appkit::StyledWindow>> mainWindows_;  // the window group's, newest last
   bool isInstalled_ = false;
   bool answersShowSettings_ = false;

@@ -11,7 +11,7 @@ namespace ui {
 CommandGroup SidebarCommands() {
   return CommandGroup{CommandGroupPlacement::sidebar, [] {
                         return Button("Toggle Sidebar",
-                                      [] { appkit::Application::shared().sendAction("toggleSidebar:"); })
+                                      [] { appkit::Application::shared().sendAction(kToggleSidebarAction); })
                             .keyboardShortcut("s", EventModifiers::control | EventModifiers::command);
                       }};
 }

@@ -30,8 +30,10 @@ struct CommandGroup {
   std::function<AnyView()> content;
 };
 
+// The action message of "Toggle Sidebar".
+inline constexpr const char* kToggleSidebarAction = "toggleSidebar:";
 // The platform's sidebar commands: "Toggle Sidebar" (Control-Command-S) in the View menu, which sends
-// "toggleSidebar:" to the application.
+// kToggleSidebarAction to the application.
 CommandGroup SidebarCommands();
 
 class Scene {

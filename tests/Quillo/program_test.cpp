@@ -10,8 +10,11 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Quillo/settings_panes/acknowledgements_view.h"
@@ -175,11 +178,15 @@ TEST(Program, AStartWithoutADisplayLoadsNoneOfTheLiveDesktopsLibraries) {
   }
 }
 
+// Installs the build under the prefix, as `cmake --install` does; the installer's run.
+testsupport::ProgramRun installInto(const testsupport::TemporaryFolder& prefix) {
+  ::unsetenv("DESTDIR");
+  return runProgram({QUILLO_CMAKE, "--install", QUILLO_BINARY_DIR, "--prefix", prefix.path().string()});
+}
+
 TEST(Program, InstallsUnderBinWithItsResourcesUnderShare) {
   testsupport::TemporaryFolder prefix;
-  ::unsetenv("DESTDIR");
-  const auto install =
-      runProgram({QUILLO_CMAKE, "--install", QUILLO_BINARY_DIR, "--prefix", prefix.path().string()});
+  const auto install = installInto(prefix);
   ASSERT_EQ(install.exitStatus, 0) << install.output;
   const fs::path program = prefix.path() / QUILLO_BIN_DIR / "quillo";
   struct stat info {};
@@ -191,6 +198,55 @@ TEST(Program, InstallsUnderBinWithItsResourcesUnderShare) {
   const auto bundle = foundation::Bundle::atPath(resources);
   ASSERT_TRUE(bundle);
   EXPECT_EQ(Quillo::acknowledgements(*bundle).size(), Quillo::acknowledgements().size());
+}
+
+// The width and height a PNG file's header gives; nothing for a file that is no PNG picture.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || header[1] != 'P' || header[2] != 'N' ||
+      header[3] != 'G')
+    return std::nullopt;
+  const auto number = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return std::pair(number(16), number(20));
+}
+
+TEST(Program, InstallsADesktopEntryForTheApplicationMenuAndItsIconInTheIconTheme) {
+  testsupport::TemporaryFolder prefix;
+  const auto install = installInto(prefix);
+  ASSERT_EQ(install.exitStatus, 0) << install.output;
+  const fs::path share = prefix.path() / QUILLO_DATA_DIR;
+  const fs::path entry = share / "applications" / "quillo.desktop";
+  ASSERT_TRUE(fs::exists(entry));
+  std::ifstream in(entry);
+  std::set<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  // The windows' class is the program's name with a capital: the task switcher finds the entry by it.
+  for (const char* line : {"[Desktop Entry]", "Type=Application", "Name=Quillo", "Exec=quillo", "Icon=quillo",
+                           "StartupWMClass=Quillo", "Categories=Utility;"}) {
+    EXPECT_TRUE(lines.count(line)) << line;
+  }
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("Comment=", 0) == 0; }));
+
+  const fs::path theme = share / "icons" / "hicolor";
+  EXPECT_TRUE(fs::exists(theme / "scalable" / "apps" / "quillo.svg"));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    SCOPED_TRACE(size);
+    const auto folder = std::to_string(size) + "x" + std::to_string(size);
+    EXPECT_EQ(pngSize(theme / folder / "apps" / "quillo.png"), std::pair(size, size));
+  }
+
+  // The desktop's own check of entries, where it is installed (scripts/install-dependencies.sh does).
+  const auto check = runProgram({"desktop-file-validate", entry.string()});
+  if (check.exitStatus == -1 || check.exitStatus == 127) {
+    std::cout << "desktop-file-validate is not installed: the entry was not checked by it" << std::endl;
+  } else {
+    EXPECT_EQ(check.exitStatus, 0) << check.output;
+    EXPECT_EQ(check.output, "");
+  }
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
 GtkWindowPresenter::GtkWindowPresenter(std::shared_ptr<appkit::Window> window) : window_(std::move(window)) {
   gtkWindow_ = gtk_window_new(WindowChrome::of(*window_).isPopUp ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(gtkWindow_);
+  // A place given to the window is where its content goes, as the window's frame says, and the places
+  // the window manager reports are those of the content too: with the usual gravity, the window manager
+  // would put its title bar there and the content below it, one title bar lower at each showing.
+  gtk_window_set_gravity(GTK_WINDOW(gtkWindow_), GDK_GRAVITY_STATIC);
   g_object_set_data(G_OBJECT(gtkWindow_), kPresenterKey, this);
   area_ = WindowAccessibility::makeCanvas();
   gtk_widget_set_can_focus(area_, TRUE);
@@ -351,9 +355,13 @@ void GtkWindowPresenter::stopHoldingKeyboard() {
 void GtkWindowPresenter::resumeHeldKeyboards() {
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item != nullptr; item = item->next) {
-    if (auto* shown =
-            static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey)))
-      shown->holdKeyboard();
+    auto* shown = static_cast<GtkWindowPresenter*>(g_object_get_data(G_OBJECT(item->data), kPresenterKey));
+    if (shown == nullptr) continue;
+    shown->holdKeyboard();
+    if (shown->isGrabLent_ && shown->isShown()) {
+      shown->isGrabLent_ = false;
+      shown->grabInput();
+    }
   }
   g_list_free(toplevels);
 }
@@ -428,18 +436,26 @@ void GtkWindowPresenter::releaseInput() {
   resumeHeldKeyboards();
 }
 
-gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
+gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
   // Another program took the pointer or the keyboard: the menu can no longer see a press elsewhere, so it
-  // closes, as a menu does when its application loses the keyboard.
+  // closes, as a menu does when its application loses the keyboard. A pop-up of this program opened over
+  // it (a message's menu in the popover) only borrows the grab.
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   if (!self.hasGrab_) return FALSE;
   self.hasGrab_ = false;
+  gpointer owner = nullptr;
+  if (event->grab_window != nullptr) gdk_window_get_user_data(event->grab_window, &owner);
+  if (owner != nullptr && owner != self.area_ && owner != self.gtkWindow_) {
+    self.isGrabLent_ = true;
+    return FALSE;
+  }
   if (auto* styled = dynamic_cast<StyledWindow*>(self.window_.get())) styled->close();
   return FALSE;
 }
 
 void GtkWindowPresenter::hide() {
   wantsHeldKeyboard_ = false;
+  isGrabLent_ = false;
   letGoOfKeyboard();
   updateKeyboardGrab(false);
   releaseInput();
@@ -826,12 +842,34 @@ gboolean GtkWindowPresenter::focusEvent(GtkWidget*, GdkEventFocus* event, gpoint
   return FALSE;
 }
 
+// Whether the X window's parent is the root window: not (or not yet) put into a window manager's frame.
+bool GtkWindowPresenter::standsOnRoot() const {
+  GdkWindow* surface = gtk_widget_get_window(gtkWindow_);
+  if (surface == nullptr) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(surface);
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int count = 0;
+  gdk_x11_display_error_trap_push(gdk_window_get_display(surface));
+  const bool isAsked = XQueryTree(display, GDK_WINDOW_XID(surface), &root, &parent, &children, &count) != 0;
+  gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(surface));
+  if (children != nullptr) XFree(children);
+  return isAsked && parent == root;
+}
+
 gboolean GtkWindowPresenter::configured(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto& self = *static_cast<GtkWindowPresenter*>(data);
   const double height = event->height;
-  const foundation::Rect frame(
-      foundation::Point{static_cast<double>(event->x), mainScreenBottom() - event->y - height},
-      foundation::Size{static_cast<double>(event->width), height});
+  // Where a window the window manager framed stands on the screen is said by the window manager's own
+  // notices (sent events, in screen coordinates). The X server's notices speak of the place in the frame,
+  // which GDK turns into a place on the screen by asking where the frame is then: while the window
+  // manager is still framing and placing the window (as it maps), that is the frame's first place, the
+  // screen's top-left corner. Those give the size only.
+  const bool isPlaceSaid = event->send_event != 0 || self.standsOnRoot();
+  const double left = isPlaceSaid ? event->x : self.shownFrame_.minX();
+  const double top = isPlaceSaid ? mainScreenBottom() - event->y - height : self.shownFrame_.maxY() - height;
+  const foundation::Rect frame(foundation::Point{left, top},
+                               foundation::Size{static_cast<double>(event->width), height});
   // Recorded first: the window tells its window server, which gives the frame back.
   self.shownFrame_ = frame;
   if (frame != self.window_->frame()) self.window_->setFrame(frame);

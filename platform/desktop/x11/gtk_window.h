@@ -126,6 +126,7 @@ class GtkWindowPresenter {
   // grab causes, and lets go of this window's own grab when the focus leaves it (see the definition).
   static GdkFilterReturn filterGrabFocusChange(GdkXEvent* xEvent, GdkEvent*, gpointer self);
   static gboolean configured(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  bool standsOnRoot() const;
   static gboolean deleted(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean grabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self);
   static gboolean keyboardGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self);
@@ -170,6 +171,7 @@ class GtkWindowPresenter {
   // The person went elsewhere: the keyboard is let go and key status goes with it.
   void stopHoldingKeyboard();
   // Every presenter that wants the keyboard back takes it (a pop-up let it go).
+  // The held keyboards and the grabs lent to a pop-up of this program, taken back once it let go.
   static void resumeHeldKeyboards();
   // The window of this program, other than `window`, whose GTK window has the keyboard focus.
   static std::shared_ptr<appkit::Window> focusedWindowOtherThan(const appkit::Window& window);
@@ -217,6 +219,9 @@ class GtkWindowPresenter {
   // The frame clock's callback while an animation runs; 0 otherwise.
   guint animationTick_ = 0;
   bool hasGrab_ = false;
+  // A pop-up of this program opened over this one (a menu opened in a popover) took the grab over; this one
+  // takes it back when that one lets go.
+  bool isGrabLent_ = false;
 };
 
 }  // namespace desktop::x11

@@ -17,7 +17,6 @@
 #include "platform/desktop/lazy_web_engine.h"
 #include "platform/desktop/permission_service.h"
 #include "platform/desktop/synthetic_input_service.h"
-#include "platform/desktop/url_opener_service.h"
 #include "platform/desktop/x11/color_chooser_dialog.h"
 #include "platform/desktop/x11/gtk_appearance.h"
 #include "platform/desktop/x11/gtk_dialogs.h"
@@ -25,6 +24,7 @@
 #include "platform/desktop/x11/gtk_main_loop.h"
 #include "platform/desktop/x11/gtk_motion_settings.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
+#include "platform/desktop/x11/url_opener.h"
 #include "platform/desktop/x11/x11_status_bar.h"
 #include "platform/desktop/x11/x11_window_server.h"
 #include "platform/desktop/x11/x11_workspace.h"
@@ -45,7 +45,7 @@ namespace desktop::x11 {
 // desktop's settings (the way taken is logged once). What the bus does not answer for reaches nothing,
 // and the desktop says so once. Other applications' elements are read through AT-SPI when the session's
 // accessibility bus answers.
-class X11Desktop final : public Desktop, public PermissionService, public URLOpenerService {
+class X11Desktop final : public Desktop, public PermissionService {
  public:
   // Opens the display the environment names (DISPLAY). Throws foundation::TextError saying why it
   // cannot: no display is named, or it does not answer. In a Wayland session it runs through XWayland
@@ -64,7 +64,9 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   AlertService& alerts() override { return alerts_; }
   FilePanelService& filePanels() override { return filePanels_; }
   ColorChooserDialog& colorChooser() override { return colorChooser_; }
-  URLOpenerService& urlOpener() override { return *this; }
+  // Addresses open the ways the session offers (see URLOpener); when none opens one, the person is told in
+  // an alert that shows the address and can copy it.
+  URLOpener& urlOpener() override { return urlOpener_; }
   PermissionService& permissions() override { return *this; }
   X11WindowServer& windowServer() override { return windowServer_; }
   X11StatusBar& statusBar() override { return statusBar_; }
@@ -94,15 +96,13 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   // the desktop tells the person, once, how to turn accessibility on (logged, and in an alert).
   void requestPermission(std::string_view permission) override;
 
-  // Opens the URL with the desktop's handler of its scheme (GIO, which hands web addresses to the
-  // browser); false when none opens it.
-  bool openURL(const foundation::URL& url) override;
-
  private:
   X11Desktop();
   // In a Wayland session whose accessibility bus answers, Inline's input and typing go through the fields
   // on the bus; logs once which way Inline goes.
   void followFieldsWhereKeysAreOutOfReach();
+  // Every window of the program carries the application's icon.
+  void showApplicationIconOnEveryWindow();
 
   GtkMainLoop mainLoop_;
   X11Workspace workspace_;
@@ -125,7 +125,14 @@ class X11Desktop final : public Desktop, public PermissionService, public URLOpe
   std::unique_ptr<appkit::Workspace::ActivationAnnouncer> activationAnnouncer_;
   audio::LiveSpeech speech_;
   LazyWebEngine web_;
+  URLOpener urlOpener_;
 };
+
+// The alert telling the person that no program of the desktop opened the address: the address itself, and
+// a button that copies it.
+AlertRequest addressNotOpenedAlert(const foundation::URL& url);
+// The button of that alert that copies the address.
+inline constexpr std::size_t kCopyAddressButton = 0;
 
 // What a person in a Wayland session misses when this program runs through XWayland; empty outside one.
 std::string waylandLimitations(const EnvironmentReader& environment);

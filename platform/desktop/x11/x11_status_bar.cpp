@@ -115,6 +115,56 @@ std::filesystem::path symbolicIconFile(const std::filesystem::path& path) {
   return error ? std::filesystem::path() : file;
 }
 
+// Where the tray holding the icon stands on the display: the top-level window the icon's window is embedded
+// in. Empty when it cannot be asked.
+GdkRectangle trayArea(GtkStatusIcon* icon) {
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return area;
+  Display* xDisplay = gdk_x11_display_get_xdisplay(display);
+  gdk_x11_display_error_trap_push(display);  // the tray may go while it is asked
+  ::Window window = gtk_status_icon_get_x11_window_id(icon);
+  for (;;) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (window == 0 || !XQueryTree(xDisplay, window, &root, &parent, &children, &count)) {
+      window = 0;
+      break;
+    }
+    if (children != nullptr) XFree(children);
+    if (parent == root) break;
+    window = parent;
+  }
+  XWindowAttributes attributes;
+  if (window != 0 && XGetWindowAttributes(xDisplay, window, &attributes)) {
+    area = {attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return area;
+}
+
+// The edge of its monitor that a tray holding an icon at `area` (display pixels) runs along: a tray lying
+// along the screen (as it says, or as its window is longer than high) runs along the nearer of the
+// monitor's top and bottom, one standing upright along the nearer of its left and right.
+ScreenEdge barEdge(const GdkRectangle& area, GtkOrientation orientation, const GdkRectangle& tray) {
+  GdkRectangle monitorArea{0, 0, 0, 0};
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display != nullptr ? gdk_display_get_monitor_at_point(
+                                                 display, area.x + area.width / 2, area.y + area.height / 2)
+                                           : nullptr;
+  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &monitorArea);
+  const bool isUpright = orientation == GTK_ORIENTATION_VERTICAL || tray.height > tray.width;
+  if (!isUpright) {
+    const int above = area.y - monitorArea.y;
+    const int below = monitorArea.y + monitorArea.height - (area.y + area.height);
+    return below < above ? ScreenEdge::bottom : ScreenEdge::top;
+  }
+  const int before = area.x - monitorArea.x;
+  const int after = monitorArea.x + monitorArea.width - (area.x + area.width);
+  return after < before ? ScreenEdge::right : ScreenEdge::left;
+}
+
 }  // namespace
 
 struct X11StatusBar::Shown {
@@ -279,11 +329,13 @@ std::optional<StatusItemRecord> X11StatusBar::item(std::uint64_t number) const {
   onMainThread([&] {
     GtkStatusIcon* icon = trayIcon(number);
     GdkRectangle area;
+    GtkOrientation orientation = GTK_ORIENTATION_HORIZONTAL;
     if (icon == nullptr || !gtk_status_icon_is_embedded(icon) ||
-        !gtk_status_icon_get_geometry(icon, nullptr, &area, nullptr))
+        !gtk_status_icon_get_geometry(icon, nullptr, &area, &orientation))
       return;
     // The tray says where the icon is: the popover opens by it.
     record->frame = globalFrame(area);
+    record->barEdge = barEdge(area, orientation, trayArea(icon));
   });
   return record;
 }

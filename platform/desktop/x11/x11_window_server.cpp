@@ -2,10 +2,16 @@
 
 #include <gtk/gtk.h>
 
+#include <set>
+
 #include "platform/appkit/application.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/desktop/x11/gtk_main_loop.h"
 #include "platform/foundation/run_loop.h"
+
+// Xlib's macros (None, Bool, Status) clash with names above: it comes last.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace desktop::x11 {
 
@@ -160,13 +166,41 @@ void X11WindowServer::setPointerShape(std::uint64_t number, PointerShape shape) 
   });
 }
 
+bool X11WindowServer::isFocusInShownWindow() const {
+  std::set<::Window> shownWindows;
+  for (const auto& [number, shown] : presenters_)
+    if (shown->isShown() && shown->xWindow() != 0) shownWindows.insert(shown->xWindow());
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* xDisplay = gdk_x11_display_get_xdisplay(display);
+  ::Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(xDisplay, &focus, &revertTo);
+  // The focus may rest on a child of a window (GTK's own focus window inside each top-level window); the
+  // windows above it are asked for until the root.
+  gdk_x11_display_error_trap_push(display);  // a window may go while it is asked about
+  while (focus != 0 && focus != PointerRoot && shownWindows.count(focus) == 0) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(xDisplay, focus, &root, &parent, &children, &count)) break;
+    if (children != nullptr) XFree(children);
+    focus = parent == root ? 0 : parent;
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return focus != 0 && focus != PointerRoot && shownWindows.count(focus) != 0;
+}
+
 void X11WindowServer::focusLeft() {
-  // Looked at once the focus has arrived where it went: focus that went to another window of this
-  // program came with a press there, already told.
+  // Focus that went to another window of this program came with a press there, already told, or with the
+  // program showing that window (the popover opened from the tray while the main window had the focus).
+  // Where the focus went is asked of the X server: the window it went to hears of it in an event of its
+  // own, which GDK may hand out after this one, so "none of ours is active" may only mean "not yet".
   foundation::RunLoop::main().async([this, alive = std::weak_ptr<int>(lifetime_)] {
     if (alive.expired()) return;
     for (auto& [number, shown] : presenters_)
       if (shown->isShown() && gtk_window_is_active(GTK_WINDOW(shown->widget()))) return;
+    if (isFocusInShownWindow()) return;
     records_.click(foundation::Point{-1e9, -1e9});
   });
 }

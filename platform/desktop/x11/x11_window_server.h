@@ -63,6 +63,8 @@ class X11WindowServer final : public WindowServerService {
   void dropPresenter(std::uint64_t number);
   void pressed(foundation::Point location);
   void focusLeft();
+  // Whether the X server's input focus is in one of the shown windows, whatever GDK has told so far.
+  bool isFocusInShownWindow() const;
 
   HeadlessWindowServer records_;
   // Touched on the main thread only.

@@ -13,6 +13,7 @@
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/config/update_notices.h"
 #include "Quillo/settings_panes/settings_view.h"
+#include "Quillo/sidebar/overlay_view.h"
 #include "Quillo/web_chat/main_chat_view.h"
 #include "Roadmap/remote_hosts.h"
 #include "Roadmap/roadmap_feature_view.h"
@@ -303,6 +304,33 @@ TEST_F(MainWindow, TheApplicationMenuOpenedFromItsButtonIsChosenFromWithThePoint
   main->pressKey("return");
   EXPECT_EQ(appkit::MenuWindow::current(), nullptr);
   EXPECT_EQ(windowsTitled("Quillo Settings"), 1u);
+}
+
+TEST_F(MainWindow, AboutShowsTheBundlesNameVersionAndCopyrightAndToggleSidebarTogglesTheSidebar) {
+  LaunchedApplication launched;
+  int toggles = 0;
+  auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+      Quillo::kToggleSidebarNotification, nullptr, nullptr,
+      [&](const foundation::Notification&) { ++toggles; });
+  auto main = inspect(windowTitled("Quillo"));
+  main->choose(main->find(q::type("Menu")), "About Quillo");
+  ASSERT_EQ(windowsTitled("About Quillo"), 1u);
+  auto about = inspect(windowTitled("About Quillo"));
+  EXPECT_TRUE(about->exists(q::text("Quillo")));
+  EXPECT_TRUE(about->exists(q::text("Version 1.0 (1)")));
+  EXPECT_TRUE(about->exists(q::text("Copyright © 2026 The Quillo developers")));
+  // Chosen again, the panel comes to the front; no second one opens.
+  main = inspect(windowTitled("Quillo"));
+  main->choose(main->find(q::type("Menu")), "About Quillo");
+  EXPECT_EQ(windowsTitled("About Quillo"), 1u);
+
+  main = inspect(windowTitled("Quillo"));
+  main->choose(main->find(q::type("Menu")), "Toggle Sidebar");
+  EXPECT_EQ(toggles, 1);
+  main = inspect(windowTitled("Quillo"));
+  EXPECT_TRUE(main->pressKey("s", ui::EventModifiers::control | ui::EventModifiers::command));
+  EXPECT_EQ(toggles, 2);
+  foundation::NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
 TEST_F(MainWindow, CheckForUpdatesIsDisabledWhileNoCheckIsPossible) {

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/temporary_folder.h"
 
@@ -81,6 +84,46 @@ TEST_F(SingleInstanceTest, NamesAndSessionsDoNotMeet) {
   auto elsewhere = SingleInstance::claim(otherSession.path() / "runtime", "quillo", nullptr);
   EXPECT_NE(elsewhere.instance, nullptr);
   EXPECT_FALSE(elsewhere.isHandedOver);
+}
+
+TEST_F(SingleInstanceTest, AFolderOthersMayUseOrALinkInItsPlaceIsNotTrustedAndEachStartRunsOnItsOwn) {
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path()> makeFolder;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"open to others",
+       [&] {
+         const auto open = folder.path() / "open";
+         std::filesystem::create_directory(open);
+         ::chmod(open.c_str(), 0777);
+         return open;
+       },
+       "other users may use it"},
+      {"a link to a private folder",
+       [&] {
+         const auto target = folder.path() / "private";
+         std::filesystem::create_directory(target);
+         ::chmod(target.c_str(), 0700);
+         std::filesystem::create_directory_symlink(target, folder.path() / "link");
+         return folder.path() / "link";
+       },
+       "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto directory = c.makeFolder();
+    foundation::LogCapture log;
+    auto first =
+        SingleInstance::claim(directory, "quillo", [] { ADD_FAILURE() << "a start was handed over"; });
+    auto second = SingleInstance::claim(directory, "quillo", nullptr);
+    EXPECT_FALSE(first.isHandedOver);
+    EXPECT_FALSE(second.isHandedOver);
+    EXPECT_TRUE(log.contains("Not using " + directory.string() + " to find a running copy: " + c.reason +
+                             "; this copy runs on its own"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "quillo.lock"));
+  }
 }
 
 TEST_F(SingleInstanceTest, TheSessionsFolderIsTheRuntimeFolder) {

@@ -86,6 +86,8 @@ TEST_F(StatusItems, AnItemLeavesTheMenuBarWithItsLastOwner) {
 }
 
 TEST_F(Popovers, ShownBelowTheButtonAtTheSizeTheContentAsksFor) {
+  // Far enough from the screen's right edge for the popover to stand centred below the button.
+  desktop.statusBar().setTrailingInset(400);
   auto item = appkit::StatusBar::system().statusItem(appkit::StatusItem::variableLength);
   auto popover = appkit::Popover::make();
   popover->setContentSize({400, 650});
@@ -162,6 +164,52 @@ TEST_F(Popovers, EscapeClosesAPopoverThatClosesAtAClickOutsideIt) {
               !c.staysShown);
     EXPECT_EQ(popover->isShown(), c.staysShown);
     popover->close();
+  }
+}
+
+TEST_F(Popovers, OpenBelowTheButtonWhereTheMenuBarShowsItWhenTheyOpen) {
+  auto item = appkit::StatusBar::system().statusItem(appkit::StatusItem::variableLength);
+  auto popover = appkit::Popover::make();
+  popover->setContentViewController(std::make_shared<SizedController>(Size{300, 200}));
+  // The menu bar moves the item after it was made (it places the system's items, or holds more).
+  desktop.statusBar().setTrailingInset(700);
+  popover->show(item->button()->bounds(), *item->button(), appkit::RectEdge::minY);
+  const auto record = desktop.statusBar().item(item->itemNumber());
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(item->button()->window()->frame(), record->frame);
+  const Rect frame = popover->window()->frame();
+  EXPECT_EQ(frame.maxY(), record->frame.minY());
+  EXPECT_EQ(frame.midX(), record->frame.midX());
+}
+
+TEST(PopoverFrame, BesideTheAnchorOnTheSideThatHasRoomInsideTheScreen) {
+  const Rect screen(0, 0, 1000, 800);
+  const Size size{300, 400};
+  struct Case {
+    const char* name;
+    Rect anchor;
+    appkit::RectEdge edge;
+    Rect frame;
+  };
+  const Case cases[] = {
+      {"below an icon at the top, centred", Rect(480, 776, 24, 24), appkit::RectEdge::minY,
+       Rect(342, 376, 300, 400)},
+      {"below an icon in the top right corner", Rect(976, 776, 24, 24), appkit::RectEdge::minY,
+       Rect(700, 376, 300, 400)},
+      {"above an icon at the bottom", Rect(976, 0, 24, 24), appkit::RectEdge::minY, Rect(700, 24, 300, 400)},
+      {"above, asked for", Rect(0, 0, 24, 24), appkit::RectEdge::maxY, Rect(0, 24, 300, 400)},
+      {"right of an icon on a left panel", Rect(0, 776, 24, 24), appkit::RectEdge::maxX,
+       Rect(24, 400, 300, 400)},
+      {"left of an icon on a right panel", Rect(976, 300, 24, 24), appkit::RectEdge::minX,
+       Rect(676, 112, 300, 400)},
+      {"left wanted, no room: right", Rect(100, 300, 24, 24), appkit::RectEdge::minX,
+       Rect(124, 112, 300, 400)},
+      {"no room on either side: over it, inside the screen", Rect(480, 300, 24, 500), appkit::RectEdge::minY,
+       Rect(342, 0, 300, 400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(appkit::popoverFrame(c.anchor, size, c.edge, screen), c.frame);
   }
 }
 

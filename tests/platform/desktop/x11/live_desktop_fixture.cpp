@@ -128,8 +128,7 @@ void turnWheelAt(int x, int y, int notches, HeldKey held) {
   sendNow(display);
 }
 
-bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
-                        bool isSecondary) {
+GdkRectangle settledTrayIconArea(GtkStatusIcon* icon) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   auto iconArea = [&] {
     GdkRectangle area{};
@@ -146,15 +145,21 @@ bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicke
     last = area;
     return stillPolls >= 10;
   });
+  return settled ? last : GdkRectangle{0, 0, 0, 0};
+}
+
+bool clickTrayIconUntil(GtkStatusIcon* icon, const std::function<bool()>& clicked, int* clicks,
+                        bool isSecondary) {
   int made = 0;
-  while (settled && !clicked() && made < 3) {
-    const auto area = iconArea();
+  GdkRectangle area = settledTrayIconArea(icon);
+  while (area.width > 0 && !clicked() && made < 3) {
     if (isSecondary)
       rightClickAt(area.x + area.width / 2, area.y + area.height / 2);
     else
       clickAt(area.x + area.width / 2, area.y + area.height / 2);
     ++made;
     serveUntil(clicked, std::chrono::seconds(4));
+    area = settledTrayIconArea(icon);
   }
   if (clicks != nullptr) *clicks = made;
   return clicked();

@@ -46,6 +46,10 @@ enum class HeldKey { none, shift, control };
 void turnWheelAt(int x, int y, int notches, HeldKey held = HeldKey::none);
 void pressKey(unsigned long keySymbol, HeldKey held = HeldKey::none);
 
+// Where a tray icon is on the display (pixels from its top-left corner) once the tray has placed it: the
+// tray may still be placing itself when the icon is embedded, so this waits until the icon's place has
+// held still for a few polls. Empty when it never did.
+GdkRectangle settledTrayIconArea(GtkStatusIcon* icon);
 // Clicks a tray icon as a person would, until `clicked` holds: the tray may still be placing itself when the
 // icon is embedded, so this waits until the icon's place has held still for a few polls, and clicks again
 // where the icon now is should a busy machine have moved it under the click (at most three clicks). The

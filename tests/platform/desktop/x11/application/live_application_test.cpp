@@ -168,6 +168,35 @@ TEST_F(LiveApplication, TheMainWindowClosedComesBackFromTheStatusItemsMenu) {
   EXPECT_TRUE(serveUntil(isMainWindowShown));
 }
 
+TEST_F(LiveApplication, TheMainWindowComesBackWhereItWasEachTimeItIsShownAgain) {
+  apptest::LaunchedApplication launched;
+  std::shared_ptr<appkit::StyledWindow> main;
+  desktop::x11::GtkWindowPresenter* shown = nullptr;
+  ASSERT_TRUE(serveUntil([&] {
+    main = applicationWindowTitled("Quillo");
+    shown = main ? presenterOf(*main) : nullptr;
+    return shown != nullptr && gtk_widget_get_mapped(shown->widget()) && isActive("Quillo");
+  }));
+  const auto place = testsupport::live::contentOrigin(*shown);
+  for (int showing = 1; showing <= 5; ++showing) {
+    SCOPED_TRACE("shown again " + std::to_string(showing) + " times");
+    // Put away as "Minimize" does, and brought back as the status item's "Show Main Window" does.
+    main->orderOut();
+    ASSERT_TRUE(serveUntil([&] {
+      auto* now = presenterOf(*main);
+      return now == nullptr || !gtk_widget_get_mapped(now->widget());
+    }));
+    appkit::Application::shared().sendAction(appkit::Application::kShowMainWindowAction);
+    ASSERT_TRUE(serveUntil([&] {
+      shown = presenterOf(*main);
+      return shown != nullptr && gtk_widget_get_mapped(shown->widget()) && isActive("Quillo");
+    }));
+    const auto again = testsupport::live::contentOrigin(*shown);
+    EXPECT_EQ(again.x, place.x);
+    EXPECT_EQ(again.y, place.y);
+  }
+}
+
 // The first window of the display that is shown and `matches` (given the display and the window), if any.
 std::optional<::Window> shownWindow(const std::function<bool(Display*, ::Window)>& matches) {
   Display* display = XOpenDisplay(nullptr);

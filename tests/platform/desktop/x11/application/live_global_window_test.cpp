@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KeyboardShortcuts/registry.h"
@@ -23,8 +24,10 @@
 #include "tests/Quillo/app/app_world.h"
 #include "tests/platform/desktop/x11/application/live_application_fixture.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
+#include "tests/support/chat_stream.h"
 #include "tests/support/live/live_session.h"
 #include "tests/support/live/x_person.h"
+#include "tests/support/loopback_server.h"
 
 // Xlib's macros (None, Bool, Status) clash with names above: it comes last.
 #include <X11/Xatom.h>
@@ -168,10 +171,16 @@ class LiveGlobalWindow : public testsupport::live::LiveApplicationTest {
     if (!serveUntil([&] { return isActive("Quillo"); })) return "the main window never had the focus";
     // What the hot key's release does (the hot keys themselves have tests of their own).
     delegate->toggleSpotlightWindow();
-    if (!serveUntil([&] { return delegate->spotlightWindowController != nullptr; }))
+    return globalWindowTakingTheKeys(*delegate);
+  }
+
+  // Waits until the Global window the person opened is on the display taking the keys; empty when it is,
+  // otherwise what went wrong.
+  std::string globalWindowTakingTheKeys(const Quillo::StatusBarDelegate& delegate) {
+    if (!serveUntil([&] { return delegate.spotlightWindowController != nullptr; }))
       return "no Global window opened";
     controller =
-        std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
+        std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate.spotlightWindowController);
     shown = presenterOf(*controller->window());
     if (shown == nullptr) return "the Global window is not on the display";
     if (!serveUntil([&] { return shown->isHoldingKeyboard(); }))
@@ -310,12 +319,7 @@ TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTh
 
   // The hot key opens the bar over it; what the person types goes into the bar's field and is sent.
   person.pressCombination({"Control_L", "Alt_L"}, "g");
-  ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController != nullptr; }));
-  controller =
-      std::dynamic_pointer_cast<Quillo::SpotlightWindowController>(delegate->spotlightWindowController);
-  shown = presenterOf(*controller->window());
-  ASSERT_NE(shown, nullptr);
-  ASSERT_TRUE(serveUntil([&] { return shown->isHoldingKeyboard(); }));
+  ASSERT_EQ(globalWindowTakingTheKeys(*delegate), "");
   for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
   ASSERT_TRUE(serveUntil([&] { return answer() == joined(reply); })) << answer();
   // The other program stayed the active one, and none of the keys reached it.
@@ -343,6 +347,77 @@ TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTh
   person.pressCombination({}, "x");
   EXPECT_TRUE(editor.waitForOutput("text: x")) << editor.output();
   EXPECT_EQ(activeWindow(display), editorWindow);
+}
+
+TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
+  enum class Kind { shortOne, streamedSlowly, afterAWait };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a short answer", Kind::shortOne, {"Yes."}},
+      {"an answer streamed slowly", Kind::streamedSlowly, {"One ", "word ", "at ", "a ", "time."}},
+      {"an answer after a wait", Kind::afterAWait, {"Here ", "it is."}},
+  };
+  application = std::make_unique<apptest::LaunchedApplication>();
+  const auto delegate = application->delegate();
+  ASSERT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
+  std::optional<std::pair<int, int>> firstPlace;
+  for (const auto& c : cases) {
+    for (int round = 1; round <= 10; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", answer " + std::to_string(round));
+      // Each piece of the body goes out when the test lets it: the chunks of the answer, then the end.
+      auto gate = std::make_shared<testsupport::PieceGate>();
+      std::vector<std::string> body;
+      for (const auto& piece : c.pieces) body.push_back(testsupport::chunkLine(piece));
+      body.push_back("data: [DONE]\n\n");
+      if (c.kind == Kind::shortOne) gate->open();
+      apptest::remoteServices().reply(
+          "POST", "/v1/chat/completions",
+          testsupport::ScriptedReply::inPieces(body, gate, testsupport::ScriptedReply::Framing::chunked));
+
+      delegate->toggleSpotlightWindow();
+      ASSERT_EQ(globalWindowTakingTheKeys(*delegate), "");
+      const Placement bar = placement();
+      if (!firstPlace) firstPlace = std::pair(bar.x, bar.y);
+      EXPECT_EQ(std::pair(bar.x, bar.y), *firstPlace);
+      const auto keepsItsPlace = [&] {
+        const Placement now = placement();
+        EXPECT_EQ(std::pair(now.x, now.y), std::pair(bar.x, bar.y)) << now.height;
+      };
+
+      const auto askedBefore = apptest::remoteServices().requests().size();
+      for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
+      std::string shownSoFar;
+      if (c.kind == Kind::afterAWait) {
+        // The question has reached the service, which takes its time; the bar waits where it is.
+        ASSERT_TRUE(serveUntil([&] { return apptest::remoteServices().requests().size() > askedBefore; }));
+        ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+        keepsItsPlace();
+        gate->open();
+      } else if (c.kind == Kind::streamedSlowly) {
+        for (const auto& piece : c.pieces) {
+          gate->release();
+          shownSoFar += piece;
+          ASSERT_TRUE(serveUntil([&] { return answer() == shownSoFar; })) << answer();
+          ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+          keepsItsPlace();
+        }
+        gate->open();
+      }
+      ASSERT_TRUE(serveUntil([&] { return answer() == joined(c.pieces); })) << answer();
+      ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+      ASSERT_TRUE(serveUntil([&] { return placement().height > bar.height; }));
+      keepsItsPlace();
+
+      delegate->toggleSpotlightWindow();
+      ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+      controller.reset();
+      shown = nullptr;
+    }
+  }
 }
 
 }  // namespace
