@@ -136,6 +136,8 @@ void typeThousandCharacters(benchmark::State& state) {
   const auto target = static_cast<Target>(state.range(0));
   static const char* const layouts[] = {"us", "de", "ru"};
   const std::string layout = layouts[state.range(1)];
+  // Programs that start now join the accessibility bus (Chromium looks for this switch when it starts).
+  ::setenv("ACCESSIBILITY_ENABLED", "1", 1);
   if (std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("needs an X display: run it inside tests/support/live_session.sh");
     return;
@@ -155,7 +157,8 @@ void typeThousandCharacters(benchmark::State& state) {
 
   for (auto _ : state) {
     Program program(commandFor(target, folder));
-    if (program.pid() <= 0 || !waitFor([&] { return isTextField(program.pid()); })) {
+    if (program.pid() <= 0 || !waitFor([&] { return isTextField(program.pid()); },
+                                       std::chrono::seconds(target == Target::browser ? 120 : 60))) {
       state.SkipWithError("the program's text field never showed");
       return;
     }
