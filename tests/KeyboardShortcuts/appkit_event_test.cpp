@@ -5,6 +5,7 @@
 #include "platform/appkit/menu_item.h"
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using appkit::Event;
 using appkit::EventType;
@@ -81,4 +82,5 @@ TEST(AppKitMenu, ItemsStartWithCommandAndAutomaticLocalization) {
   EXPECT_EQ(menu->items().size(), 1u);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 namespace {
+namespace QUILLO_UNITY_ID {
 
 using MarkdownRender::FontProperties;
 using MarkdownRender::FontPropertiesAttribute;
@@ -210,4 +211,5 @@ TEST(ConvertingFontProperties, AnUnreadableRecordLeavesItsRunAsItIs) {
   EXPECT_EQ(MarkdownRender::convertingFontProperties(text), text);
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace

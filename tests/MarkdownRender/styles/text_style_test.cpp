@@ -187,7 +187,7 @@ TEST(TextStyleBuilder, ErasedStylesKeepTheirConcreteValue) {
 }
 
 // Shows the attributes that the text style in force gives an empty container.
-ui::AnyView attributesProbe(const std::string& id) {
+ui::AnyView sizeWeightAndColorProbe(const std::string& id) {
   return TextStyleAttributesReader([id](const ui::AttributeContainer& attributes) -> ui::AnyView {
     const auto record = fontProperties(attributes);
     std::string description = record ? std::to_string(static_cast<int>(record->effectiveSize())) : "none";
@@ -204,7 +204,7 @@ TEST(TextStyleEnvironment, TheDefaultStyleIsTheDefaultFontRecord) {
   EXPECT_EQ(fontProperties(attributes), FontProperties());
   ASSERT_NE(TextStyleKey::defaultValue().as<FontProperties>(), nullptr);
 
-  ui::testing::Host host{attributesProbe("probe")};
+  ui::testing::Host host{sizeWeightAndColorProbe("probe")};
   EXPECT_EQ(host.find(ui::testing::identifier("probe")).text(), "13");
 }
 
@@ -217,8 +217,8 @@ TEST(TextStyleEnvironment, AddedStylesBuildOnTheInheritedOneForTheSubtreeOnly) {
   };
   const auto code = B::build(FontSize::relative(RelativeSize::em(0.94)), ForegroundColor(ui::Color::blue()));
   ui::testing::Host host{ui::VStack(
-      attributesProbe("outside"),
-      textStyle(ui::VStack(attributesProbe("heading"), textStyle(attributesProbe("code"), code)), heading))};
+      sizeWeightAndColorProbe("outside"),
+      textStyle(ui::VStack(sizeWeightAndColorProbe("heading"), textStyle(sizeWeightAndColorProbe("code"), code)), heading))};
   EXPECT_EQ(builderCalls, 1);
   EXPECT_EQ(host.find(identifier("outside")).text(), "13");
   EXPECT_EQ(host.find(identifier("heading")).text(), "26 semibold");
@@ -227,7 +227,7 @@ TEST(TextStyleEnvironment, AddedStylesBuildOnTheInheritedOneForTheSubtreeOnly) {
 
 TEST(TextStyleEnvironment, TheAddedStyleWinsWhereBothSetAnAttribute) {
   using ui::testing::identifier;
-  ui::testing::Host host{textStyle(textStyle(attributesProbe("inner"), ForegroundColor(ui::Color::blue())),
+  ui::testing::Host host{textStyle(textStyle(sizeWeightAndColorProbe("inner"), ForegroundColor(ui::Color::blue())),
                                    ForegroundColor(ui::Color::red()))};
   EXPECT_EQ(host.find(identifier("inner")).text(), "13 blue");
 }
@@ -236,7 +236,7 @@ TEST(TextStyleEnvironment, TheAddedStyleWinsWhereBothSetAnAttribute) {
 
 TEST(TextStyleEnvironment, AStyleThatSetsNothingAddsNoViewAndTheInheritedStyleHolds) {
   using ui::testing::identifier;
-  const ui::AnyView probe = attributesProbe("probe");
+  const ui::AnyView probe = sizeWeightAndColorProbe("probe");
   const auto bold = FontWeight(ui::FontWeight::bold);
   // Empty styles, and compositions whose parts in force are empty, leave the very view they were given.
   EXPECT_EQ(textStyle(probe, EmptyTextStyle()).spec(), probe.spec());

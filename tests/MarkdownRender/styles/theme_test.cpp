@@ -14,6 +14,7 @@ namespace {
 
 using namespace MarkdownRender;
 using markdown_styles_test::attributesProbe;
+using markdown_styles_test::labelled;
 using markdown_styles_test::reportedMargins;
 using ui::testing::Host;
 using ui::testing::identifier;
@@ -25,8 +26,6 @@ std::string describe(const AnyTextStyle& style) {
   Host host{textStyle(attributesProbe("probe"), style)};
   return host.find(identifier("probe")).text();
 }
-
-BlockConfiguration labelled(const ui::AnyView& content) { return BlockConfiguration{BlockLabel(content)}; }
 
 // Whether the style shows a label as it is, with nothing around it.
 bool passesThrough(const Theme::BlockStyleOfBlock& style) {

@@ -14,19 +14,19 @@ using ui::testing::type;
 using ui::testing::WindowHost;
 
 // A block 20 points high declaring the given margins; `width` lets a test see the alignment.
-struct Block {
+struct MarginBlock {
   std::optional<double> top;
   std::optional<double> bottom;
   double width = 100;
-  bool operator==(const Block&) const = default;
+  bool operator==(const MarginBlock&) const = default;
 };
 
 }  // namespace
 }  // namespace MarkdownRender
 
 template <>
-struct std::hash<MarkdownRender::Block> {
-  std::size_t operator()(const MarkdownRender::Block& b) const {
+struct std::hash<MarkdownRender::MarginBlock> {
+  std::size_t operator()(const MarkdownRender::MarginBlock& b) const {
     return std::hash<double>{}(b.top.value_or(-1e9)) * 31 + std::hash<double>{}(b.bottom.value_or(-1e9)) * 7 +
            std::hash<double>{}(b.width);
   }
@@ -35,8 +35,8 @@ struct std::hash<MarkdownRender::Block> {
 namespace MarkdownRender {
 namespace {
 
-ui::AnyView sequence(const std::vector<Block>& blocks) {
-  return BlockSequence<Block>(blocks, [](std::int64_t, const Block& b) {
+ui::AnyView sequence(const std::vector<MarginBlock>& blocks) {
+  return BlockSequence<MarginBlock>(blocks, [](std::int64_t, const MarginBlock& b) {
     return blockMargins(ui::AnyView(ui::Color::red()).frame(b.width, 20), b.top, b.bottom);
   });
 }
@@ -52,8 +52,8 @@ std::vector<double> tops(const ui::AnyView& view, std::size_t count) {
 constexpr std::optional<double> none = std::nullopt;
 
 TEST(BlockSequence, NeighboursAreAsFarApartAsTheLargerOfTheirFacingMargins) {
-  Block paragraph{0, 16};
-  Block heading{24, 8};
+  MarginBlock paragraph{0, 16};
+  MarginBlock heading{24, 8};
   EXPECT_EQ(tops(sequence({paragraph, paragraph, heading, paragraph}), 4),
             (std::vector<double>{0, 36, 80, 108}));
 }
