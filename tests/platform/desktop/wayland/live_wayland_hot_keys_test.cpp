@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/desktop/wayland/gnome_settings_file.h"
 #include "tests/platform/desktop/wayland/stand_in_portal.h"
 #include "tests/support/live/live_session.h"
 #include "tests/support/live/quillo_program.h"
@@ -108,43 +109,21 @@ TEST_F(LiveWaylandHotKeys, ThePortalBindsTheRecordedHotKeyAndItsActivationToggle
 // GNOME's settings as a keyfile in the session's HOME, where GNOME's own tools would read them.
 class LiveGnomeHotKeys : public LiveWaylandHotKeys {
  protected:
-  static std::filesystem::path keyfile() {
-    return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "glib-2.0" / "settings" / "keyfile";
-  }
-  // The value of a key of a group of the keyfile, as GVariant text; nothing when it is not there.
   static std::optional<std::string> stored(const std::string& group, const std::string& key) {
-    GKeyFile* file = g_key_file_new();
-    std::optional<std::string> value;
-    if (g_key_file_load_from_file(file, keyfile().c_str(), G_KEY_FILE_NONE, nullptr)) {
-      if (gchar* text = g_key_file_get_value(file, group.c_str(), key.c_str(), nullptr)) {
-        value = text;
-        g_free(text);
-      }
-    }
-    g_key_file_free(file);
-    return value;
+    return testsupport::live::storedGnomeSetting(group, key);
   }
   static std::string unquoted(const std::string& text) {
-    GVariant* value = g_variant_parse(G_VARIANT_TYPE_STRING, text.c_str(), nullptr, nullptr, nullptr);
-    if (value == nullptr) return text;
-    std::string plain = g_variant_get_string(value, nullptr);
-    g_variant_unref(value);
-    return plain;
+    return testsupport::live::unquotedGnomeSetting(text);
   }
 };
 
-constexpr const char* kListGroup = "org/gnome/settings-daemon/plugins/media-keys";
-constexpr const char* kOwnGroup = "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0";
-constexpr const char* kQuilloGroup =
-    "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/quillo-showSpotlight";
+const std::string kListGroup = testsupport::live::kCustomShortcutsList;
+const std::string kOwnGroup = testsupport::live::customShortcutGroup("custom0");
+const std::string kQuilloGroup = testsupport::live::customShortcutGroup("quillo-showSpotlight");
 
 TEST_F(LiveGnomeHotKeys, TheRecordedHotKeyIsAGnomeShortcutWhoseCommandOpensTheGlobalWindow) {
   // The person's own shortcut, which stays as it is.
-  std::filesystem::create_directories(keyfile().parent_path());
-  std::ofstream(keyfile()) << "[" << kListGroup << "]\n"
-                           << "custom-keybindings=['/" << kOwnGroup << "/']\n\n"
-                           << "[" << kOwnGroup << "]\n"
-                           << "name='Terminal'\ncommand='gnome-terminal'\nbinding='<Super>t'\n";
+  testsupport::live::storeGnomeSettingsWithOwnShortcut();
   startQuilloOn("ubuntu:GNOME", {"GSETTINGS_BACKEND=keyfile"});
   EXPECT_NE(quillo->output().find("Global hot keys: kept as GNOME's custom keyboard shortcuts"),
             std::string::npos)
@@ -152,8 +131,7 @@ TEST_F(LiveGnomeHotKeys, TheRecordedHotKeyIsAGnomeShortcutWhoseCommandOpensTheGl
 
   ASSERT_TRUE(waitUntil([&] { return stored(kQuilloGroup, "command").has_value(); }, kWait))
       << quillo->output();
-  EXPECT_EQ(stored(kListGroup, "custom-keybindings"),
-            "['/" + std::string(kOwnGroup) + "/', '/" + kQuilloGroup + "/']");
+  EXPECT_EQ(stored(kListGroup, "custom-keybindings"), "['/" + kOwnGroup + "/', '/" + kQuilloGroup + "/']");
   EXPECT_EQ(unquoted(*stored(kQuilloGroup, "name")), "Quillo: Toggle Global");
   EXPECT_EQ(unquoted(*stored(kQuilloGroup, "binding")), "<Control><Alt>g");
   EXPECT_EQ(stored(kOwnGroup, "name"), "'Terminal'");
