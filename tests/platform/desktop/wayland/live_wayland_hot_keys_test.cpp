@@ -70,6 +70,25 @@ class LiveWaylandHotKeys : public ::testing::Test {
     for (const auto& part : startingQuillo(QUILLO_PROGRAM)) command.push_back(part);
     quillo = std::make_unique<FixtureProgram>(command);
     ASSERT_TRUE(quillo->waitForOutput("Quillo is ready.", kWait)) << quillo->output();
+    // The person presses a hot key once the main window is there and has the focus, as it has after a
+    // start: a Global window opened before would lose the focus to it, and close.
+    ASSERT_TRUE(waitUntil([&] { return isFocused(shownWindowsTitled(display, "Quillo")); }, kWait))
+        << quillo->output();
+  }
+
+  // Whether the compositor names the only window of the list as the active one.
+  bool isFocused(const std::vector<unsigned long>& windows) {
+    if (windows.size() != 1) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool isRead =
+        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success;
+    const bool isActive = isRead && data != nullptr && count == 1 && *reinterpret_cast<::Window*>(data) == windows[0];
+    if (data != nullptr) XFree(data);
+    return isActive;
   }
 
   bool isGlobalWindowShown() { return shownWindowsTitled(display, kGlobalWindowTitle).size() == 1; }
