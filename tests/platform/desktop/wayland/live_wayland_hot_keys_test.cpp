@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/desktop/wayland/gnome_settings_file.h"
 #include "tests/platform/desktop/wayland/stand_in_portal.h"
 #include "tests/support/live/live_session.h"
 #include "tests/support/live/quillo_program.h"
@@ -69,6 +70,25 @@ class LiveWaylandHotKeys : public ::testing::Test {
     for (const auto& part : startingQuillo(QUILLO_PROGRAM)) command.push_back(part);
     quillo = std::make_unique<FixtureProgram>(command);
     ASSERT_TRUE(quillo->waitForOutput("Quillo is ready.", kWait)) << quillo->output();
+    // The person presses a hot key once the main window is there and has the focus, as it has after a
+    // start: a Global window opened before would lose the focus to it, and close.
+    ASSERT_TRUE(waitUntil([&] { return isFocused(shownWindowsTitled(display, "Quillo")); }, kWait))
+        << quillo->output();
+  }
+
+  // Whether the compositor names the only window of the list as the active one.
+  bool isFocused(const std::vector<unsigned long>& windows) {
+    if (windows.size() != 1) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool isRead =
+        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success;
+    const bool isActive = isRead && data != nullptr && count == 1 && *reinterpret_cast<::Window*>(data) == windows[0];
+    if (data != nullptr) XFree(data);
+    return isActive;
   }
 
   bool isGlobalWindowShown() { return shownWindowsTitled(display, kGlobalWindowTitle).size() == 1; }
@@ -108,43 +128,21 @@ TEST_F(LiveWaylandHotKeys, ThePortalBindsTheRecordedHotKeyAndItsActivationToggle
 // GNOME's settings as a keyfile in the session's HOME, where GNOME's own tools would read them.
 class LiveGnomeHotKeys : public LiveWaylandHotKeys {
  protected:
-  static std::filesystem::path keyfile() {
-    return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "glib-2.0" / "settings" / "keyfile";
-  }
-  // The value of a key of a group of the keyfile, as GVariant text; nothing when it is not there.
   static std::optional<std::string> stored(const std::string& group, const std::string& key) {
-    GKeyFile* file = g_key_file_new();
-    std::optional<std::string> value;
-    if (g_key_file_load_from_file(file, keyfile().c_str(), G_KEY_FILE_NONE, nullptr)) {
-      if (gchar* text = g_key_file_get_value(file, group.c_str(), key.c_str(), nullptr)) {
-        value = text;
-        g_free(text);
-      }
-    }
-    g_key_file_free(file);
-    return value;
+    return testsupport::live::storedGnomeSetting(group, key);
   }
   static std::string unquoted(const std::string& text) {
-    GVariant* value = g_variant_parse(G_VARIANT_TYPE_STRING, text.c_str(), nullptr, nullptr, nullptr);
-    if (value == nullptr) return text;
-    std::string plain = g_variant_get_string(value, nullptr);
-    g_variant_unref(value);
-    return plain;
+    return testsupport::live::unquotedGnomeSetting(text);
   }
 };
 
-constexpr const char* kListGroup = "org/gnome/settings-daemon/plugins/media-keys";
-constexpr const char* kOwnGroup = "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0";
-constexpr const char* kQuilloGroup =
-    "org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/quillo-showSpotlight";
+const std::string kListGroup = testsupport::live::kCustomShortcutsList;
+const std::string kOwnGroup = testsupport::live::customShortcutGroup("custom0");
+const std::string kQuilloGroup = testsupport::live::customShortcutGroup("quillo-showSpotlight");
 
 TEST_F(LiveGnomeHotKeys, TheRecordedHotKeyIsAGnomeShortcutWhoseCommandOpensTheGlobalWindow) {
   // The person's own shortcut, which stays as it is.
-  std::filesystem::create_directories(keyfile().parent_path());
-  std::ofstream(keyfile()) << "[" << kListGroup << "]\n"
-                           << "custom-keybindings=['/" << kOwnGroup << "/']\n\n"
-                           << "[" << kOwnGroup << "]\n"
-                           << "name='Terminal'\ncommand='gnome-terminal'\nbinding='<Super>t'\n";
+  testsupport::live::storeGnomeSettingsWithOwnShortcut();
   startQuilloOn("ubuntu:GNOME", {"GSETTINGS_BACKEND=keyfile"});
   EXPECT_NE(quillo->output().find("Global hot keys: kept as GNOME's custom keyboard shortcuts"),
             std::string::npos)
@@ -152,8 +150,7 @@ TEST_F(LiveGnomeHotKeys, TheRecordedHotKeyIsAGnomeShortcutWhoseCommandOpensTheGl
 
   ASSERT_TRUE(waitUntil([&] { return stored(kQuilloGroup, "command").has_value(); }, kWait))
       << quillo->output();
-  EXPECT_EQ(stored(kListGroup, "custom-keybindings"),
-            "['/" + std::string(kOwnGroup) + "/', '/" + kQuilloGroup + "/']");
+  EXPECT_EQ(stored(kListGroup, "custom-keybindings"), "['/" + kOwnGroup + "/', '/" + kQuilloGroup + "/']");
   EXPECT_EQ(unquoted(*stored(kQuilloGroup, "name")), "Quillo: Toggle Global");
   EXPECT_EQ(unquoted(*stored(kQuilloGroup, "binding")), "<Control><Alt>g");
   EXPECT_EQ(stored(kOwnGroup, "name"), "'Terminal'");

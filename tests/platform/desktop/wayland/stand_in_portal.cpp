@@ -70,9 +70,16 @@ struct StandInPortal::State {
   std::vector<std::string> sessions;
   std::vector<std::vector<Shortcut>> bindings;
 
-  void respond(const gchar* sender, const std::string& requestPath, GVariant* results) {
+  // Answers the method with the request object's path, then sends the request's Response with one result,
+  // as the portal does once the desktop has decided.
+  void answer(GDBusMethodInvocation* invocation, const gchar* sender, const std::string& requestPath,
+              const char* key, GVariant* value) {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", requestPath.c_str()));
+    GVariantBuilder results;
+    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&results, "{sv}", key, value);
     g_dbus_connection_emit_signal(bus, sender, requestPath.c_str(), "org.freedesktop.portal.Request",
-                                  "Response", g_variant_new("(u@a{sv})", 0u, results), nullptr);
+                                  "Response", g_variant_new("(ua{sv})", 0u, &results), nullptr);
   }
 
   void call(const gchar* sender, const gchar* method, GVariant* parameters,
@@ -90,11 +97,7 @@ struct StandInPortal::State {
         std::lock_guard lock(mutex);
         sessions.push_back(session);
       }
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", request.c_str()));
-      GVariantBuilder results;
-      g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
-      g_variant_builder_add(&results, "{sv}", "session_handle", g_variant_new_string(session.c_str()));
-      respond(sender, request, g_variant_builder_end(&results));
+      answer(invocation, sender, request, "session_handle", g_variant_new_string(session.c_str()));
       return;
     }
     const gchar* session = nullptr;
@@ -129,11 +132,7 @@ struct StandInPortal::State {
       std::lock_guard lock(mutex);
       bindings.push_back(bound);
     }
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", request.c_str()));
-    GVariantBuilder results;
-    g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&results, "{sv}", "shortcuts", g_variant_builder_end(&answered));
-    respond(sender, request, g_variant_builder_end(&results));
+    answer(invocation, sender, request, "shortcuts", g_variant_builder_end(&answered));
   }
 
   void emit(const char* signal, const std::string& id) {
