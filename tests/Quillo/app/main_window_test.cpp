@@ -27,6 +27,7 @@
 
 namespace apptest {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 namespace q = ui::testing;
 using appkit::StyledWindow;
@@ -390,5 +391,6 @@ TEST_F(Roadmap, StatusColoursIgnoreLetterCase) {
   }
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace apptest
