@@ -125,7 +125,9 @@ std::optional<T> freeFromRawValue(const Raw& raw) {
 
 template <class T>
 requires(FreeRawRepresentable<T> && !MemberRawRepresentable<T>) struct RawRepresentation<T> {
-  using RawValue = std::remove_cvref_t<decltype(rawValue(std::declval<const T&>()))>;
+  // Through the helper: a plain rawValue(...) here would bind to whatever rawValue the including source
+  // has made visible, and the member below would change its meaning.
+  using RawValue = std::remove_cvref_t<decltype(detail::freeRawValue(std::declval<const T&>()))>;
   static RawValue rawValue(const T& value) { return detail::freeRawValue(value); }
   static std::optional<T> fromRawValue(const RawValue& raw) { return detail::freeFromRawValue<T>(raw); }
 };

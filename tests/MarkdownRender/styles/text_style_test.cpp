@@ -216,9 +216,10 @@ TEST(TextStyleEnvironment, AddedStylesBuildOnTheInheritedOneForTheSubtreeOnly) {
     return B::build(FontWeight(ui::FontWeight::semibold), FontSize::relative(RelativeSize::em(2)));
   };
   const auto code = B::build(FontSize::relative(RelativeSize::em(0.94)), ForegroundColor(ui::Color::blue()));
-  ui::testing::Host host{ui::VStack(
-      sizeWeightAndColorProbe("outside"),
-      textStyle(ui::VStack(sizeWeightAndColorProbe("heading"), textStyle(sizeWeightAndColorProbe("code"), code)), heading))};
+  ui::testing::Host host{ui::VStack(sizeWeightAndColorProbe("outside"),
+                                    textStyle(ui::VStack(sizeWeightAndColorProbe("heading"),
+                                                         textStyle(sizeWeightAndColorProbe("code"), code)),
+                                              heading))};
   EXPECT_EQ(builderCalls, 1);
   EXPECT_EQ(host.find(identifier("outside")).text(), "13");
   EXPECT_EQ(host.find(identifier("heading")).text(), "26 semibold");
@@ -227,8 +228,9 @@ TEST(TextStyleEnvironment, AddedStylesBuildOnTheInheritedOneForTheSubtreeOnly) {
 
 TEST(TextStyleEnvironment, TheAddedStyleWinsWhereBothSetAnAttribute) {
   using ui::testing::identifier;
-  ui::testing::Host host{textStyle(textStyle(sizeWeightAndColorProbe("inner"), ForegroundColor(ui::Color::blue())),
-                                   ForegroundColor(ui::Color::red()))};
+  ui::testing::Host host{
+      textStyle(textStyle(sizeWeightAndColorProbe("inner"), ForegroundColor(ui::Color::blue())),
+                ForegroundColor(ui::Color::red()))};
   EXPECT_EQ(host.find(identifier("inner")).text(), "13 blue");
 }
 

@@ -28,6 +28,7 @@
 
 namespace apptest {
 namespace {
+namespace QUILLO_UNITY_ID {
 
 namespace q = ui::testing;
 using appkit::StyledWindow;
@@ -418,5 +419,6 @@ TEST_F(Roadmap, StatusColoursIgnoreLetterCase) {
   }
 }
 
+}  // namespace QUILLO_UNITY_ID
 }  // namespace
 }  // namespace apptest
