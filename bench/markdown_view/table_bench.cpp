@@ -7,55 +7,19 @@
 // show the table from its parsed document, the most memory held at any moment while it is shown, the memory
 // the shown table keeps, and time and kept memory per cell.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "MarkdownRender/model/markdown_content.h"
 #include "MarkdownRender/model/parse_blocks.h"
 #include "MarkdownRender/views/markdown_view.h"
+#include "bench/markdown_view/allocation_counter.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/hosting.h"
 #include "platform/ui/layout/text_measurer.h"
 #include "platform/ui/views.h"
-
-namespace {
-
-// The bytes the program's own allocations hold now and the most they held since the last reset; every
-// allocation through operator new counts (the views, the tree and its layout all allocate that way).
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-  void* pointer = std::malloc(size == 0 ? 1 : size);
-  if (!pointer) throw std::bad_alloc();
-  const std::size_t usable = malloc_usable_size(pointer);
-  const std::size_t live = liveBytes.fetch_add(usable, std::memory_order_relaxed) + usable;
-  std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
-  }
-  return pointer;
-}
-
-void release(void* pointer) {
-  if (!pointer) return;
-  liveBytes.fetch_sub(malloc_usable_size(pointer), std::memory_order_relaxed);
-  std::free(pointer);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* pointer) noexcept { release(pointer); }
-void operator delete[](void* pointer) noexcept { release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { release(pointer); }
 
 namespace {
 
@@ -103,15 +67,15 @@ struct Figures {
 Figures showTable(const MarkdownRender::MarkdownContent& content, double width) {
   Figures figures;
   foundation::ScopedMainRunLoop loop;
-  const std::size_t before = liveBytes.load();
-  peakBytes.store(before);
+  const std::size_t before = benchmemory::liveBytes();
+  benchmemory::resetPeak();
   const auto start = std::chrono::steady_clock::now();
   auto hosting = ui::HostingView::make(ui::ScrollView(MarkdownRender::Markdown(content)), {0, 0, width, 800},
                                        std::make_shared<ui::FixedMetricTextMeasurer>());
   loop.loop().runUntilIdle();
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  figures.keptBytes = static_cast<double>(liveBytes.load() - before);
-  figures.peak = static_cast<double>(peakBytes.load() - before);
+  figures.keptBytes = static_cast<double>(benchmemory::liveBytes() - before);
+  figures.peak = static_cast<double>(benchmemory::peakBytes() - before);
   figures.made = static_cast<double>(madeCells(*hosting));
   benchmark::DoNotOptimize(hosting.get());
   return figures;

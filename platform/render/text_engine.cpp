@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -78,7 +79,17 @@ struct DescriptionRelease {
 };
 using DescriptionPointer = std::unique_ptr<PangoFontDescription, DescriptionRelease>;
 
-int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
+// Pango measures in ints of 1/1024 point; a length beyond their range is taken as the nearest end.
+int pangoUnits(double points) {
+  constexpr double kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::round(points * PANGO_SCALE), kLeast, kMost));
+}
+
+// Pango adds up a line's advances in an int of its units, which passes its limit on a line of about two
+// million points (a paragraph of a few hundred thousand characters set on one line) and wraps around to a
+// wrong width. The widest a line is let be, with room to spare for the glyph that passes it: a line that
+// would be wider is wrapped there.
+constexpr int kWidestLine = 1 << 30;
 
 PangoWeight pangoWeight(ui::FontWeight weight) {
   switch (weight) {
@@ -289,15 +300,73 @@ std::size_t hashOf(std::size_t textHash, const TextSetting& s, bool isForDrawing
 // Whether a layout set without a width places its lines as a layout of `width` would: none is wider, so
 // none would wrap, and each starts at the left edge either way (left-aligned, left to right).
 bool fitsUnwrapped(PangoLayout* layout, double width) {
-  if (pango_layout_get_alignment(layout) != PANGO_ALIGN_LEFT) return false;
+  if (pango_layout_get_alignment(layout) != PANGO_ALIGN_LEFT || pango_layout_is_wrapped(layout)) return false;
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  if (logical.x < 0 || logical.x + logical.width > pangoUnits(width)) return false;
+  if (logical.x < 0 || std::int64_t{logical.x} + logical.width > pangoUnits(width)) return false;
   for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
     auto* shown = static_cast<PangoLayoutLine*>(line->data);
     if (pango_layout_line_get_resolved_direction(shown) != PANGO_DIRECTION_LTR) return false;
   }
   return true;
+}
+
+// The most bytes of a text that can never be wider than the widest line let be, however set: no glyph
+// advances more than a few times its font's size.
+std::size_t bytesWithinWidestLine(const ui::AttributedString& text, const ui::Font& font) {
+  constexpr double kWidestAdvanceInSizes = 16;
+  double largestSize = font.size();
+  for (const auto& run : text.runs()) {
+    if (const auto& runFont = text.attributes(run).font) largestSize = std::max(largestSize, runFont->size());
+  }
+  return static_cast<std::size_t>(std::max(
+      1.0, std::floor(kWidestLine / (std::max(1.0, largestSize) * kWidestAdvanceInSizes * PANGO_SCALE))));
+}
+
+// Pango adds up the advances of an item (a stretch it shapes in one go, over which no attribute changes)
+// in an int as well, and fits a line from whole items: a run of the text longer than `longest` bytes is
+// cut into items no wider than the widest line, by an attribute that changes nothing (font fallback,
+// which is on anyway) on every other stretch. The cuts fall before an ASCII character, which starts a new
+// character, where there is one.
+void limitItemLength(PangoAttrList* list, const std::string& text, std::size_t runStart, std::size_t runEnd,
+                     std::size_t longest) {
+  constexpr std::size_t kLookBack = 256;
+  bool isMarked = false;
+  for (std::size_t start = runStart; start < runEnd;) {
+    std::size_t end = std::min(runEnd, start + longest);
+    if (end < runEnd) {
+      std::size_t cut = end;
+      auto startsCharacter = [&](std::size_t at) {
+        return static_cast<unsigned char>(text[at]) < 0x80 && text[at - 1] != '\r';
+      };
+      while (cut > start + 1 && end - cut < kLookBack && !startsCharacter(cut)) --cut;
+      if (!startsCharacter(cut)) {
+        for (cut = end; cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;) --cut;
+      }
+      end = cut;
+    }
+    if (isMarked) {
+      PangoAttribute* cutting = pango_attr_fallback_new(TRUE);
+      cutting->start_index = static_cast<guint>(start);
+      cutting->end_index = static_cast<guint>(end);
+      pango_attr_list_insert(list, cutting);
+    }
+    isMarked = !isMarked;
+    start = end;
+  }
+}
+
+// Whether a line of the layout is wider than the widest let be, its advances added up without overflow.
+bool hasLineWiderThanWidest(PangoLayout* layout) {
+  for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+    std::int64_t width = 0;
+    for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next) {
+      const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+      for (int i = 0; i < glyphs->num_glyphs; ++i) width += glyphs->glyphs[i].geometry.width;
+    }
+    if (width > kWidestLine) return true;
+  }
+  return false;
 }
 
 // A long text is set in pieces of whole paragraphs, each its own layout stacked under the one before:
@@ -459,17 +528,26 @@ struct TextEngine::State {
     pango_layout_set_text(layout, text.characters().data(), static_cast<int>(text.characters().size()));
     pango_layout_set_font_description(layout, descriptionOf(setting.font).get());
     PangoAttrList* attributes = attributesOf(text, setting, isForDrawing);
+    const std::size_t safeBytes = bytesWithinWidestLine(text, setting.font);
+    for (const auto& run : text.runs()) {
+      if (run.length > safeBytes)
+        limitItemLength(attributes, text.characters(), run.start, run.start + run.length, safeBytes);
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_alignment(layout, pangoAlignment(setting.alignment));
     pango_layout_set_spacing(layout, pangoUnits(std::max(0.0, setting.lineSpacing)));
     if (setting.width && std::isfinite(*setting.width)) {
       // A unit more than asked, so that a width measured from this very text gives back the same lines.
-      pango_layout_set_width(layout, std::max(0, pangoUnits(*setting.width)) + 1);
+      pango_layout_set_width(layout, std::clamp(pangoUnits(*setting.width), 0, kWidestLine - 1) + 1);
       pango_layout_set_wrap(layout, setting.breaksWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+    } else if (text.characters().size() > safeBytes && hasLineWiderThanWidest(layout)) {
+      pango_layout_set_width(layout, kWidestLine);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
     if (setting.maximumHeight && std::isfinite(*setting.maximumHeight)) {
-      pango_layout_set_height(layout, std::max(0, pangoUnits(*setting.maximumHeight)) + 1);
+      pango_layout_set_height(
+          layout, std::clamp(pangoUnits(*setting.maximumHeight), 0, std::numeric_limits<int>::max() - 1) + 1);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     return keep(hash, Entry{std::move(key), std::move(made)});

@@ -81,27 +81,59 @@ AttributedString::AttributedString(std::string text, const AttributeContainer& a
 }
 
 std::uint32_t AttributedString::intern(const AttributeContainer& attributes) {
-  // The last run's attributes are the likeliest match; then the table, which holds few distinct sets.
+  // The last run's attributes are the likeliest match; then the table.
   if (!runs_.empty() && *attributeTable_[runs_.back().attributesIndex] == attributes) {
     return runs_.back().attributesIndex;
   }
-  for (std::size_t index = 0; index < attributeTable_.size(); ++index) {
-    if (*attributeTable_[index] == attributes) return static_cast<std::uint32_t>(index);
-  }
-  attributeTable_.push_back(sharedCopy(attributes));
-  return static_cast<std::uint32_t>(attributeTable_.size() - 1);
+  if (const auto index = tableIndex(attributes)) return *index;
+  return addToTable(sharedCopy(attributes));
 }
 
 std::uint32_t AttributedString::intern(const SharedAttributes& attributes) {
-  // The very set first, then an equal one.
-  for (std::size_t index = 0; index < attributeTable_.size(); ++index) {
-    if (attributeTable_[index] == attributes) return static_cast<std::uint32_t>(index);
+  if (const auto index = tableIndex(*attributes, attributes.get())) return *index;
+  return addToTable(attributes);
+}
+
+std::optional<std::uint32_t> AttributedString::tableIndex(const AttributeContainer& attributes,
+                                                          const AttributeContainer* same) const {
+  std::optional<std::uint32_t> equal;
+  auto consider = [&](std::uint32_t index) {
+    const AttributeContainer* kept = attributeTable_[index].get();
+    if (kept == same) return true;
+    if (!equal && *kept == attributes) equal = index;
+    return false;
+  };
+  if (tableIndexByHash_.empty()) {
+    for (std::uint32_t index = 0; index < attributeTable_.size(); ++index) {
+      if (consider(index)) return index;
+    }
+    return equal;
   }
-  for (std::size_t index = 0; index < attributeTable_.size(); ++index) {
-    if (*attributeTable_[index] == *attributes) return static_cast<std::uint32_t>(index);
+  const auto [first, last] = tableIndexByHash_.equal_range(attributes.hashValue());
+  for (auto entry = first; entry != last; ++entry) {
+    if (consider(entry->second)) return entry->second;
   }
-  attributeTable_.push_back(attributes);
-  return static_cast<std::uint32_t>(attributeTable_.size() - 1);
+  return equal;
+}
+
+std::uint32_t AttributedString::addToTable(SharedAttributes attributes) {
+  // Searching a few sets in turn costs less than hashing one.
+  constexpr std::size_t kSearchedInTurn = 8;
+  const auto index = static_cast<std::uint32_t>(attributeTable_.size());
+  attributeTable_.push_back(std::move(attributes));
+  if (!tableIndexByHash_.empty()) {
+    tableIndexByHash_.emplace(attributeTable_.back()->hashValue(), index);
+  } else if (attributeTable_.size() > kSearchedInTurn) {
+    for (std::uint32_t kept = 0; kept < attributeTable_.size(); ++kept) {
+      tableIndexByHash_.emplace(attributeTable_[kept]->hashValue(), kept);
+    }
+  }
+  return index;
+}
+
+void AttributedString::clearTable() {
+  attributeTable_.clear();
+  tableIndexByHash_.clear();
 }
 
 void AttributedString::appendRun(std::size_t length, std::uint32_t attributesIndex) {
@@ -169,10 +201,7 @@ AttributedString AttributedString::substring(std::size_t start, std::size_t leng
     const std::size_t from = std::max(start, run->start), to = std::min(end, run->start + run->length);
     if (from >= to) continue;
     auto& index = ownIndex[run->attributesIndex];
-    if (!index) {
-      index = static_cast<std::uint32_t>(result.attributeTable_.size());
-      result.attributeTable_.push_back(attributeTable_[run->attributesIndex]);
-    }
+    if (!index) index = result.addToTable(attributeTable_[run->attributesIndex]);
     result.appendRun(to - from, *index);
   }
   return result;
@@ -192,7 +221,7 @@ void AttributedString::mergeAttributes(const AttributeContainer& attributes) {
   // Every set is merged once; sets that become equal share one place, and their runs join.
   const std::vector<SharedAttributes> oldTable = std::move(attributeTable_);
   const std::vector<Run> oldRuns = std::move(runs_);
-  attributeTable_.clear();
+  clearTable();
   runs_.clear();
   std::vector<std::optional<std::uint32_t>> newIndex(oldTable.size());
   for (const auto& run : oldRuns) {
@@ -204,7 +233,7 @@ void AttributedString::mergeAttributes(const AttributeContainer& attributes) {
 
 void AttributedString::setAttributes(const AttributeContainer& attributes) {
   runs_.clear();
-  attributeTable_.clear();
+  clearTable();
   if (!text_.empty()) appendRun(text_.size(), intern(attributes));
 }
 

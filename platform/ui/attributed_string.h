@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -104,6 +105,12 @@ class AttributedString {
   // The place of `attributes` in the table, added if no equal set is there yet.
   std::uint32_t intern(const AttributeContainer& attributes);
   std::uint32_t intern(const SharedAttributes& attributes);
+  // The place of a set equal to `attributes` in the table, preferring `same` itself where it is there.
+  std::optional<std::uint32_t> tableIndex(const AttributeContainer& attributes,
+                                          const AttributeContainer* same = nullptr) const;
+  // Adds a set the table does not hold yet; its place.
+  std::uint32_t addToTable(SharedAttributes attributes);
+  void clearTable();
   void appendRun(std::size_t length, std::uint32_t attributesIndex);
 
   std::string text_;
@@ -111,6 +118,9 @@ class AttributedString {
   // Distinct sets of attributes, shared with copies of the string and with strings appended from it
   // (a container is never changed once in a table).
   std::vector<SharedAttributes> attributeTable_;
+  // The places of the table's sets by their hash once the table is too long to search in turn (a
+  // paragraph of thousands of links has as many sets); empty while it is short.
+  std::unordered_multimap<std::size_t, std::uint32_t> tableIndexByHash_;
 };
 }  // namespace ui
 

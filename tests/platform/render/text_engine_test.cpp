@@ -90,6 +90,39 @@ TEST(PangoTextMeasurer, TextDrawnInItsMeasuredFrameInksNothingOutsideIt) {
   EXPECT_EQ(outside, 0);
 }
 
+// One line of text long enough to pass the reach of Pango's units when set unwrapped (minified JSON, a log
+// line): its ideal size holds all of it, set at a width its lines take the height they need, and shown in a
+// window it is drawn from its first line on.
+TEST(PangoTextMeasurer, AParagraphOfAnyLengthIsMeasuredAndDrawnWhole) {
+  const std::string record = "{\"key\":\"value\",\"count\":12345,\"list\":[1,2,3]},";
+  const double recordWidth = measurer.measure(record, Font::body(), std::nullopt).width;
+  const double line = measurer.lineHeight(Font::body());
+  for (const std::size_t length : {std::size_t{320'000}, std::size_t{720'000}}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    while (text.size() < length) text += record;
+    const double records = static_cast<double>(text.size() / record.size());
+
+    const render::PangoTextMeasurer fresh;
+    const auto ideal = fresh.measure(text, Font::body(), std::nullopt);
+    EXPECT_GE(ideal.width * ideal.height, 0.95 * records * recordWidth * line);
+    const auto set = fresh.measure(text, Font::body(), 600.0);
+    EXPECT_LE(set.width, 600);
+    EXPECT_GE(set.height, 0.95 * records * recordWidth / 600 * line);
+    EXPECT_EQ(set, render::PangoTextMeasurer().measure(text, Font::body(), 600.0));
+
+    auto view = ui::ScrollView(ui::Text::verbatim(text).foregroundStyle(ui::Color(0, 0, 0)));
+    ui::testing::WindowHost host(view, {600, 300}, std::make_shared<render::PangoTextMeasurer>());
+    EXPECT_GE(host.frame(ui::testing::type("Text")).height(), set.height - 1);
+    const auto canvas = render::Renderer().draw(host.window());
+    int inked = 0;
+    for (int y = 0; y < 3 * static_cast<int>(line); ++y) {
+      for (int x = 0; x < canvas.pixelsWide(); ++x) inked += (canvas.pixel(x, y) & 0xFF) < 100 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 1000);
+  }
+}
+
 TEST(PangoTextMeasurer, OnceInstalledItServesLayoutWhereNoMeasurerIsGiven) {
   render::installPangoTextMeasurer();
   EXPECT_NE(dynamic_cast<const render::PangoTextMeasurer*>(ui::defaultTextMeasurer().get()), nullptr);

@@ -81,8 +81,8 @@ TEST(AttributedString, APartKeepsTheAttributesOfItsCharactersAndACharacterTellsI
     std::size_t runs;
   };
   const Case cases[] = {
-      {0, 4, "see ", 1},          {2, 6, "e the ", 2}, {4, 8, "the docs", 1},
-      {10, 100, "cs now", 2},     {16, 3, "", 0},      {100, 2, "", 0},
+      {0, 4, "see ", 1},      {2, 6, "e the ", 2}, {4, 8, "the docs", 1},
+      {10, 100, "cs now", 2}, {16, 3, "", 0},      {100, 2, "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
@@ -127,6 +127,50 @@ TEST(AttributedString, StringsMadeFromManySetsOnTwoThreadsKeepEachRunsOwnAttribu
       EXPECT_EQ(text.attributes(text.runs().back()).foregroundColor, second) << i;
     }
   }
+}
+
+// A paragraph of thousands of links holds as many sets of attributes: each run keeps its own, and a set
+// met again is found in the table, however long, and shared; so after parts, merges and copies.
+TEST(AttributedString, AParagraphOfManyLinksKeepsEachLinksAttributesAndSharesEqualOnes) {
+  constexpr int kLinks = 3000;
+  auto link = [](int i) {
+    AttributeContainer attributes;
+    attributes.link = "https://example.com/" + std::to_string(i);
+    return attributes;
+  };
+  AttributedString text;
+  for (int i = 0; i < kLinks; ++i) {
+    text.append("link", link(i));
+    text.append(" ");
+  }
+  for (int i = 0; i < kLinks; ++i) {  // each link once more, in another order
+    text.append("again", link((i * 7) % kLinks));
+    text.append(" ");
+  }
+  ASSERT_EQ(text.runs().size(), 4u * kLinks);
+  for (int i = 0; i < kLinks; ++i) {
+    const auto& first = text.attributes(text.runs()[2 * i]);
+    const auto& again = text.attributes(text.runs()[2 * (kLinks + i)]);
+    ASSERT_EQ(first.link, link(i).link);
+    ASSERT_EQ(again.link, link((i * 7) % kLinks).link);
+    ASSERT_EQ(&text.attributes(text.runs()[2 * (i * 7 % kLinks)]), &again) << i;
+  }
+
+  const AttributedString part = text.substring(text.runs()[2 * (kLinks - 10)].start, 200);
+  EXPECT_EQ(part.attributes(part.runs()[0]).link, link(kLinks - 10).link);
+  AttributedString copy = text;
+  AttributeContainer red;
+  red.foregroundColor = Color::red();
+  copy.mergeAttributes(red);
+  copy.append(part);
+  for (int i = 0; i < kLinks; i += 97) {
+    const auto& merged = copy.attributes(copy.runs()[2 * i]);
+    EXPECT_EQ(merged.link, link(i).link);
+    EXPECT_EQ(merged.foregroundColor, Color::red());
+  }
+  EXPECT_EQ(copy.attributes(copy.runs()[4 * kLinks]).link, link(kLinks - 10).link);
+  EXPECT_EQ(copy.attributes(copy.runs()[4 * kLinks]).foregroundColor, std::nullopt);
+  EXPECT_EQ(text.attributes(text.runs()[0]).foregroundColor, std::nullopt);
 }
 
 }  // namespace

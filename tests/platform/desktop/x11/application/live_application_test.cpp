@@ -18,6 +18,7 @@
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/main_chat.h"
 #include "Quillo/web_chat/main_chat_view.h"
+#include "platform/accessibility/element_access.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/color_panel.h"
 #include "platform/appkit/controls.h"
@@ -390,21 +391,27 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
       serveUntil([&] { return shownContentHeight(*shown) == static_cast<int>(settings->frame().height()); }));
   const int generalHeight = shownContentHeight(*shown);
 
+  // The Inline pane shows whether the program may use the desktop's accessibility interface, which the
+  // program finds out by itself a second or so after start; the person reads the pane's height once it
+  // shows what the desktop grants.
+  const q::ViewQuery settledGrantRow = ax::isProcessTrusted() ? q::text("✅ Accessibility granted")
+                                                              : q::text("⚠️ Accessibility not granted");
   struct Case {
     const char* tab;
     q::ViewQuery lastControl;
+    q::ViewQuery settled;  // shown once the pane no longer changes by itself
   };
   const Case cases[] = {
-      {"Inline", q::picker("Trigger method:")},
-      {"Advanced", q::textField("Custom Azure Endpoint:")},
-      {"Donate", q::button("Donate")},
+      {"Inline", q::picker("Trigger method:"), settledGrantRow},
+      {"Advanced", q::textField("Custom Azure Endpoint:"), q::textField("Custom Azure Endpoint:")},
+      {"Donate", q::button("Donate"), q::button("Donate")},
   };
   std::set<int> heights{generalHeight};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
     const int before = shownContentHeight(*shown);
     clickIn(*shown, content.pointOf(content.find(q::text(c.tab))));
-    ASSERT_TRUE(serveUntil([&] { return content.exists(c.lastControl); }));
+    ASSERT_TRUE(serveUntil([&] { return content.exists(c.lastControl) && content.exists(c.settled); }));
     // The window on the screen takes the tab's height.
     ASSERT_TRUE(serveUntil([&] {
       const int height = shownContentHeight(*shown);
@@ -418,7 +425,7 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
     ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
     EXPECT_EQ(testsupport::live::differingPixels(*shown), 0);
     if (std::string(c.tab) == "Inline") {
-      // The Inline pane's last picker, out of the window at the General tab's height, takes a choice.
+      // The Inline pane's last picker takes a choice.
       clickIn(*shown, content.pointOf(content.find(c.lastControl)));
       testsupport::live::chooseFromOpenMenu(*live, "Return");
       EXPECT_TRUE(serveUntil([] {
@@ -427,7 +434,8 @@ TEST_F(LiveApplication, TheSettingsWindowTakesTheHeightOfEachTabWithItsLastContr
         return stored && stored->stringValue() &&
                stored->stringValue()->find("normalReturn") != std::string::npos;
       }));
-      EXPECT_GT(height, generalHeight);
+      // Taller than the General tab while it asks for the permission, shorter once it is granted.
+      EXPECT_NE(height, generalHeight);
     }
   }
   EXPECT_EQ(heights.size(), 4u);
