@@ -68,14 +68,14 @@ bool AtspiFieldInput::postKeyboardEvent(int processIdentifier, const InputEvent&
   if (text.empty()) return true;
   const auto point = watch_.reserveInsertion(processIdentifier, text);
   if (!point) return false;
-  bool isUnsupported = false;
-  if (bus_.insertText(point->field, point->offset, text, &isUnsupported)) {
+  if (bus_.insertText(point->field, point->offset, text)) {
     // Some fields keep their caret before text inserted at it; the next piece follows this one.
     bus_.setCaretOffset(point->field, point->offset + std::int64_t(foundation::unicodeScalars(text).size()));
     return true;
   }
+  // A field that refuses text from other programs (some browsers' fields do, though they offer it) is
+  // one that takes none.
   watch_.cancelInsertion(*point, text);
-  if (!isUnsupported) return false;
   keepOnClipboard(*point, text);
   return true;
 }

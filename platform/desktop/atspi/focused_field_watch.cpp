@@ -21,6 +21,12 @@ std::u32string scalarsOf(const std::string& text) {
   return std::u32string(scalars.begin(), scalars.end());
 }
 
+// A text of line ends only: one line feed, a carriage return and line feed, or a few of them.
+bool isLineBreak(const std::string& text) {
+  return !text.empty() && text.size() <= 4 && text.find('\n') != std::string::npos &&
+         text.find_first_not_of("\r\n") == std::string::npos;
+}
+
 bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -140,8 +146,9 @@ void FocusedFieldWatch::handleInsertion(const BusEvent& event,
   caret_ = offset + length;
   answerStart_.reset();
   ownInsertions_.clear();
-  // The field shows the person's Return (or Shift-Return) as the line feed it inserts.
-  if (event.text == "\n" || event.text == "\r\n") {
+  // The field shows the person's Return (or Shift-Return) as the line feed it inserts; a browser's text
+  // area announces the line it then shows below the text's last line feed as one more.
+  if (isLineBreak(event.text)) {
     personActed(kReturnKey, "\n", reactions);
   } else {
     personActed(kTextKey, event.text, reactions);

@@ -78,6 +78,11 @@ TEST_F(FocusedFieldWatchTest, ALineFeedTypedIntoTheFocusedFieldIsReturnCarryingT
   personTypes(kEditor, 7, "\n");
   ASSERT_EQ(presses_.size(), 1u);
   EXPECT_EQ(presses_[0], InputEvent::key("keyDown", 36, 0, "\n"));
+  // A browser's text area announces the line it shows below a last line feed as one more line feed.
+  presses_.clear();
+  watch_.handle(inserted(kEditor, 8, "\n\n"));
+  ASSERT_EQ(presses_.size(), 1u);
+  EXPECT_EQ(presses_[0], InputEvent::key("keyDown", 36, 0, "\n"));
 }
 
 TEST_F(FocusedFieldWatchTest, EachChangeOfThePersonIsAKeyPressAndOnlyALineFeedIsReturn) {
