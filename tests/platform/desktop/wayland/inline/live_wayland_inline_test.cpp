@@ -92,10 +92,6 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
         kProgramWait))
         << "the program's focused field never showed on the accessibility bus\n"
         << program->output();
-    {
-      const auto f = live->accessibility().focusedElementId(program->pid());
-      const auto fr = live->workspace().frontmostApplication();
-    }
     return program;
   }
 
