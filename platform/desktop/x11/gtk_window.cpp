@@ -16,6 +16,8 @@
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/appkit/text_input_client.h"
+#include "platform/desktop/desktop_choice.h"
+#include "platform/desktop/hot_key_path.h"
 #include "platform/desktop/x11/keys.h"
 #include "platform/desktop/x11/screen_coordinates.h"
 #include "platform/foundation/run_loop.h"
@@ -37,6 +39,11 @@ constexpr const char* kPresenterKey = "quillo-window-presenter";
 
 }  // namespace
 
+bool WindowChrome::isUnderWaylandCompositor() {
+  static const bool isUnder = isWaylandSession(processEnvironment());
+  return isUnder;
+}
+
 WindowChrome WindowChrome::of(const appkit::Window& window) {
   WindowChrome chrome;
   chrome.acceptsFocus = window.canBecomeKeyWindow();
@@ -57,9 +64,13 @@ WindowChrome WindowChrome::of(const appkit::Window& window) {
   chrome.ignoresMouseEvents = styled->ignoresMouseEvents();
   // A panel that does not activate its application yet may become key takes the keys without the focus:
   // the window manager would make a focused window the active one.
+  // Under a Wayland compositor, though, the keyboard reaches this program's X server (XWayland) only while
+  // one of its windows has the compositor's focus, so a held keyboard would get no keys while the person
+  // works in another program: there such a panel takes the focus, as other windows do.
   chrome.takesKeysWithoutActivating = chrome.acceptsFocus &&
                                       (mask & StyledWindow::StyleMask::nonactivatingPanel) != 0 &&
-                                      dynamic_cast<const appkit::Panel*>(&window) != nullptr;
+                                      dynamic_cast<const appkit::Panel*>(&window) != nullptr &&
+                                      !isUnderWaylandCompositor();
   if (chrome.takesKeysWithoutActivating) chrome.acceptsFocus = false;
   // Panels stand beside the application's windows; they are not windows of their own to switch to.
   chrome.skipsTaskbar =
@@ -246,11 +257,13 @@ void GtkWindowPresenter::show(bool makeKey) {
   gtk_im_context_set_client_window(inputMethod_, gtk_widget_get_window(area_));
   applyPointerShape();
   if (takesFocus) {
+    noteKeyGivenAt(focusRequestTime());
     gtk_window_present_with_time(GTK_WINDOW(gtkWindow_), focusRequestTime());
     gtk_widget_grab_focus(area_);
     window_->makeKeyWindow();
   } else if (holdsKeys) {
     wantsHeldKeyboard_ = true;
+    noteKeyGivenAt(focusRequestTime());
     holdKeyboard();
   } else if (makeKey) {
     // The application makes the window key once it is shown; the keyboard stays where it is, and so does
@@ -393,6 +406,15 @@ gboolean GtkWindowPresenter::animationTick(GtkWidget*, GdkFrameClock*, gpointer 
 gboolean GtkWindowPresenter::mapped(GtkWidget*, GdkEvent*, gpointer data) {
   static_cast<GtkWindowPresenter*>(data)->holdKeyboard();
   return FALSE;
+}
+
+guint32& GtkWindowPresenter::lastKeyGivenTime() {
+  static guint32 time = 0;
+  return time;
+}
+
+void GtkWindowPresenter::noteKeyGivenAt(guint32 time) {
+  if (time != GDK_CURRENT_TIME) lastKeyGivenTime() = time;
 }
 
 gboolean GtkWindowPresenter::keyboardGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
@@ -805,6 +827,11 @@ GdkFilterReturn GtkWindowPresenter::filterGrabFocusChange(GdkXEvent* xEvent, Gdk
   const std::uint64_t window = self.xWindow();
   if (window == 0 || focus->event != window) return GDK_FILTER_CONTINUE;
   const bool isFocusOut = event->xcookie.evtype == XI_FocusOut;
+  // The focus that reaches a window only after this program gave key status to another of its windows
+  // (the window manager was slow to tell) is older news than that: the window takes it without becoming
+  // key. X's times wrap around after 49 days, hence the signed difference.
+  if (!isFocusOut && focus->mode == XINotifyNormal)
+    self.isFocusInOutdated_ = static_cast<std::int32_t>(focus->time - lastKeyGivenTime()) < 0;
   if (isFocusOut && focus->mode == XINotifyWhileGrabbed && focus->detail != XINotifyInferior &&
       self.hasKeyboardGrab_) {
     self.isLettingGoForLostFocus_ = true;
@@ -831,6 +858,11 @@ gboolean GtkWindowPresenter::focusEvent(GtkWidget*, GdkEventFocus* event, gpoint
   self.isLettingGoForLostFocus_ = false;
   self.updateKeyboardGrab(event->in != 0);
   if (event->in) {
+    const bool isOutdated = std::exchange(self.isFocusInOutdated_, false);
+    if (isOutdated && appkit::Window::keyWindow() != nullptr) {
+      self.setNeedsDisplay();
+      return FALSE;
+    }
     gtk_im_context_focus_in(self.inputMethod_);
     self.window_->makeKeyWindow();
   } else {

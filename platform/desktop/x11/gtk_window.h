@@ -45,6 +45,8 @@ struct WindowChrome {
 
   // The chrome a window's style asks for (a plain window is titled and resizable).
   static WindowChrome of(const appkit::Window& window);
+  // Whether this program's X server is XWayland, in a Wayland session.
+  static bool isUnderWaylandCompositor();
   bool operator==(const WindowChrome&) const = default;
 };
 
@@ -166,6 +168,10 @@ class GtkWindowPresenter {
   // window manager's active window, stays with the application the person works in. Taken once the window
   // is viewable, and again when a pop-up of this program that took it over (a menu) lets it go.
   void holdKeyboard();
+  // The X server's time when this program last made one of its windows key by showing it: a focus
+  // change that happened before it is outdated (see filterGrabFocusChange).
+  static guint32& lastKeyGivenTime();
+  static void noteKeyGivenAt(guint32 time);
   void letGoOfKeyboard();
   void takeKeysOfEndedHold(_XDisplay* display);
   // The person went elsewhere: the keyboard is let go and key status goes with it.
@@ -216,6 +222,9 @@ class GtkWindowPresenter {
   // keyboard is held now.
   bool wantsHeldKeyboard_ = false;
   bool isHoldingKeyboard_ = false;
+  // The focus change being passed on to GDK happened before this program last gave key status by showing
+  // a window.
+  bool isFocusInOutdated_ = false;
   // The frame clock's callback while an animation runs; 0 otherwise.
   guint animationTick_ = 0;
   bool hasGrab_ = false;

@@ -93,6 +93,24 @@ class LiveWaylandHotKeys : public ::testing::Test {
 
   bool isGlobalWindowShown() { return shownWindowsTitled(display, kGlobalWindowTitle).size() == 1; }
 
+  // Whether what the person types goes to the only window of the list: the X server's input focus is on
+  // it or inside it.
+  bool takesTheTyping(const std::vector<unsigned long>& windows) {
+    if (windows.size() != 1) return false;
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    while (focus != 0 && focus != PointerRoot && focus != windows[0]) {
+      ::Window root = 0, parent = 0;
+      ::Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+      if (children != nullptr) XFree(children);
+      focus = parent == root ? 0 : parent;
+    }
+    return focus == windows[0];
+  }
+
   Display* display = nullptr;
   std::unique_ptr<FixtureProgram> quillo;
 };
@@ -115,6 +133,9 @@ TEST_F(LiveWaylandHotKeys, ThePortalBindsTheRecordedHotKeyAndItsActivationToggle
   portal.activate("showSpotlight");
   portal.deactivate("showSpotlight");
   EXPECT_TRUE(waitUntil([&] { return isGlobalWindowShown(); }, kWait)) << quillo->output();
+  // XWayland lets no X program hold the keyboard, so the window takes the focus: the typing goes there.
+  EXPECT_TRUE(waitUntil([&] { return takesTheTyping(shownWindowsTitled(display, kGlobalWindowTitle)); }, kWait))
+      << quillo->output();
   portal.activate("showSpotlight");
   portal.deactivate("showSpotlight");
   EXPECT_TRUE(waitUntil([&] { return shownWindowsTitled(display, kGlobalWindowTitle).empty(); }, kWait))
