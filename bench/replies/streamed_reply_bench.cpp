@@ -8,9 +8,11 @@
 // them. BM_ReplyStreamedAtServicePace: the service sends a piece every 5 ms, as a real service does (the
 // first argument is the reply's size in KB, in pieces of about 100 bytes; the second whether what arrived
 // is shown once a display frame, or for comparison at every piece); core_share is the process's CPU time
-// over the time the reply took to arrive. BM_LongLineStreamedAtServicePace: one long line in a code block.
+// over the time the reply took to arrive; late_update_ms is the mean update over the last tenth of the
+// reply. BM_LongLineStreamedAtServicePace: one long line in a code block.
 //
-// Goals: the 200 KB reply in 1.5 s of CPU or less (reply_cpu_s: every thread of the process but the paced
+// Goals: an update of a 50 KB reply costs 1.2 times one of a 20 KB reply or less (late_update_ms); the
+// 200 KB reply in 1.5 s of CPU or less (reply_cpu_s: every thread of the process but the paced
 // service's sending, from sending the prompt to the reply's end), a 5 KB one at 5 % of a core or less; no
 // update over 16 ms (an update: the main thread's CPU time for one turn of its loop, with the frame drawn
 // after it when one was); Clear in 100 ms or less (clear_ms: the main thread's time from the press to the
@@ -32,6 +34,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -260,7 +263,7 @@ void showReply(benchmark::State& state, const std::string& reply, std::size_t pi
   Defaults::set(Quillo::Keys::showNative(), true);
   Defaults::set(Quillo::Keys::useCustomAPI(), true);
   Defaults::set(Quillo::Keys::azureKey(), service.baseURL());
-  double cpu = 0, wall = 0, kept = 0, p99 = 0, atEnd = 0, clear = 0;
+  double cpu = 0, wall = 0, kept = 0, p99 = 0, late = 0, atEnd = 0, clear = 0;
   double leastLargest = std::numeric_limits<double>::infinity(), largest = 0;
   int frames = 0;
   for (auto _ : state) {
@@ -292,6 +295,10 @@ void showReply(benchmark::State& state, const std::string& reply, std::size_t pi
     serveFor(loop, popover, std::chrono::seconds(1));
     kept += replybench::residentMegabytes() - before;
 
+    // The updates of the last tenth of the reply, when it is nearly whole.
+    const auto lateUpdates = updates.begin() + static_cast<std::ptrdiff_t>(updates.size() * 9 / 10);
+    late +=
+        std::accumulate(lateUpdates, updates.end(), 0.0) / static_cast<double>(updates.end() - lateUpdates);
     std::sort(updates.begin(), updates.end());
     leastLargest = std::min(leastLargest, updates.back());
     largest = std::max(largest, updates.back());
@@ -307,6 +314,7 @@ void showReply(benchmark::State& state, const std::string& reply, std::size_t pi
   state.counters["max_update_ms"] = leastLargest;
   state.counters["max_update_any_ms"] = largest;
   state.counters["p99_update_ms"] = p99 / runs;
+  state.counters["late_update_ms"] = late / runs;
   state.counters["grown_at_end_MB"] = atEnd / runs;
   state.counters["clear_ms"] = clear / runs;
   state.counters["kept_after_clear_MB"] = kept / runs;
@@ -348,7 +356,7 @@ BENCHMARK(BM_LongLineStreamedAtServicePace)
     ->Iterations(1);
 
 BENCHMARK(BM_ReplyStreamedAtServicePace)
-    ->ArgsProduct({{5, 200}, {1, 0}})
+    ->ArgsProduct({{5, 20, 50, 200}, {1, 0}})
     ->Unit(benchmark::kSecond)
     ->Iterations(2);
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -64,8 +65,8 @@ void allocateGLibSlicesWithMalloc(int, char**, char**) {
   g_slice_set_config(G_SLICE_CONFIG_ALWAYS_MALLOC, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
-[[gnu::section(".preinit_array"), gnu::used]] void (*const glibSlicesWithMalloc)(int, char**, char**) =
-    allocateGLibSlicesWithMalloc;
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*const glibSlicesWithMalloc)(int, char**, char**) = allocateGLibSlicesWithMalloc;
 #endif
 
 struct GObjectRelease {
@@ -369,16 +370,22 @@ bool hasLineWiderThanWidest(PangoLayout* layout) {
   return false;
 }
 
-// A long text is set in pieces of whole paragraphs, each its own layout stacked under the one before:
-// Pango counts a paragraph's characters from the start of its layout's text, so one layout of many
-// paragraphs costs the square of the text's length, while pieces cost no more than their sum. A text of
-// one piece is set as a whole. Pieces are not made where a line's place depends on the other paragraphs
+// A long text is set in pieces, each its own layout: Pango counts a paragraph's characters from the start
+// of its layout's text for every line it sets, so one layout of many lines costs the square of the text's
+// length, while pieces cost no more than their sum, and a text that grows at its end (a reply streamed in)
+// sets again only its last pieces. Paragraphs are gathered into pieces of whole paragraphs, stacked each
+// under the one before; a long paragraph is a piece of its own, set in stretches (see `stretchEnd`). A text
+// of one piece is set as a whole. Pieces are not made where a line's place depends on the other paragraphs
 // too: lines aligned to the widest line (no width given), or cut off at a height.
 constexpr std::size_t kPieceBytes = 1024;
+// A paragraph longer than this is set in stretches of about `kStretchBytes`.
+constexpr std::size_t kLongParagraphBytes = 8192;
+constexpr std::size_t kStretchBytes = 4096;
 
 struct Piece {
   std::size_t start = 0;  // byte offsets of the piece's characters in the text; the line break that
   std::size_t end = 0;    // ends a piece belongs to neither piece
+  bool isLongParagraph = false;
 };
 
 std::vector<Piece> piecesOf(const std::string& text, const TextSetting& setting) {
@@ -386,29 +393,216 @@ std::vector<Piece> piecesOf(const std::string& text, const TextSetting& setting)
   if (text.size() <= kPieceBytes || alignsToWidestLine || setting.maximumHeight)
     return {Piece{0, text.size()}};
   std::vector<Piece> pieces;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t lineBreak =
-        start + kPieceBytes < text.size() ? text.find('\n', start + kPieceBytes) : std::string::npos;
-    if (lineBreak == std::string::npos) {
-      pieces.push_back(Piece{start, text.size()});
-      return pieces;
-    }
+  // Paragraphs from `groupStart` to `groupEnd` wait to be gathered into a piece, when there are any.
+  std::optional<std::size_t> groupStart;
+  std::size_t groupEnd = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t lineBreak = text.find('\n', start);
+    const bool isLast = lineBreak == std::string::npos;
     // A carriage return before the line feed belongs to the same line break.
-    const bool isCarriageReturnFirst = lineBreak > start && text[lineBreak - 1] == '\r';
-    pieces.push_back(Piece{start, lineBreak - (isCarriageReturnFirst ? 1 : 0)});
+    const std::size_t end =
+        isLast ? text.size() : lineBreak - (lineBreak > start && text[lineBreak - 1] == '\r' ? 1 : 0);
+    if (end - start > kLongParagraphBytes) {
+      if (groupStart) pieces.push_back(Piece{*groupStart, groupEnd});
+      pieces.push_back(Piece{start, end, true});
+      groupStart.reset();
+    } else {
+      if (!groupStart) groupStart = start;
+      groupEnd = end;
+      if (isLast || lineBreak >= *groupStart + kPieceBytes) {
+        pieces.push_back(Piece{*groupStart, groupEnd});
+        groupStart.reset();
+      }
+    }
+    if (isLast) return pieces;
     start = lineBreak + 1;
   }
 }
 
-// One piece's layout (a reference of its own: the cache may drop it while later pieces are set) and where
-// it stands: `start` in the text's bytes, `top` below the text's top in Pango units.
-struct PlacedLayout {
-  GPointer<PangoLayout> layout;
+// Where the stretch of a long paragraph that starts at `from` ends, about `length` bytes on: after a space
+// where there is one near, else before a character that is shaped on its own (an ASCII one, a letter, a
+// digit or a punctuation mark starting a character), else between characters. Set to a width, stretches
+// keep the lines of the whole paragraph wherever they end (see `State::placeStretches`); set side by side on
+// one line, glyphs on either side of a space are shaped apart anyway. The end depends only on the
+// characters before it, so a paragraph that grows keeps its stretches.
+std::size_t stretchEnd(const std::string& text, std::size_t from, std::size_t paragraphEnd,
+                       std::size_t length = kStretchBytes) {
+  constexpr std::size_t kLookBack = 512;
+  if (paragraphEnd - from <= length) return paragraphEnd;
+  const std::size_t target = from + length, lowest = target - std::min(kLookBack, length / 2);
+  for (std::size_t cut = target; cut > lowest; --cut) {
+    if (text[cut - 1] == ' ' && text[cut] != ' ') return cut;
+  }
+  for (std::size_t cut = target; cut > lowest; --cut) {
+    if (static_cast<unsigned char>(text[cut]) < 0x80 && static_cast<unsigned char>(text[cut - 1]) < 0x80 &&
+        text[cut - 1] != '\r')
+      return cut;
+  }
+  const std::string_view characters(text);
+  for (std::size_t cut = target; cut > lowest; --cut) {
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) continue;
+    const auto category = foundation::generalCategoryOfFirstScalar(characters.substr(cut, 4));
+    if (category &&
+        (foundation::isLetter(*category) || foundation::isNumber(*category) ||
+         foundation::isPunctuation(*category)) &&
+        foundation::isCharacterBoundary(characters.substr(0, paragraphEnd), cut))
+      return cut;
+  }
+  std::size_t cut = target;
+  while (cut > from + 1 && !foundation::isCharacterBoundary(characters.substr(0, paragraphEnd), cut)) --cut;
+  return cut;
+}
+
+// Whether a text may hold characters written right to left, or marks that make text so: letters of the
+// scripts from Hebrew to Syriac and their presentation forms, those beyond U+10800, and the marks among the
+// general punctuation. A few left-to-right letters near them read as "maybe".
+bool mayBeRightToLeft(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0xD6) continue;
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+    const auto third = at + 2 < text.size() ? static_cast<unsigned char>(text[at + 2]) : 0;
+    if (lead <= 0xDF) return true;                                  // U+0580 to U+07FF
+    if (lead == 0xE0 && next >= 0xA0 && next <= 0xA3) return true;  // U+0800 to U+08FF
+    if (lead == 0xEF && next >= 0xAC && next <= 0xBB) return true;  // U+FB00 to U+FEFF
+    if (lead == 0xE2 && next == 0x80 && (third == 0x8F || (third >= 0xAA && third <= 0xAE))) return true;
+    if (lead == 0xE2 && next == 0x81 && third >= 0xA6 && third <= 0xA9) return true;  // isolates
+    if (lead == 0xF0 && (next == 0x90 || next == 0x9E)) return true;  // U+10000.. and U+1E000..
+  }
+  return false;
+}
+
+// Where a piece of the text stands: the first `lineCount` lines of its layout show the text's characters
+// [start, end), and its layout is set from the characters [start, setEnd) (a stretch of a long paragraph
+// is set with the line after it, which decided where its own lines end). `left` and `top` place the
+// layout's top-left corner in the text, in Pango units; `logical` is the extent of the lines shown; the
+// baselines of the first and last of them lie so far below the layout's top.
+struct PiecePlace {
   std::size_t start = 0;
   std::size_t end = 0;
-  int top = 0;
+  std::size_t setEnd = 0;
+  bool isWholePiece = true;  // a piece of whole paragraphs, which may be given its layout without a width
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  int lineCount = 0;
   PangoRectangle logical{};
+  int firstBaseline = 0;
+  int lastBaseline = 0;
+};
+
+// A piece's place with its layout (a reference of its own: the cache may drop it while later pieces are
+// set).
+struct PlacedLayout {
+  GPointer<PangoLayout> layout;
+  PiecePlace place;
+};
+
+// Places a whole layout of the characters [start, end).
+PlacedLayout placedWhole(PangoLayout* layout, std::size_t start, std::size_t end, bool isWholePiece) {
+  PlacedLayout placed{GPointer<PangoLayout>(PANGO_LAYOUT(g_object_ref(layout))), {}};
+  PiecePlace& place = placed.place;
+  place.start = start;
+  place.end = place.setEnd = end;
+  place.isWholePiece = isWholePiece;
+  pango_layout_get_extents(layout, nullptr, &place.logical);
+  place.lineCount = pango_layout_get_line_count(layout);
+  place.firstBaseline = pango_layout_get_baseline(layout);
+  PangoLayoutIter* lines = pango_layout_get_iter(layout);
+  while (pango_layout_iter_next_line(lines)) {
+  }
+  place.lastBaseline = pango_layout_iter_get_baseline(lines);
+  pango_layout_iter_free(lines);
+  return placed;
+}
+
+// Keeps the first `count` lines of a placed layout (fewer than it has), and the characters they show.
+void keepLines(PlacedLayout& placed, int count) {
+  PiecePlace& place = placed.place;
+  PangoLayoutIter* lines = pango_layout_get_iter(placed.layout.get());
+  int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+  for (int line = 0; line < count; ++line) {
+    PangoRectangle extents;
+    pango_layout_iter_get_line_extents(lines, nullptr, &extents);
+    left = std::min(left, extents.x);
+    right = std::max(right, extents.x + extents.width);
+    place.lastBaseline = pango_layout_iter_get_baseline(lines);
+    pango_layout_iter_next_line(lines);
+  }
+  PangoRectangle next;
+  pango_layout_iter_get_line_extents(lines, nullptr, &next);
+  const int nextStart = pango_layout_iter_get_index(lines);
+  pango_layout_iter_free(lines);
+  // The next line stands the layout's spacing below the last one kept.
+  place.logical = {left, place.logical.y, right - left,
+                   next.y - pango_layout_get_spacing(placed.layout.get()) - place.logical.y};
+  place.lineCount = count;
+  place.end = place.start + static_cast<std::size_t>(nextStart);
+}
+
+// Values kept for texts set so, in two generations: a value found in the older one moves to the newer
+// one, and the older one is dropped whole when the newer one is full, at a number of values or at the
+// memory they hold, whichever comes first. So the cache stays bounded and a value used in every frame
+// never leaves it.
+template <class Value>
+class Generations {
+ public:
+  Generations(std::size_t size, std::size_t bytes) : size_(size), bytes_(bytes) {}
+
+  // The value kept for the key, if any; one found in the older generation moves to the newer.
+  const Value* find(std::size_t hash, const ui::AttributedString& text, const TextSetting& setting,
+                    bool isForDrawing) {
+    auto isSought = [&](const Entry& entry) {
+      return entry.key.isForDrawing == isForDrawing && entry.key.setting == setting && entry.key.text == text;
+    };
+    auto [first, last] = current_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (isSought(it->second)) return &it->second.value;
+    }
+    std::tie(first, last) = previous_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      if (isSought(it->second)) {
+        auto node = previous_.extract(it);
+        previousBytes_ -= node.mapped().bytes;
+        return &keep(hash, std::move(node.mapped()));
+      }
+    }
+    return nullptr;
+  }
+
+  // Keeps a value that holds `bytes` of memory.
+  const Value& keep(std::size_t hash, LayoutKey key, Value value, std::size_t bytes) {
+    return keep(hash, Entry{std::move(key), std::move(value), bytes});
+  }
+
+  void clear() {
+    current_.clear();
+    previous_.clear();
+    currentBytes_ = previousBytes_ = 0;
+  }
+  std::size_t count() const { return current_.size() + previous_.size(); }
+  std::size_t bytes() const { return currentBytes_ + previousBytes_; }
+
+ private:
+  struct Entry {
+    LayoutKey key;
+    Value value;
+    std::size_t bytes = 0;
+  };
+
+  const Value& keep(std::size_t hash, Entry entry) {
+    if (!current_.empty() && (current_.size() >= size_ || currentBytes_ + entry.bytes > bytes_)) {
+      previous_ = std::move(current_);
+      current_.clear();
+      previousBytes_ = currentBytes_;
+      currentBytes_ = 0;
+    }
+    currentBytes_ += entry.bytes;
+    return current_.emplace(hash, std::move(entry))->second.value;
+  }
+
+  std::size_t size_, bytes_;
+  std::unordered_multimap<std::size_t, Entry> current_, previous_;
+  std::size_t currentBytes_ = 0, previousBytes_ = 0;  // held by the values of each generation
 };
 
 }  // namespace
@@ -422,26 +616,20 @@ struct TextEngine::State {
   GPointer<PangoContext> context;
   std::set<std::string> registeredFiles;
 
-  // Laid-out texts, kept in two generations: a text found in the older one moves to the newer one, and
-  // the older one is dropped whole when the newer one is full. So the cache stays bounded and a text used
-  // in every frame never leaves it. A generation is full at a number of texts or at the memory its
-  // layouts hold, whichever comes first: a reply streamed in brings a new text of its last paragraph with
-  // every piece. A laid-out text holds about 90 bytes for each of its characters (the text, each
-  // character's break attributes, the glyphs and their clusters, the items and runs) besides what a
-  // layout and its lines hold whatever the text.
-  static constexpr std::size_t generationSize = 4096;
-  static constexpr std::size_t generationBytes = 24 * 1024 * 1024;
+  // Laid-out texts. A generation is full at a number of texts or at the memory its layouts hold: a reply
+  // streamed in brings a new text of its last paragraph with every piece. A laid-out text holds about 90
+  // bytes for each of its characters (the text, each character's break attributes, the glyphs and their
+  // clusters, the items and runs) besides what a layout and its lines hold whatever the text.
   static constexpr std::size_t bytesPerCharacter = 96;
   static constexpr std::size_t bytesPerLayout = 1024;
   static std::size_t bytesHeld(const LayoutKey& key) {
     return bytesPerLayout + bytesPerCharacter * key.text.characters().size();
   }
-  struct Entry {
-    LayoutKey key;
-    GPointer<PangoLayout> layout;
-  };
-  std::unordered_multimap<std::size_t, Entry> current, previous;
-  std::size_t currentBytes = 0, previousBytes = 0;  // held by the layouts of each generation
+  Generations<GPointer<PangoLayout>> layouts{4096, 24 * 1024 * 1024};
+  // Where the pieces of texts of more than one piece stand, so that a long text measured again, or drawn
+  // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
+  // kept may not hold all of).
+  Generations<std::vector<PiecePlace>> places{256, 16 * 1024 * 1024};
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -462,9 +650,8 @@ struct TextEngine::State {
   }
 
   void forgetLayouts() {
-    current.clear();
-    previous.clear();
-    currentBytes = previousBytes = 0;
+    layouts.clear();
+    places.clear();
   }
 
   // Font files named by recipes join the configuration in use the first time they are asked for.
@@ -483,25 +670,100 @@ struct TextEngine::State {
   // measured from a layout of its own without colours, whose cost grows with the text's length alone.
   static constexpr std::size_t runsMeasuredAsDrawn = 64;
 
-  // The text's layouts, one for each piece, from the top down.
-  std::vector<PlacedLayout> placedLayouts(const ui::AttributedString& text, const TextSetting& setting,
-                                          bool isForMeasuring) {
-    std::vector<PlacedLayout> placed;
-    int top = 0;
-    for (const auto& piece : piecesOf(text.characters(), setting)) {
-      const bool isWhole = piece.start == 0 && piece.end == text.characters().size();
-      const ui::AttributedString part =
-          isWhole ? ui::AttributedString() : text.substring(piece.start, piece.end - piece.start);
-      const ui::AttributedString& characters = isWhole ? text : part;
-      const bool isForDrawing = !isForMeasuring || characters.runs().size() <= runsMeasuredAsDrawn;
-      PangoLayout* made = layout(characters, setting, isForDrawing, true);
-      PlacedLayout entry{
-          GPointer<PangoLayout>(PANGO_LAYOUT(g_object_ref(made))), piece.start, piece.end, top, {}};
-      pango_layout_get_extents(made, nullptr, &entry.logical);
-      top += entry.logical.height + pango_layout_get_spacing(made);
-      placed.push_back(std::move(entry));
+  // Where the text's pieces stand, from the top down.
+  std::vector<PiecePlace> placesOf(const ui::AttributedString& text, const TextSetting& setting) {
+    auto pieces = piecesOf(text.characters(), setting);
+    if (pieces.size() == 1 && !pieces.front().isLongParagraph)
+      return {placedPart(text, setting, true, 0, text.characters().size(), true).place};
+    const std::size_t hash = hashOf(text.hashValue(), setting, false);
+    if (const auto* found = places.find(hash, text, setting, false)) return *found;
+    std::vector<PiecePlace> placed;
+    std::int64_t top = 0;
+    for (const auto& piece : pieces) {
+      if (piece.isLongParagraph && placeStretches(text, setting, piece, top, placed)) continue;
+      PlacedLayout whole = placedPart(text, setting, true, piece.start, piece.end, true);
+      whole.place.top = top;
+      top += whole.place.logical.height + pango_layout_get_spacing(whole.layout.get());
+      placed.push_back(whole.place);
     }
-    return placed;
+    const std::size_t bytes = text.characters().size() + placed.size() * sizeof(PiecePlace);
+    return places.keep(hash, LayoutKey{text, setting, false}, std::move(placed), bytes);
+  }
+
+  // The layout a piece of the text is drawn from.
+  GPointer<PangoLayout> layoutOf(const ui::AttributedString& text, const TextSetting& setting,
+                                 const PiecePlace& place) {
+    return placedPart(text, setting, false, place.start, place.setEnd, place.isWholePiece).layout;
+  }
+
+  // The characters [start, end) of the text set on their own.
+  PlacedLayout placedPart(const ui::AttributedString& text, const TextSetting& setting, bool isForMeasuring,
+                          std::size_t start, std::size_t end, bool isWholePiece) {
+    const bool isWhole = start == 0 && end == text.characters().size();
+    const ui::AttributedString part = isWhole ? ui::AttributedString() : text.substring(start, end - start);
+    const ui::AttributedString& characters = isWhole ? text : part;
+    const bool isForDrawing = !isForMeasuring || characters.runs().size() <= runsMeasuredAsDrawn;
+    return placedWhole(layout(characters, setting, isForDrawing, isWholePiece), start, end, isWholePiece);
+  }
+
+  // Sets a long paragraph in stretches below `top` and moves `top` below it. Set to a width, each stretch is
+  // set with the characters up to the next stretch's end and keeps all its lines but the last: Pango fills
+  // a line with what fits and breaks it at the last opportunity before the first character that does not,
+  // so no character after a line changes it, and the lines kept are those of the whole paragraph; the next
+  // stretch starts where the last line started. Set without a width, the stretches stand side by side on
+  // the paragraph's one line, on one baseline. A paragraph with characters written right to left, or
+  // holding breaks other than line feeds, is left whole (false): Pango sets the direction of each
+  // paragraph it is given from its first letters, and orders lines from both directions as a whole.
+  bool placeStretches(const ui::AttributedString& text, const TextSetting& setting, const Piece& paragraph,
+                      std::int64_t& top, std::vector<PiecePlace>& placed) {
+    const std::string& characters = text.characters();
+    const std::string_view shown =
+        std::string_view(characters).substr(paragraph.start, paragraph.end - paragraph.start);
+    if (mayBeRightToLeft(shown) || shown.find('\r') != std::string_view::npos) return false;
+    if (setting.width && std::isfinite(*setting.width)) {
+      for (std::size_t from = paragraph.start;;) {
+        std::size_t length = kStretchBytes, to = stretchEnd(characters, from, paragraph.end, length);
+        PlacedLayout stretch = placedPart(text, setting, true, from, to, false);
+        // A stretch all on one line (a word wider than the width kept whole) grows until it has a line to
+        // give up.
+        while (to < paragraph.end && stretch.place.lineCount < 2) {
+          length *= 2;
+          to = stretchEnd(characters, from, paragraph.end, length);
+          stretch = placedPart(text, setting, true, from, to, false);
+        }
+        if (to < paragraph.end) keepLines(stretch, stretch.place.lineCount - 1);
+        stretch.place.top = top;
+        top += stretch.place.logical.height + pango_layout_get_spacing(stretch.layout.get());
+        from = stretch.place.end;
+        placed.push_back(stretch.place);
+        if (to == paragraph.end) return true;
+      }
+    }
+    const std::size_t firstPlaced = placed.size();
+    std::int64_t left = 0;
+    int ascent = 0, descent = 0, spacing = 0;
+    for (std::size_t from = paragraph.start; from < paragraph.end;) {
+      const std::size_t to = stretchEnd(characters, from, paragraph.end);
+      PlacedLayout stretch = placedPart(text, setting, true, from, to, false);
+      PiecePlace& place = stretch.place;
+      if (place.lineCount != 1) {
+        placed.resize(firstPlaced);
+        return false;
+      }
+      place.left = left - place.logical.x;
+      left += place.logical.width;
+      ascent = std::max(ascent, place.firstBaseline - place.logical.y);
+      descent = std::max(descent, place.logical.y + place.logical.height - place.firstBaseline);
+      spacing = pango_layout_get_spacing(stretch.layout.get());
+      placed.push_back(place);
+      from = to;
+    }
+    // The line is as high as its highest stretch above the baseline and its deepest below.
+    for (auto place = placed.begin() + static_cast<std::ptrdiff_t>(firstPlaced); place != placed.end();
+         ++place)
+      place->top = top + ascent - place->firstBaseline;
+    top += ascent + descent + spacing;
+    return true;
   }
 
   // The layout of the text set so. A text set to a width that its lines without one fit in may be given
@@ -515,12 +777,13 @@ struct TextEngine::State {
     }
     const std::size_t textHash = text.hashValue();
     const std::size_t hash = hashOf(textHash, setting, isForDrawing);
-    if (PangoLayout* found = kept(text, setting, isForDrawing, hash)) return found;
+    if (const auto* found = layouts.find(hash, text, setting, isForDrawing)) return found->get();
     if (mayBeUnwrapped && setting.width && std::isfinite(*setting.width) && !setting.maximumHeight) {
       TextSetting unwrapped = setting;
       unwrapped.width.reset();
-      PangoLayout* whole = kept(text, unwrapped, isForDrawing, hashOf(textHash, unwrapped, isForDrawing));
-      if (whole && fitsUnwrapped(whole, *setting.width)) return whole;
+      const auto* whole =
+          layouts.find(hashOf(textHash, unwrapped, isForDrawing), text, unwrapped, isForDrawing);
+      if (whole && fitsUnwrapped(whole->get(), *setting.width)) return whole->get();
     }
     LayoutKey key{text, setting, isForDrawing};
     GPointer<PangoLayout> made(pango_layout_new(context.get()));
@@ -550,40 +813,8 @@ struct TextEngine::State {
           layout, std::clamp(pangoUnits(*setting.maximumHeight), 0, std::numeric_limits<int>::max() - 1) + 1);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
-    return keep(hash, Entry{std::move(key), std::move(made)});
-  }
-
-  // The layout kept for the text set so, if any; one found in the older generation moves to the newer.
-  PangoLayout* kept(const ui::AttributedString& text, const TextSetting& setting, bool isForDrawing,
-                    std::size_t hash) {
-    auto isSought = [&](const Entry& entry) {
-      return entry.key.isForDrawing == isForDrawing && entry.key.setting == setting && entry.key.text == text;
-    };
-    auto [first, last] = current.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      if (isSought(it->second)) return it->second.layout.get();
-    }
-    std::tie(first, last) = previous.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      if (isSought(it->second)) {
-        auto node = previous.extract(it);
-        previousBytes -= bytesHeld(node.mapped().key);
-        return keep(hash, std::move(node.mapped()));
-      }
-    }
-    return nullptr;
-  }
-
-  PangoLayout* keep(std::size_t hash, Entry entry) {
-    const std::size_t bytes = bytesHeld(entry.key);
-    if (!current.empty() && (current.size() >= generationSize || currentBytes + bytes > generationBytes)) {
-      previous = std::move(current);
-      current.clear();
-      previousBytes = currentBytes;
-      currentBytes = 0;
-    }
-    currentBytes += bytes;
-    return current.emplace(hash, std::move(entry))->second.layout.get();
+    const std::size_t bytes = bytesHeld(key);
+    return layouts.keep(hash, std::move(key), std::move(made), bytes).get();
   }
 };
 
@@ -661,14 +892,16 @@ foundation::Size TextEngine::measure(const ui::AttributedString& text, const Tex
             lineCount * lineHeight(setting.font) + (lineCount - 1) * std::max(0.0, setting.lineSpacing)};
   }
   std::lock_guard lock(state_->mutex);
-  const auto placed = state_->placedLayouts(text, setting, true);
-  int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
-  for (const auto& piece : placed) {
-    left = std::min(left, piece.logical.x);
-    right = std::max(right, piece.logical.x + piece.logical.width);
+  std::int64_t left = std::numeric_limits<std::int64_t>::max(),
+               right = std::numeric_limits<std::int64_t>::min();
+  std::int64_t bottom = 0;
+  for (const auto& piece : state_->placesOf(text, setting)) {
+    left = std::min(left, piece.left + piece.logical.x);
+    right = std::max(right, piece.left + piece.logical.x + piece.logical.width);
+    bottom = std::max(bottom, piece.top + piece.logical.y + piece.logical.height);
   }
-  double width = static_cast<double>(right - left) / PANGO_SCALE;
-  double height = static_cast<double>(placed.back().top + placed.back().logical.height) / PANGO_SCALE;
+  const double width = static_cast<double>(right - left) / PANGO_SCALE;
+  const double height = static_cast<double>(bottom) / PANGO_SCALE;
   return {std::ceil(width * 64) / 64, std::ceil(height * 64) / 64};
 }
 
@@ -686,52 +919,78 @@ ui::TextBaselines TextEngine::baselines(const ui::AttributedString& text, const 
     return baselines(ui::AttributedString(" "), line);
   }
   std::lock_guard lock(state_->mutex);
-  const auto placed = state_->placedLayouts(text, setting, true);
+  const auto placed = state_->placesOf(text, setting);
   const auto& first = placed.front();
   const auto& last = placed.back();
-  PangoLayoutIter* lines = pango_layout_get_iter(last.layout.get());
-  while (pango_layout_iter_next_line(lines)) {
-  }
-  const int lastBaseline = pango_layout_iter_get_baseline(lines);
-  pango_layout_iter_free(lines);
-  return {static_cast<double>(first.top + pango_layout_get_baseline(first.layout.get())) / PANGO_SCALE,
-          static_cast<double>(last.top + lastBaseline) / PANGO_SCALE};
+  return {static_cast<double>(first.top + first.firstBaseline) / PANGO_SCALE,
+          static_cast<double>(last.top + last.lastBaseline) / PANGO_SCALE};
 }
+
+namespace {
+
+// Calls `visit` with an iterator standing on each line the piece shows, from the top, until it returns
+// false.
+template <class Visit>
+void forEachShownLine(PangoLayout* layout, const PiecePlace& piece, Visit visit) {
+  PangoLayoutIter* lines = pango_layout_get_iter(layout);
+  for (int line = 0; line < piece.lineCount; ++line) {
+    if (!visit(lines) || !pango_layout_iter_next_line(lines)) break;
+  }
+  pango_layout_iter_free(lines);
+}
+
+}  // namespace
 
 std::vector<ui::CharacterBox> TextEngine::characterBoxes(const ui::AttributedString& text,
                                                          const TextSetting& setting) {
   std::vector<ui::CharacterBox> boxes;
   if (text.isEmpty()) return boxes;
   std::lock_guard lock(state_->mutex);
+  const auto& runs = text.runs();
   // Piece by piece and line by line, the characters of each run of the text on that line, where they
   // stand (a run set right to left among others may stand in more than one place).
-  for (const auto& piece : state_->placedLayouts(text, setting, false)) {
-    PangoLayoutIter* lines = pango_layout_get_iter(piece.layout.get());
-    do {
+  for (const auto& piece : state_->placesOf(text, setting)) {
+    const auto layout = state_->layoutOf(text, setting, piece);
+    forEachShownLine(layout.get(), piece, [&](PangoLayoutIter* lines) {
       PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
       PangoRectangle extents;
       pango_layout_iter_get_line_extents(lines, nullptr, &extents);
       const auto lineStart = piece.start + static_cast<std::size_t>(line->start_index);
       const auto lineEnd = lineStart + static_cast<std::size_t>(line->length);
-      for (const auto& run : text.runs()) {
-        const std::size_t from = std::max(lineStart, run.start), to = std::min(lineEnd, run.start + run.length);
+      // The runs from the one holding the line's start.
+      auto run =
+          std::upper_bound(runs.begin(), runs.end(), lineStart,
+                           [](std::size_t at, const ui::AttributedString::Run& r) { return at < r.start; });
+      if (run != runs.begin()) --run;
+      for (; run != runs.end() && run->start < lineEnd; ++run) {
+        const std::size_t from = std::max(lineStart, run->start),
+                          to = std::min(lineEnd, run->start + run->length);
         if (from >= to) continue;
         int* ranges = nullptr;
         int count = 0;
         pango_layout_line_get_x_ranges(line, static_cast<int>(from - piece.start),
                                        static_cast<int>(to - piece.start), &ranges, &count);
         for (int i = 0; i < count; ++i) {
-          boxes.push_back(ui::CharacterBox{
-              from, to - from,
-              foundation::Rect(static_cast<double>(ranges[2 * i]) / PANGO_SCALE,
-                               static_cast<double>(piece.top + extents.y) / PANGO_SCALE,
-                               static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
-                               static_cast<double>(extents.height) / PANGO_SCALE)});
+          const foundation::Rect frame(static_cast<double>(piece.left + ranges[2 * i]) / PANGO_SCALE,
+                                       static_cast<double>(piece.top + extents.y) / PANGO_SCALE,
+                                       static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+                                       static_cast<double>(extents.height) / PANGO_SCALE);
+          // A run that goes on from one stretch of a line to the next beside it is one stretch of
+          // characters.
+          if (!boxes.empty() && piece.start == from && boxes.back().start + boxes.back().length == from &&
+              boxes.back().frame.maxX() == frame.minX() && boxes.back().frame.minY() == frame.minY() &&
+              boxes.back().frame.height() == frame.height() &&
+              text.attributesAt(boxes.back().start) == text.attributesAt(from)) {
+            boxes.back().length += to - from;
+            boxes.back().frame.size.width = frame.maxX() - boxes.back().frame.minX();
+            continue;
+          }
+          boxes.push_back(ui::CharacterBox{from, to - from, frame});
         }
         g_free(ranges);
       }
-    } while (pango_layout_iter_next_line(lines));
-    pango_layout_iter_free(lines);
+      return true;
+    });
   }
   return boxes;
 }
@@ -740,24 +999,37 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
                       foundation::Point origin, ui::ResolvedColor defaultColor,
                       std::optional<ByteRange> selection, ui::ResolvedColor selectionColor) {
   std::lock_guard lock(state_->mutex);
-  const auto placed = state_->placedLayouts(text, setting, false);
+  const auto placed = state_->placesOf(text, setting);
   cairo_save(cr);
   double top, bottom, left, right;
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  // Where a point of a piece, in Pango units from its layout's top-left corner, is drawn: the units are
+  // added up before they become points, so a line stands where it would in one layout of the text.
+  auto atX = [&](const PiecePlace& piece, std::int64_t x) {
+    return origin.x + static_cast<double>(piece.left + x) / PANGO_SCALE;
+  };
+  auto atY = [&](const PiecePlace& piece, std::int64_t y) {
+    return origin.y + static_cast<double>(piece.top + y) / PANGO_SCALE;
+  };
+  // The pieces the clip lets through (stretches of a long line set side by side too), with their layouts.
+  std::vector<std::pair<const PiecePlace*, GPointer<PangoLayout>>> shown;
   for (const auto& piece : placed) {
-    PangoLayout* layout = piece.layout.get();
-    const foundation::Point pieceOrigin{origin.x, origin.y + static_cast<double>(piece.top) / PANGO_SCALE};
-    if (pieceOrigin.y > bottom) break;
-    if (pieceOrigin.y + static_cast<double>(piece.logical.height) / PANGO_SCALE < top) continue;
-    if (selection && selection->length > 0 && selection->start < piece.end &&
-        selection->start + selection->length > piece.start) {
-      cairo_set_source_rgba(cr, selectionColor.red, selectionColor.green, selectionColor.blue,
-                            selectionColor.opacity);
-      const int start = static_cast<int>(std::max(selection->start, piece.start) - piece.start),
-                end =
-                    static_cast<int>(std::min(selection->start + selection->length, piece.end) - piece.start);
-      PangoLayoutIter* lines = pango_layout_get_iter(layout);
-      do {
+    if (atY(piece, 0) > bottom || atY(piece, piece.logical.y + piece.logical.height) < top ||
+        atX(piece, piece.logical.x) > right || atX(piece, piece.logical.x + piece.logical.width) < left)
+      continue;
+    shown.emplace_back(&piece, state_->layoutOf(text, setting, piece));
+  }
+  // The selection's background under all the text, filled at once so that where the lines of two pieces
+  // meet no seam is left.
+  if (selection && selection->length > 0) {
+    for (const auto& [piece, layout] : shown) {
+      if (selection->start >= piece->end || selection->start + selection->length <= piece->start) continue;
+      // A selection that goes on past a line reaches the edge of the layout on that line, as it does
+      // when the next line is the next piece's: its end is taken as far as the layout's characters go.
+      const int start = static_cast<int>(std::max(selection->start, piece->start) - piece->start),
+                end = static_cast<int>(std::min(selection->start + selection->length, piece->setEnd) -
+                                       piece->start);
+      forEachShownLine(layout.get(), *piece, [&](PangoLayoutIter* lines) {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
         PangoRectangle extents;
         pango_layout_iter_get_line_extents(lines, nullptr, &extents);
@@ -765,38 +1037,37 @@ void TextEngine::draw(cairo_t* cr, const ui::AttributedString& text, const TextS
         int count = 0;
         pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
         for (int i = 0; i < count; ++i) {
-          cairo_rectangle(
-              cr,
-              pieceOrigin.x + static_cast<double>(ranges[2 * i]) / PANGO_SCALE,  // the layout's coordinates
-              pieceOrigin.y + static_cast<double>(extents.y) / PANGO_SCALE,
-              static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
-              static_cast<double>(extents.height) / PANGO_SCALE);
+          // The ranges are in the layout's coordinates.
+          cairo_rectangle(cr, atX(*piece, ranges[2 * i]), atY(*piece, extents.y),
+                          static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+                          static_cast<double>(extents.height) / PANGO_SCALE);
         }
         g_free(ranges);
-      } while (pango_layout_iter_next_line(lines));
-      pango_layout_iter_free(lines);
-      cairo_fill(cr);
+        return true;
+      });
     }
-    cairo_set_source_rgba(cr, defaultColor.red, defaultColor.green, defaultColor.blue, defaultColor.opacity);
-    if (placed.size() == 1 && pango_layout_get_line_count(layout) <= 8) {
-      cairo_move_to(cr, pieceOrigin.x, pieceOrigin.y);
-      pango_cairo_show_layout(cr, layout);
+    cairo_set_source_rgba(cr, selectionColor.red, selectionColor.green, selectionColor.blue,
+                          selectionColor.opacity);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgba(cr, defaultColor.red, defaultColor.green, defaultColor.blue, defaultColor.opacity);
+  for (const auto& [piece, layout] : shown) {
+    if (placed.size() == 1 && piece->lineCount <= 8 &&
+        piece->lineCount == pango_layout_get_line_count(layout.get())) {
+      cairo_move_to(cr, atX(*piece, 0), atY(*piece, 0));
+      pango_cairo_show_layout(cr, layout.get());
       continue;
     }
     // A long text in a scroll view is mostly out of sight: only the lines the clip lets through are set.
-    PangoLayoutIter* lines = pango_layout_get_iter(layout);
-    do {
+    forEachShownLine(layout.get(), *piece, [&](PangoLayoutIter* lines) {
       PangoRectangle extents;
       pango_layout_iter_get_line_extents(lines, nullptr, &extents);
-      const double lineTop = pieceOrigin.y + static_cast<double>(extents.y) / PANGO_SCALE;
-      const double lineBottom = lineTop + static_cast<double>(extents.height) / PANGO_SCALE;
-      if (lineTop > bottom) break;
-      if (lineBottom < top) continue;
-      cairo_move_to(cr, pieceOrigin.x + static_cast<double>(extents.x) / PANGO_SCALE,
-                    pieceOrigin.y + static_cast<double>(pango_layout_iter_get_baseline(lines)) / PANGO_SCALE);
+      if (atY(*piece, extents.y) > bottom) return false;
+      if (atY(*piece, extents.y + extents.height) < top) return true;
+      cairo_move_to(cr, atX(*piece, extents.x), atY(*piece, pango_layout_iter_get_baseline(lines)));
       pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(lines));
-    } while (pango_layout_iter_next_line(lines));
-    pango_layout_iter_free(lines);
+      return true;
+    });
   }
   cairo_restore(cr);
 }
@@ -926,12 +1197,12 @@ std::shared_ptr<const appkit::LaidOutText> TextEngine::layOutForEditing(const st
 
 std::size_t TextEngine::cachedLayoutCount() const {
   std::lock_guard lock(state_->mutex);
-  return state_->current.size() + state_->previous.size();
+  return state_->layouts.count();
 }
 
 std::size_t TextEngine::cachedLayoutBytes() const {
   std::lock_guard lock(state_->mutex);
-  return state_->currentBytes + state_->previousBytes;
+  return state_->layouts.bytes();
 }
 
 void TextEngine::forgetLayouts() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
@@ -192,17 +193,18 @@ AttributedString AttributedString::substring(std::size_t start, std::size_t leng
   if (start == end) return result;
   result.text_.assign(text_, start, end - start);
   // The runs from the one holding `start`; each set of this table is taken over once, shared: this
-  // table's sets differ from each other, so the new one's do too.
+  // table's sets differ from each other, so the new one's do too. A short stretch of a text of many sets
+  // (a paragraph of thousands of links) takes few of them, so they are looked up, not the table walked.
   auto run = std::upper_bound(runs_.begin(), runs_.end(), start,
                               [](std::size_t at, const Run& r) { return at < r.start; });
   if (run != runs_.begin()) --run;
-  std::vector<std::optional<std::uint32_t>> ownIndex(attributeTable_.size());
+  std::unordered_map<std::uint32_t, std::uint32_t> ownIndex;
   for (; run != runs_.end() && run->start < end; ++run) {
     const std::size_t from = std::max(start, run->start), to = std::min(end, run->start + run->length);
     if (from >= to) continue;
-    auto& index = ownIndex[run->attributesIndex];
-    if (!index) index = result.addToTable(attributeTable_[run->attributesIndex]);
-    result.appendRun(to - from, *index);
+    const auto [index, isNew] = ownIndex.try_emplace(run->attributesIndex, 0);
+    if (isNew) index->second = result.addToTable(attributeTable_[run->attributesIndex]);
+    result.appendRun(to - from, index->second);
   }
   return result;
 }

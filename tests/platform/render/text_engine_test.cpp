@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +186,24 @@ ui::AttributedString longColouredText(int paragraphs, const std::string& lineBre
   return text;
 }
 
+// The pixels of a text drawn into a 300 × 200 canvas with its top-left corner at `origin`, black on white
+// with a light blue selection.
+std::vector<std::uint32_t> drawnPixels(render::TextEngine& engine, const ui::AttributedString& text,
+                                       const render::TextSetting& setting, foundation::Point origin,
+                                       render::ByteRange selection) {
+  render::Canvas canvas(300, 200);
+  cairo_t* cr = cairo_create(canvas.surface());
+  cairo_rectangle(cr, 0, 0, 300, 200);
+  cairo_clip(cr);
+  engine.draw(cr, text, setting, origin, {0, 0, 0, 1}, selection, {0.6, 0.8, 1, 1});
+  cairo_destroy(cr);
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < canvas.pixelsHigh(); ++y) {
+    for (int x = 0; x < canvas.pixelsWide(); ++x) pixels.push_back(canvas.pixel(x, y));
+  }
+  return pixels;
+}
+
 TEST(TextEngine, ALongTextIsSetAsOneLayoutOfItWouldSetIt) {
   // The same text with a height limit it never reaches is set as one Pango layout: the reference.
   struct Case {
@@ -211,25 +230,114 @@ TEST(TextEngine, ALongTextIsSetAsOneLayoutOfItWouldSetIt) {
     // Lines far down the text, with a selection across several of them, drawn where a scroll view shows
     // them.
     auto drawn = [&](const render::TextSetting& how) {
-      render::Canvas canvas(300, 200);
-      cairo_t* cr = cairo_create(canvas.surface());
-      cairo_rectangle(cr, 0, 0, 300, 200);
-      cairo_clip(cr);
       const double scrolled = engine.measure(text, how).height * 0.7;
-      engine.draw(cr, text, how, {4, -scrolled}, {0, 0, 0, 1},
-                  render::ByteRange{text.characters().size() * 7 / 10, 400}, {0.6, 0.8, 1, 1});
-      cairo_destroy(cr);
-      std::vector<std::uint32_t> pixels;
-      for (int y = 0; y < canvas.pixelsHigh(); ++y) {
-        for (int x = 0; x < canvas.pixelsWide(); ++x) pixels.push_back(canvas.pixel(x, y));
-      }
-      return pixels;
+      return drawnPixels(engine, text, how, {4, -scrolled},
+                         render::ByteRange{text.characters().size() * 7 / 10, 400});
     };
     const auto pieced = drawn(setting);
     EXPECT_EQ(pieced, drawn(whole));
     EXPECT_GT(std::count(pieced.begin(), pieced.end(), pieced.front()), 0);
     EXPECT_NE(std::count(pieced.begin(), pieced.end(), pieced.front()), static_cast<long>(pieced.size()));
   }
+}
+
+// The largest difference of one colour channel between two images of the same size.
+int largestChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  int largest = a.size() == b.size() ? 0 : 255;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                           static_cast<int>((b[i] >> shift) & 0xFF)));
+    }
+  }
+  return largest;
+}
+
+// One paragraph of `word`s, about `bytes` long, in alternating colours, with a link every so often.
+ui::AttributedString longColouredParagraph(const std::string& word, std::size_t bytes) {
+  ui::AttributeContainer name, call, link;
+  name.foregroundColor = ui::Color(0.7, 0.1, 0.1);
+  call.foregroundColor = ui::Color(0.1, 0.1, 0.7);
+  link.link = "https://example.com/";
+  ui::AttributedString text;
+  for (int i = 0; text.characters().size() < bytes; ++i) {
+    text.append(word + std::to_string(i) + " ", i % 7 == 3 ? link : i % 2 == 0 ? name : call);
+  }
+  return text;
+}
+
+// A paragraph set as it grows, as a reply streamed in is: at each length as if set alone.
+TEST(TextEngine, ALongParagraphIsSetAsOneLayoutOfItWouldSetIt) {
+  // The same text with a height limit it never reaches is set as one Pango layout: the reference.
+  struct Case {
+    const char* name;
+    std::string word;
+    ui::Font font;
+    std::optional<double> width;
+    double lineSpacing = 0;
+    bool breaksWords = true;
+  };
+  const Case cases[] = {
+      {"wrapped", "sorted(by:) ", Font::body(), 280.0},
+      {"wrapped and spaced, monospaced", "let value = ", Font::body().monospaced(), 110.0, 3},
+      {"Japanese, wrapped", "配列を日付で並べ替える。", Font::body(), 250.0},
+      {"words kept whole", "https://example.com/a/long/address/", Font::body(), 90.0, 0, false},
+      {"one line", "sorted(by:) ", Font::body(), std::nullopt},
+      {"Japanese, one line", "配列を日付で並べ替える。", Font::body(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto full = longColouredParagraph(c.word, 17'000);
+    render::TextEngine engine;
+    render::TextSetting setting;
+    setting.font = c.font;
+    setting.width = c.width;
+    setting.lineSpacing = c.lineSpacing;
+    setting.breaksWords = c.breaksWords;
+    render::TextSetting whole = setting;
+    whole.maximumHeight = 1e7;
+    for (const std::size_t length : {std::size_t{9'500}, full.characters().size()}) {
+      SCOPED_TRACE(length);
+      std::size_t cut = length;
+      while (cut < full.characters().size() &&
+             (static_cast<unsigned char>(full.characters()[cut]) & 0xC0) == 0x80)
+        --cut;
+      const auto text = full.substring(0, cut);
+      const auto size = engine.measure(text, setting);
+      EXPECT_EQ(size, engine.measure(text, whole));
+      EXPECT_EQ(engine.baselines(text, setting), engine.baselines(text, whole));
+      EXPECT_EQ(engine.characterBoxes(text, setting), engine.characterBoxes(text, whole));
+      // Far down the paragraph (or far along its one line), with a selection across several lines.
+      const foundation::Point origin =
+          c.width ? foundation::Point{4, -size.height * 0.7} : foundation::Point{-size.width * 0.7, 4};
+      const render::ByteRange selection{text.characters().size() * 7 / 10, 400};
+      const auto pieced = drawnPixels(engine, text, setting, origin, selection);
+      const auto wholePixels = drawnPixels(engine, text, whole, origin, selection);
+      if (c.width) {
+        EXPECT_EQ(pieced, wholePixels);
+      } else {
+        // Stretches side by side are drawn as lines of their own: the same glyphs in the same places,
+        // their antialiased edges blended a step apart at most.
+        EXPECT_LE(largestChannelDifference(pieced, wholePixels), 2);
+      }
+      EXPECT_NE(std::count(pieced.begin(), pieced.end(), pieced.front()), static_cast<long>(pieced.size()));
+    }
+  }
+}
+
+TEST(PangoTextMeasurer, ALinkAtTheEndOfALongParagraphOpensWhereItIsDrawn) {
+  auto text = longColouredParagraph("sorted(by:) ", 20'000);
+  ui::AttributeContainer linked;
+  linked.link = "https://example.com/docs";
+  text.append("the docs", linked);
+  std::vector<std::string> opened;
+  auto view = ui::ScrollView(ui::Text(text).foregroundStyle(ui::Color(0, 0, 0)))
+                  .environment<ui::OpenURLKey>(ui::OpenURLAction(
+                      [&opened](const foundation::URL& url) { opened.push_back(url.absoluteString()); }));
+  ui::testing::WindowHost host(view, {400, 300}, std::make_shared<render::PangoTextMeasurer>());
+  host.scroll(host.find(ui::testing::type("ScrollView")), 0, -1e6);
+  host.tapLink(host.find(ui::testing::type("Text")), "the docs");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/docs"});
 }
 
 TEST(TextEngine, ATextSetAtAWidthAfterItsIdealSizeWasMeasuredIsSetAsOnItsOwn) {
