@@ -1,5 +1,6 @@
 #include "Quillo/global/spotlight_window_controller.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "Quillo/global/spotlight_view.h"
@@ -15,15 +16,16 @@ std::shared_ptr<FloatingPanel> makePanel() {
   return panel;
 }
 
-// The panel may stand anywhere (FloatingPanel leaves its frame alone), but a frame that has grown past
-// its screen's bottom edge is moved up until the whole panel can be seen, its top edge at most at the
-// screen's top.
-foundation::Rect keptOnScreen(foundation::Rect frame, const std::optional<appkit::Screen>& screen) {
-  if (!screen) return frame;
-  const foundation::Rect visible = screen->visibleFrame();
-  if (frame.minY() < visible.minY()) frame.origin.y = visible.minY();
-  if (frame.maxY() > visible.maxY()) frame.origin.y = visible.maxY() - frame.height();
-  return frame;
+// The frame of a panel standing at `frame` whose content asks for `size`: its top-left corner stays where
+// it is and it grows downwards, as far as its screen's bottom edge (the bar itself is always whole); the
+// answer's area scrolls what is left below.
+foundation::Rect grownInPlace(const foundation::Rect& frame, foundation::Size size,
+                              const std::optional<appkit::Screen>& screen) {
+  if (screen) {
+    const double room = frame.maxY() - screen->visibleFrame().minY();
+    size.height = std::min(size.height, std::max(room, kSpotlightBarHeight));
+  }
+  return {{frame.minX(), frame.maxY() - size.height}, size};
 }
 
 }  // namespace
@@ -34,21 +36,23 @@ SpotlightWindowController::SpotlightWindowController() : appkit::WindowControlle
   effectView->setState(appkit::VisualEffectView::State::active);
   effectView->setMaterial(appkit::VisualEffectView::Material::popover);
 
-  auto hostingView = NSHostingViewSuppressingSafeArea::make(ui::AnyView(SpotlightView()).fixedSize(true, true));
+  auto hostingView =
+      NSHostingViewSuppressingSafeArea::make(ui::AnyView(SpotlightView()).fixedSize(true, false));
   effectView->addSubview(hostingView);
 
   // The backdrop is always exactly the size of the hosted view, and the panel's content is the backdrop:
   // when the view asks for another size (the answer appears or grows), the panel follows, keeping its
-  // top edge where it is unless that would take it past the bottom of its screen.
+  // top-left corner where it is. The view keeps its ideal width; in height it is laid out in what the
+  // screen leaves the panel, so that an answer reaching the screen's bottom scrolls in a shorter area.
   std::weak_ptr<appkit::StyledWindow> weakPanel = window();
   std::weak_ptr<NSHostingViewSuppressingSafeArea> weakHosting = hostingView;
   hostingView->intrinsicContentSizeDidChange = [weakPanel, weakHosting](foundation::Size size) {
     auto panel = weakPanel.lock();
     auto hosting = weakHosting.lock();
     if (!panel || !hosting) return;
-    const foundation::Rect frame = panel->frame();
-    panel->setFrame(keptOnScreen({{frame.minX(), frame.maxY() - size.height}, size}, panel->screen()));
-    hosting->setFrame({{0, 0}, size});
+    const foundation::Rect frame = grownInPlace(panel->frame(), size, panel->screen());
+    panel->setFrame(frame);
+    hosting->setFrame({{0, 0}, frame.size});
   };
 
   window()->setContentView(effectView);

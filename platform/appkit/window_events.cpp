@@ -2,6 +2,7 @@
 // key-view loop, context menus, pointer presses, drags and releases, the pointer's moves, and turns of the
 // scroll wheel.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/appkit/controls.h"
@@ -15,15 +16,33 @@
 namespace appkit {
 namespace {
 
-// The views of the key-view loop below `view`, in hierarchy order; hidden views and what they hold are
-// left out.
+// `views` (the subviews of one view) as a person reads them where they are drawn: line by line from the
+// top, each line from the left. A view whose middle lies within the height of a line's first view shares
+// that line, so views of different heights centred on one row read as one line.
+std::vector<std::shared_ptr<View>> inReadingOrder(std::vector<std::shared_ptr<View>> views) {
+  std::stable_sort(views.begin(), views.end(),
+                   [](const auto& a, const auto& b) { return a->frame().minY() < b->frame().minY(); });
+  auto line = views.begin();
+  while (line != views.end()) {
+    const auto first = (*line)->frame();
+    auto end = std::stable_partition(std::next(line), views.end(),
+                                     [&](const auto& view) { return view->frame().midY() <= first.maxY(); });
+    std::stable_sort(line, end,
+                     [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
+    line = end;
+  }
+  return views;
+}
+
+// The views of the key-view loop below `view`, in reading order: the views inside a view read in their
+// place, right after it. Hidden views and what they hold are left out.
 void collectKeyViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& loop) {
   if (view->isHidden()) return;
   if (auto* responder = dynamic_cast<Responder*>(view.get());
       responder && responder->canBecomeKeyView() && responder->acceptsFirstResponder()) {
     loop.push_back(view);
   }
-  for (const auto& subview : view->subviews()) collectKeyViews(subview, loop);
+  for (const auto& subview : inReadingOrder(view->subviews())) collectKeyViews(subview, loop);
 }
 
 // The views below `view` (itself included) that follow the pointer, in hierarchy order; hidden views and

@@ -164,7 +164,6 @@ struct Walk {
   Rect visible;                        // what the clip lets through, in the hosting view's coordinates
   std::optional<ui::Color> linkColor;  // inside a link: the colour of its label's text
   ReachTable* reaches = nullptr;       // of the hosting view's tree, as laid out
-  bool isInToolbar = false;            // drawing the window toolbar's items
 };
 
 class Painter {
@@ -233,7 +232,6 @@ class Painter {
     inner.visible = clipExtents(cr);
     // Items are no part of the tree the reach table follows: each is judged by its frame.
     inner.reaches = nullptr;
-    inner.isInToolbar = true;
     for (const Node* item : hosting.toolbarItems()) drawNode(*item, inner);
     cairo_restore(cr);
   }
@@ -355,6 +353,8 @@ class Painter {
     return window && window->isKeyWindow() && appkit::firstResponder(*window).get() == &view;
   }
 
+  // How far out of the rectangle it rings a focus ring reaches.
+  static constexpr double focusRingReach = 3;
   static void drawFocusRing(cairo_t* cr, const Rect& rect, double radius, ui::ColorScheme scheme) {
     auto ring = resolved(ui::Color::accentColor(), scheme);
     ring.opacity *= 0.6;
@@ -832,11 +832,22 @@ class Painter {
       if (frame.intersects(walk.visible)) drawTabBar(node, *tabs, frame, walk);
       drawTabs(*tabs, node, walk);
     } else {
-      // A bezel sits a little around its frame.
-      if (frame.outset(8, 4).intersects(walk.visible)) drawControlChrome(node, view, frame, walk);
+      // A bezel lies inside its frame; only a focus ring reaches out of it.
+      if (frame.outset(focusRingReach, focusRingReach).intersects(walk.visible))
+        drawControlChrome(node, view, frame, walk);
       drawChildren(node, walk);
     }
     if (!isEnabled) popGroup(walk.cr, 0.45);
+  }
+
+  // A push button's or pull-down menu's bezel fills its frame (layout left its label room inside); a
+  // toolbar's items have none unless they ask for one, the strip being their ground.
+  static void drawButtonBezel(const Node& node, const appkit::View& button, const Rect& frame, cairo_t* cr) {
+    const auto scheme = node.environment().colorScheme();
+    if (hasKeyboardFocus(button)) drawFocusRing(cr, frame, 5, scheme);
+    if (!ui::hasBezel(node)) return;
+    const auto palette = paletteFor(scheme);
+    drawBezel(cr, frame, 5, palette.control, palette.border);
   }
 
   void drawControlChrome(const Node& node, const appkit::View& view, const Rect& frame, Walk& walk) {
@@ -861,12 +872,7 @@ class Painter {
         }
         return;
       }
-      // A toolbar's buttons have no bezel of their own unless they ask for one: the strip is their ground.
-      const auto style = node.environment().get<ui::ButtonStyleKey>();
-      if (hasKeyboardFocus(*button)) drawFocusRing(cr, frame.outset(7, 3), 5, scheme);
-      if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
-        drawBezel(cr, frame.outset(7, 3), 5, palette.control, palette.border);
-      }
+      drawButtonBezel(node, *button, frame, cr);
       return;
     }
     if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
@@ -903,11 +909,7 @@ class Painter {
     }
     if (auto* pullDown = dynamic_cast<const appkit::PopUpButton*>(&view)) {
       // A pull-down menu's label is a view of its own, drawn over the button's bezel.
-      const auto style = node.environment().get<ui::ButtonStyleKey>();
-      if (hasKeyboardFocus(*pullDown)) drawFocusRing(cr, frame.outset(7, 3), 5, scheme);
-      if ((style == ui::ButtonStyle::automatic && !walk.isInToolbar) || style == ui::ButtonStyle::bordered) {
-        drawBezel(cr, frame.outset(7, 3), 5, palette.control, palette.border);
-      }
+      drawButtonBezel(node, *pullDown, frame, cr);
       return;
     }
     // Representable views draw what their platform views show.
@@ -1100,23 +1102,24 @@ class Painter {
     const double lineHeight = text_.lineHeight(setting.font);
     if (hasKeyboardFocus(button)) drawFocusRing(cr, control, 5, scheme);
     drawBezel(cr, control, 5, palette.control, palette.border);
-    constexpr double indicatorWidth = 15;
+    constexpr double indicatorWidth = ui::popUpIndicatorWidth, indicatorInset = ui::popUpIndicatorInset;
     // Layout makes the button as wide as its widest title and this chrome (the inset before the title, the
-    // indicator and the room around it): the title of that width is shown whole.
+    // gap after it, the indicator and its inset): the title of that width is shown whole, clear of the
+    // indicator.
     const double textRoom = control.width() - ui::popUpChrome;
     drawLine(cr, button.titleOfSelectedItem(), setting,
-             {control.minX() + appkit::PopUpButton::kTitleInset, control.midY() - lineHeight / 2}, textRoom,
-             palette.text);
-    if (control.width() < indicatorWidth + 4) return;
+             {control.minX() + ui::popUpTitleInset, control.midY() - lineHeight / 2}, textRoom, palette.text);
+    if (control.width() < indicatorWidth + 2 * indicatorInset) return;
     setSource(cr, palette.accent);
-    addRoundedRectangle(cr,
-                        Rect(control.maxX() - indicatorWidth - 2, control.minY() + 2, indicatorWidth,
-                             std::max(0.0, control.height() - 4)),
-                        3.5, ui::CornerStyle::continuous);
+    addRoundedRectangle(
+        cr,
+        Rect(control.maxX() - indicatorWidth - indicatorInset, control.minY() + indicatorInset,
+             indicatorWidth, std::max(0.0, control.height() - 2 * indicatorInset)),
+        3.5, ui::CornerStyle::continuous);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 1.3);
-    const double cx = control.maxX() - 2 - indicatorWidth / 2, cy = control.midY();
+    const double cx = control.maxX() - indicatorInset - indicatorWidth / 2, cy = control.midY();
     cairo_move_to(cr, cx - 2.5, cy - 1.5);
     cairo_line_to(cr, cx, cy - 4);
     cairo_line_to(cr, cx + 2.5, cy - 1.5);

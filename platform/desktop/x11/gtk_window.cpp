@@ -467,8 +467,12 @@ gboolean GtkWindowPresenter::grabBroken(GtkWidget*, GdkEventGrabBroken* event, g
   self.hasGrab_ = false;
   gpointer owner = nullptr;
   if (event->grab_window != nullptr) gdk_window_get_user_data(event->grab_window, &owner);
-  if (owner != nullptr && owner != self.area_ && owner != self.gtkWindow_) {
-    self.isGrabLent_ = true;
+  // GDK names the window whose grab broke ours only when it is one of this program's. Its report may come
+  // after that window has gone (the menu closed as it was chosen from; its window belongs to no widget
+  // any more): the grab is over by then and is taken back at once.
+  if (event->grab_window != nullptr && owner != self.area_ && owner != self.gtkWindow_) {
+    self.isGrabLent_ = owner != nullptr || appkit::MenuWindow::current() != nullptr;
+    if (!self.isGrabLent_ && self.isShown()) self.grabInput();
     return FALSE;
   }
   if (auto* styled = dynamic_cast<StyledWindow*>(self.window_.get())) styled->close();

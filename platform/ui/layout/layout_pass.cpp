@@ -76,6 +76,23 @@ bool showsTitleAsLabel(const Node& field) {
          !areLabelsHidden(field) && isFormRow(field);
 }
 
+static_assert(popUpTitleInset == appkit::PopUpButton::kTitleInset, "the open menu lines up with the title");
+
+bool hasBezel(const Node& control) {
+  if (!control.primitiveAs<detail::ButtonSpec>() && !isContainer(control, "Menu")) return false;
+  const auto style = control.environment().get<ButtonStyleKey>();
+  if (style == ButtonStyle::bordered) return true;
+  if (style != ButtonStyle::automatic) return false;
+  // A toolbar's items follow its content among its children.
+  for (const Node *child = &control, *parent = control.parent(); parent;
+       child = parent, parent = parent->parent()) {
+    if (parent->modifierAs<ToolbarModifier>() && parent->children().front().get() != child) return false;
+  }
+  return true;
+}
+
+EdgeInsets labelMargins(const Node& control) { return hasBezel(control) ? bezelMargins : EdgeInsets{}; }
+
 namespace {
 
 // Containers that only gather views: a stack or layout arranges what is inside them as its own items.
@@ -202,6 +219,20 @@ std::optional<detail::StackSpec::Axis> enclosingStackAxis(const Node& node) {
 std::optional<double> reduced(std::optional<double> length, double by) {
   if (!length) return std::nullopt;
   return std::max(0.0, *length - by);
+}
+
+// A view inside `insets` of its container (padding, a bezel): what it is offered of what the container is
+// offered, the size the container takes around it, and its frame inside the container's.
+ProposedViewSize insetProposal(const ProposedViewSize& p, const EdgeInsets& insets) {
+  return {reduced(p.width, insets.leading + insets.trailing), reduced(p.height, insets.top + insets.bottom)};
+}
+Size outsetSize(Size size, const EdgeInsets& insets) {
+  return {size.width + insets.leading + insets.trailing, size.height + insets.top + insets.bottom};
+}
+Rect insetFrame(const Rect& frame, const EdgeInsets& insets) {
+  return Rect(frame.minX() + insets.leading, frame.minY() + insets.top,
+              std::max(0.0, frame.width() - insets.leading - insets.trailing),
+              std::max(0.0, frame.height() - insets.top - insets.bottom));
 }
 
 double offsetFor(HorizontalAlignment alignment, double container, double content) {
@@ -680,10 +711,7 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
     const Node& content = *children.front();
     if (auto* m = node.modifierAs<PaddingModifier>()) {
       auto insets = m->insets();
-      return insets.top + baselineOf(pass, content,
-                                     {reduced(p.width, insets.leading + insets.trailing),
-                                      reduced(p.height, insets.top + insets.bottom)},
-                                     isFirst);
+      return insets.top + baselineOf(pass, content, insetProposal(p, insets), isFirst);
     }
     if (auto* m = node.modifierAs<FrameModifier>()) {
       auto sizes = frameSizes(pass, *m, content, p);
@@ -743,7 +771,9 @@ double baselineOf(LayoutPass& pass, const Node& node, const ProposedViewSize& p,
     return top + baselineOf(pass, *items.back(), arrangement.proposals.back(), false);
   }
   if (node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::LinkSpec>()) {
-    return children.empty() ? size.height : baselineOf(pass, *children.front(), p, isFirst);
+    if (children.empty()) return size.height;
+    const EdgeInsets margins = labelMargins(node);
+    return margins.top + baselineOf(pass, *children.front(), insetProposal(p, margins), isFirst);
   }
   return size.height;
 }
@@ -1441,9 +1471,7 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
     const Node& content = *children.front();
     if (auto* m = node.modifierAs<PaddingModifier>()) {
       auto insets = m->insets();
-      double horizontal = insets.leading + insets.trailing, vertical = insets.top + insets.bottom;
-      Size size = sizeThatFits(content, {reduced(p.width, horizontal), reduced(p.height, vertical)});
-      return {size.width + horizontal, size.height + vertical};
+      return outsetSize(sizeThatFits(content, insetProposal(p, insets)), insets);
     }
     if (auto* m = node.modifierAs<FrameModifier>()) return frameSizes(*this, *m, content, p).size;
     if (auto* m = node.modifierAs<FixedSizeModifier>())
@@ -1514,7 +1542,7 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
     return {label.width + box, std::max(label.height, checkboxSide)};
   }
   if (node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::LinkSpec>()) {
-    return children.empty() ? Size{} : sizeThatFits(*children.front(), p);
+    return labelledControlSize(node, p);
   }
   if (auto* custom = node.primitiveAs<detail::CustomLayoutSpec>()) {
     std::vector<Gathered> gathered;
@@ -1567,7 +1595,7 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
       return p.replacingUnspecifiedDimensions(content);
     }
     if (name == "Grid") return gridArrangement(*this, record(node), node).size;
-    if (name == "Menu") return children.empty() ? Size{} : sizeThatFits(*children.front(), p);
+    if (name == "Menu") return labelledControlSize(node, p);
     const bool isTab = name == "Label" && isTabLabel(node);
     bool isRow = (name == "Label" && !isTab) || name == "LabeledContent";
     std::vector<Gathered> gathered;
@@ -1576,6 +1604,25 @@ Size LayoutPass::measure(const Node& node, const ProposedViewSize& p) {
   }
   // Views made elsewhere (platform views) take what they are offered.
   return p.replacingUnspecifiedDimensions({0, 0});
+}
+
+Size LayoutPass::labelledControlSize(const Node& control, const ProposedViewSize& p) {
+  if (control.children().empty()) return {};
+  const Node& label = *control.children().front();
+  if (!hasBezel(control)) return sizeThatFits(label, p);
+  const ProposedViewSize inside = insetProposal(p, bezelMargins);
+  Size size = sizeThatFits(label, inside);
+  // A push button keeps its title on one line: offered less room than the title needs, it cuts the title
+  // short (drawn ending in "…") rather than growing taller than its bezel.
+  const Size ideal = sizeThatFits(label, {std::nullopt, inside.height});
+  if (size.height > ideal.height) size = {inside.width.value_or(ideal.width), ideal.height};
+  return outsetSize(size, bezelMargins);
+}
+
+void LayoutPass::placeControlLabel(const Node& control, const Rect& frame, const ProposedViewSize& p) {
+  if (control.children().empty()) return;
+  const EdgeInsets margins = labelMargins(control);
+  place(*control.children().front(), insetFrame(frame, margins), insetProposal(p, margins));
 }
 
 void LayoutPass::placeInside(const Node& node, const Rect& frame, const ProposedViewSize& p) {
@@ -1589,11 +1636,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     const Node& content = *children.front();
     if (auto* m = node.modifierAs<PaddingModifier>()) {
       auto insets = m->insets();
-      double horizontal = insets.leading + insets.trailing, vertical = insets.top + insets.bottom;
-      place(content,
-            Rect(frame.minX() + insets.leading, frame.minY() + insets.top,
-                 std::max(0.0, frame.width() - horizontal), std::max(0.0, frame.height() - vertical)),
-            ProposedViewSize(reduced(p.width, horizontal), reduced(p.height, vertical)));
+      place(content, insetFrame(frame, insets), insetProposal(p, insets));
       return;
     }
     if (auto* m = node.modifierAs<FrameModifier>()) {
@@ -1715,7 +1758,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     return;
   }
   if (node.primitiveAs<detail::ButtonSpec>() || node.primitiveAs<detail::LinkSpec>()) {
-    if (!children.empty()) place(*children.front(), frame, p);
+    placeControlLabel(node, frame, p);
     return;
   }
   if (auto* text = node.primitiveAs<detail::TextSpec>(); text && text->hasImages()) {
@@ -1908,7 +1951,7 @@ void LayoutPass::placeInside(const Node& node, const Rect& frame, const Proposed
     return;
   }
   if (name == "Menu") {
-    if (!children.empty()) place(*children.front(), frame);
+    placeControlLabel(node, frame, p);
     return;
   }
   if (name == "EmptyView" || name == "Divider") return;

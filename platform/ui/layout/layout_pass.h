@@ -26,10 +26,20 @@ inline constexpr EdgeInsets tabContentMargins{12, 24, 12, 24};
 // Height a single-line text field adds to its font's line height (its border and inner margins); pickers
 // and segments are as high.
 inline constexpr double textFieldChrome = 6;
-// Width a pop-up menu adds to its widest option title (its arrows and margins), and the margin a segment
-// leaves on either side of its label.
-inline constexpr double popUpChrome = 26;
+// A pop-up menu: its selected title starts this far inside its bezel and keeps this gap before the
+// indicator of its arrows, which stands this far inside the bezel's end. The width the menu adds to its
+// widest option title is all of these together.
+inline constexpr double popUpTitleInset = 8;
+inline constexpr double popUpTitleGap = 6;
+inline constexpr double popUpIndicatorWidth = 15;
+inline constexpr double popUpIndicatorInset = 2;
+inline constexpr double popUpChrome =
+    popUpTitleInset + popUpTitleGap + popUpIndicatorWidth + popUpIndicatorInset;
+// The margin a segment leaves on either side of its label.
 inline constexpr double segmentMargin = 8;
+// A push button's (or pull-down menu's) bezel lies around its label by these margins, inside the frame
+// layout gives the control: what is drawn is what takes a click, and neighbours keep their spacing.
+inline constexpr EdgeInsets bezelMargins{3, 7, 3, 7};
 // A toggle's check box stands before its label, centred on it, with this gap.
 inline constexpr double checkboxSide = 14;
 inline constexpr double checkboxSpacing = 6;
@@ -51,6 +61,12 @@ std::vector<const Node*> arrangedItems(const Node& container, bool takesSections
 // Whether a text field shows its title as a label before it, as a form's rows do, rather than as its
 // placeholder: a field (not an editor) with a title, labels not hidden, that is a row of a form.
 bool showsTitleAsLabel(const detail::Node& field);
+
+// Whether a button or pull-down menu is drawn on a bezel: a bordered one, or one of the automatic style
+// that is not an item of a window's toolbar (whose strip is the ground of its items).
+bool hasBezel(const detail::Node& control);
+// The room around a control's label that its bezel takes: `bezelMargins` with a bezel, none without.
+EdgeInsets labelMargins(const detail::Node& control);
 
 // Layout is incremental: a view keeps where it was placed for as long as it keeps its identity, its
 // revision (neither it nor a view below it was evaluated again) and the proposal and size it was placed
@@ -174,6 +190,10 @@ class LayoutPass {
   std::optional<Rect> placedFrame(const detail::Node& node) const;
   Size measure(const detail::Node& node, const ProposedViewSize& proposal);
   void placeInside(const detail::Node& node, const Rect& frame, const ProposedViewSize& proposal);
+  // A button's, link's or pull-down menu's size under `proposal`: its label's, with its bezel's room around
+  // it; and the label placed inside that room.
+  Size labelledControlSize(const detail::Node& control, const ProposedViewSize& proposal);
+  void placeControlLabel(const detail::Node& control, const Rect& frame, const ProposedViewSize& proposal);
   struct Subtree {
     bool isPositionDependent = false;
     bool hasGeometryReaders = false;

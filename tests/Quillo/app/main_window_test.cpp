@@ -124,6 +124,73 @@ TEST_F(MainWindow, ItsToolbarHoldsTheModePickerAndSettingsButtonAndTheNativeChat
   EXPECT_TRUE(launched.delegate()->state->api.get()->historyList().empty());
 }
 
+// The button whose label shows the system symbol `name`.
+q::ViewQuery buttonShowing(const std::string& name) {
+  return q::ViewQuery("the button showing " + name, [shown = symbol(name)](const ui::detail::Node& node) {
+    if (!node.primitiveAs<ui::detail::ButtonSpec>()) return false;
+    std::vector<const ui::detail::Node*> inside{&node};
+    while (!inside.empty()) {
+      const auto* each = inside.back();
+      inside.pop_back();
+      if (shown.matches(*each)) return true;
+      for (const auto& child : each->children()) inside.push_back(child.get());
+    }
+    return false;
+  });
+}
+
+// Ctrl-Tab moves the keyboard focus from control to control as the window reads where they are drawn: a
+// row from the left, rows from the top, the controls of a tab after its bar.
+TEST_F(MainWindow, CtrlTabGoesThroughEachWindowsControlsInReadingOrder) {
+  struct Case {
+    const char* window;
+    std::vector<q::ViewQuery> order;
+  };
+  const Case cases[] = {
+      {"main window's toolbar",
+       {q::picker("Mode"), buttonShowing("gearshape.fill"), q::type("Menu"), buttonShowing("doc.on.doc.fill"),
+        q::button("Clear")}},
+      {"General settings",
+       {q::type("TabView"), q::toggle("Show Tokens per message"),
+        q::toggle("Play sound when reply arrives in background"), q::toggle("Show Markdown & Code Syntax"),
+        q::picker("Text Size"), q::toggle("Always On Top"), q::textField("OpenAI API Key:"),
+        q::button("Test API Key"), q::picker("API Model:"), q::toggle("Show Full App & Task Bar Icon"),
+        q::type("ColorPicker"), q::button("Reset color")}},
+      {"popover's header",
+       {q::picker("Mode"), buttonShowing("doc.on.doc.fill"), q::button("Clear"),
+        buttonShowing("gearshape.fill"), buttonShowing("xmark.circle.fill")}},
+  };
+  Defaults::set(Quillo::Keys::showNative(), true);
+  LaunchedApplication launched;
+  holdAConversation(*launched.delegate());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const std::string name = c.window;
+    // Each window opened as a person opens it and brought forward, the key window while its keys are
+    // pressed.
+    std::unique_ptr<q::Inspector> window;
+    if (name == "popover's header") {
+      clickStatusItem();
+      window = inspectPopover(*launched.delegate());
+    } else {
+      if (name == "General settings") appkit::Application::shared().sendAction(ui::kShowSettingsWindowAction);
+      settle();
+      const auto styled = windowTitled(name == "General settings" ? "Quillo Settings" : "Quillo");
+      ASSERT_NE(styled, nullptr);
+      styled->makeKeyWindow();
+      window = inspect(styled);
+    }
+    window->settle();
+    const auto controlTab = [&] { window->pressKey("tab", ui::EventModifiers::command); };
+    for (int presses = 0; presses < 40 && !window->hasFocus(c.order.front()); ++presses) controlTab();
+    ASSERT_TRUE(window->hasFocus(c.order.front()));
+    for (std::size_t i = 1; i < c.order.size(); ++i) {
+      controlTab();
+      EXPECT_TRUE(window->hasFocus(c.order[i])) << c.order[i].description();
+    }
+  }
+}
+
 TEST_F(MainWindow, TheColourPickedThroughTheSettingsWindowsColourWellColoursTheUsersBubblesDrawnAfter) {
   Defaults::set(Quillo::Keys::showNative(), true);
   LaunchedApplication launched;

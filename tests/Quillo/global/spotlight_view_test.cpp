@@ -285,6 +285,9 @@ std::string longAnswer() {
 TEST_F(GlobalView, ALongAnswerStandsBelowTheBarInAScrollingAreaOfAtMost500Points) {
   replyWith({longAnswer()});
   open();
+  // Near the screen's top, with room below for all the answer area can take.
+  const auto visible = controller_->panel()->screen()->visibleFrame();
+  controller_->panel()->setFrameTopLeftPoint({visible.minX() + 100, visible.maxY() - 20});
   const auto& hosting = *controller_->hostingView();
   auto drawn = [&](const ViewQuery& query) { return *hosting.drawnFrame(views().find(query).node()); };
   const auto bar = drawn(type("TextField"));
@@ -381,19 +384,27 @@ TEST_F(GlobalView, TheCopyControlStandsOverTheAnswersTopRightCornerAndScrollsAwa
   EXPECT_THROW(views().tap(views().find(button("Copy"))), ui::testing::InspectionError);
 }
 
-TEST_F(GlobalView, AWindowGrowingPastTheScreensBottomMovesUpToStayOnIt) {
+TEST_F(GlobalView, AWindowGrowingPastTheScreensBottomKeepsItsTopLeftCornerAndScrollsInTheRoomLeft) {
   replyWith({longAnswer()});
   open();
-  const auto screen = *controller_->panel()->screen();
-  const auto visible = screen.visibleFrame();
-  controller_->panel()->setFrameTopLeftPoint({visible.minX() + 100, visible.minY() + 200});
+  const auto visible = controller_->panel()->screen()->visibleFrame();
+  const foundation::Point topLeft{visible.minX() + 100, visible.minY() + 200};
+  controller_->panel()->setFrameTopLeftPoint(topLeft);
   ask("Tell me a lot");
   ASSERT_TRUE(waitForAnswer(longAnswer()));
   settle();
+  // Grown downwards as far as the screen's bottom edge: the bar, and below it the answer area in the 140
+  // points left (5 of them its margin).
   const auto frame = controller_->panel()->frame();
-  EXPECT_EQ(frame.size, foundation::Size(650, 565));
-  EXPECT_EQ(frame.minY(), visible.minY());
-  EXPECT_EQ(frame.minX(), visible.minX() + 100);
+  EXPECT_EQ(frame, foundation::Rect(topLeft.x, visible.minY(), 650, 200));
+  const auto& hosting = *controller_->hostingView();
+  EXPECT_EQ(*hosting.drawnFrame(views().find(type("ScrollView")).node()), foundation::Rect(5, 60, 640, 135));
+
+  // The whole answer can still be read: the wheel brings its last line to the area's foot.
+  const auto text = views().find(ui::testing::text(longAnswer()));
+  views().scroll(views().find(type("ScrollView")), 0, -5000);
+  settle();
+  EXPECT_EQ(hosting.drawnFrame(text.node())->maxY(), 60 + 135 - 2 - 12);
 }
 
 TEST_F(GlobalView, ReturnWhileAReplyStreamsShowsOnlyTheSecondReply) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MarkdownRender/model/parse_blocks.h"
 #include "Quillo/chat_model/settings_keys.h"
@@ -144,6 +146,30 @@ TEST_F(Popover, TheCopyButtonIsThereOnlyInNativeMode) {
   host->settle();
   auto copy = header().find(symbol("doc.on.doc.fill"));
   EXPECT_EQ(copy.parent()->help(), "Copy the entire conversation to your clipboard");  // on its button
+}
+
+// Drawn with real fonts, the header's controls keep apart where they are drawn and take clicks: none
+// covers its neighbour, and a click just inside the copy button's end copies.
+TEST_F(Popover, TheHeadersControlsStandApartAndEachTakesClicksWhereItIsDrawn) {
+  Defaults::set(Quillo::Keys::showNative(), true);
+  show(Quillo::ConfigManager::make("not a URL"), std::make_shared<render::PangoTextMeasurer>());
+  setMessages({Message(Role::user, "Hi"), Message(Role::assistant, "Hello")});
+  std::vector<ui::Rect> frames;
+  for (const auto& control : header().findAll(q::type("Button"))) {
+    const auto view = host->platformView(control);
+    if (!view || view->isHiddenOrHasHiddenAncestor()) continue;
+    frames.push_back(view->convertRectToView(view->bounds(), nullptr));
+  }
+  ASSERT_EQ(frames.size(), 4u);  // copy, Clear, settings, quit
+  std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.minX() < b.minX(); });
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(frames[i].maxX(), frames[i + 1].minX());
+  }
+  const auto copy = host->frame(*header().find(symbol("doc.on.doc.fill")).parent());
+  host->click(ui::Point{copy.maxX() - 1, copy.midY()});
+  EXPECT_EQ(host->desktop().pasteboard().string(appkit::pasteboardTypeString),
+            "\U0001F471\nHi\n\n\U0001F916\nHello\n\n");
 }
 
 TEST_F(Popover, CopyingPutsEveryMessageWithItsRoleMarkOnThePasteboard) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Quillo/app/app_state.h"
 #include "Quillo/chat_model/settings_keys.h"
@@ -79,6 +81,46 @@ TEST_F(SettingsLayout, NoPickerCutsItsTitleOrItsChoiceOnAnyTab) {
     }
   }
   EXPECT_EQ(pickers, 9u);
+}
+
+// Every control of a tab where it is drawn and takes clicks: its platform view's frame, in the window.
+std::vector<std::pair<std::string, ui::Rect>> controlsOf(WindowHost& host) {
+  std::vector<std::pair<std::string, ui::Rect>> controls;
+  for (const char* kind : {"Button", "Toggle", "Picker", "TextField", "SecureField", "ColorPicker", "Menu"}) {
+    for (const auto& control : host.findAll(q::type(kind))) {
+      const auto view = host.platformView(control);
+      if (!view || view->isHiddenOrHasHiddenAncestor()) continue;
+      controls.emplace_back(control.typeName() + " " + control.text(),
+                            view->convertRectToView(view->bounds(), nullptr));
+    }
+  }
+  return controls;
+}
+
+// What is drawn of a control is where it takes clicks, so controls keep apart: on no tab does one cover
+// another, and none starts left of the tab's box (a button's bezel used to reach out of its frame).
+TEST_F(SettingsLayout, NoControlOnAnyTabCoversAnotherOrReachesLeftOfThePane) {
+  auto appState = Quillo::AppState::make();
+  auto host = settingsWindow(appState);
+  waitForKeyProbes(*host);
+  for (const char* tab : kTabs) {
+    SCOPED_TRACE(tab);
+    host->click(q::text(tab));
+    waitForKeyProbes(*host);
+    const auto box = host->frame(q::type("TabView"));
+    const auto controls = controlsOf(*host);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      SCOPED_TRACE(controls[i].first);
+      EXPECT_GE(controls[i].second.minX(), box.minX() + ui::tabContentMargins.leading);
+      for (std::size_t j = i + 1; j < controls.size(); ++j) {
+        EXPECT_FALSE(controls[i].second.intersects(controls[j].second)) << "covers " << controls[j].first;
+      }
+    }
+  }
+  // The Inline pane's button stands in its form's column, not left of it.
+  host->click(q::text("Inline"));
+  EXPECT_GE(host->frame(q::button("Grant Accessibility Privileges")).minX(),
+            host->frame(q::toggle("Enable Quillo Inline")).minX());
 }
 
 TEST_F(SettingsLayout, TheMenuBarPanesIconSegmentsShowTheirPictures) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/label.h"
+#include "platform/appkit/menu_window.h"
 #include "platform/appkit/popover.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
@@ -69,17 +74,149 @@ TEST(Renderer, ButtonsInTheWindowsToolbarHaveNoBezel) {
     AnyView view = isInToolbar ? toolbar(AnyView(Color::clear()), std::vector<AnyView>{button})
                                : AnyView(VStack(button)).frame(200, 100);
     WindowHost host(view, {200, 100}, std::make_shared<render::PangoTextMeasurer>());
-    const auto frame = host.frame(host.find(ui::testing::button("Clear")));
-    ASSERT_GT(frame.width(), 0);
+    const auto label = host.frame(host.find(ui::testing::text("Clear")));
+    ASSERT_GT(label.width(), 0);
     const auto canvas = render::Renderer().draw(host.window());
     // Beside the title, where a bezel reaches past the label.
     const auto pixel =
-        rgbaOf(canvas.pixel(static_cast<int>(frame.minX()) - 3, static_cast<int>(frame.midY())));
+        rgbaOf(canvas.pixel(static_cast<int>(label.minX()) - 3, static_cast<int>(label.midY())));
     if (isInToolbar) {
       expectNear(pixel, {236, 236, 236, 255});
     } else {
       EXPECT_GT(pixel.red, 245);
     }
+  }
+}
+
+// The columns of pixels at height `y` that differ from the window's background, from `fromX` to `toX`.
+std::vector<int> inkedColumns(const render::Canvas& canvas, int y, int fromX, int toX) {
+  std::vector<int> columns;
+  for (int x = std::max(0, fromX); x < std::min(canvas.pixelsWide(), toX); ++x) {
+    const auto pixel = rgbaOf(canvas.pixel(x, y));
+    if (std::abs(pixel.red - 236) + std::abs(pixel.green - 236) + std::abs(pixel.blue - 236) > 6)
+      columns.push_back(x);
+  }
+  return columns;
+}
+
+// What is drawn of a control is what takes a click: for each kind of control with a bezel, the bezel's
+// outermost columns of pixels at the control's middle lie inside its frame, and a click there, on the rim,
+// acts on the control as a click in its middle does.
+TEST(Renderer, AClickOnTheOuterRimOfABezelActsOnItsControl) {
+  struct Case {
+    const char* name;
+    std::function<AnyView(std::function<void()>)> control;
+    ui::testing::ViewQuery query;
+  };
+  auto picked = [](std::function<void()> acted, bool isSegmented) {
+    auto shown = std::make_shared<int>(0);
+    auto picker = Picker("",
+                         Binding<int>([shown] { return *shown; },
+                                      [shown, acted](int value) {
+                                        *shown = value;
+                                        acted();
+                                      }),
+                         std::vector<std::pair<int, std::string>>{{1, "Small"}, {2, "Medium"}});
+    return isSegmented ? picker.pickerStyle(PickerStyle::segmented) : picker;
+  };
+  const Case cases[] = {
+      {"button", [](auto acted) { return Button("Feedback", acted); }, ui::testing::button("Feedback")},
+      {"bordered button",
+       [](auto acted) { return Button("Feedback", acted).buttonStyle(ButtonStyle::bordered); },
+       ui::testing::button("Feedback")},
+      {"button with an icon", [](auto acted) { return Button(acted, Image::systemName("doc.on.doc.fill")); },
+       ui::testing::type("Button")},
+      {"pull-down menu", [](auto acted) { return Menu("Actions", {Button("Copy", acted)}); },
+       ui::testing::type("Menu")},
+      {"pop-up menu", [&](auto acted) { return picked(acted, false); }, ui::testing::type("Picker")},
+      {"segments", [&](auto acted) { return picked(acted, true); }, ui::testing::type("Picker")},
+  };
+  for (const auto& c : cases) {
+    for (const bool isLeft : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (isLeft ? ", left rim" : ", right rim"));
+      int acts = 0;
+      WindowHost host(AnyView(c.control([&acts] { ++acts; })).padding(20), {300, 80},
+                      std::make_shared<render::PangoTextMeasurer>());
+      const auto control = host.find(c.query);
+      const auto view = host.platformView(control);
+      ASSERT_NE(view, nullptr);
+      const Rect frame = view->convertRectToView(view->bounds(), nullptr);
+      const auto canvas = render::Renderer().draw(host.window());
+      const int y = static_cast<int>(frame.midY());
+      const auto inked =
+          inkedColumns(canvas, y, static_cast<int>(frame.minX()) - 12, static_cast<int>(frame.maxX()) + 12);
+      ASSERT_FALSE(inked.empty());
+      // Inside the frame, to the pixel the frame's edge lies in.
+      EXPECT_GE(inked.front(), std::floor(frame.minX()));
+      EXPECT_LT(inked.back(), std::ceil(frame.maxX()));
+      // On the rim's outermost pixel, in the part of it the bezel covers.
+      const int rim = isLeft ? inked.front() : inked.back();
+      host.click(Point{std::clamp(rim + 0.5, frame.minX(), frame.maxX() - 0.01), y + 0.5});
+      // A menu opens on the click; a choice in it is what acts.
+      if (auto menu = appkit::MenuWindow::current()) {
+        menu->close();
+        ++acts;
+      }
+      EXPECT_EQ(acts, 1);
+    }
+  }
+}
+
+// Buttons side by side keep the platform's spacing between what is drawn of them: their bezels never
+// touch, in a row as in the window's toolbar.
+TEST(Renderer, NeighbouringButtonsBezelsStandApartByTheSpacing) {
+  const std::vector<std::vector<std::string>> rows = {{"Try Again", "Use the Native Chat"},
+                                                      {"Feedback", "Roadmap", "Acknowledgements"}};
+  for (const auto& titles : rows) {
+    SCOPED_TRACE(titles.front());
+    std::vector<AnyView> buttons;
+    for (const auto& title : titles) buttons.push_back(Button(title, [] {}));
+    WindowHost host(AnyView(HStack(VerticalAlignment::center, std::nullopt, buttons)).padding(10), {420, 60},
+                    std::make_shared<render::PangoTextMeasurer>());
+    const auto canvas = render::Renderer().draw(host.window());
+    for (std::size_t i = 0; i + 1 < titles.size(); ++i) {
+      SCOPED_TRACE(titles[i]);
+      const Rect left = host.frame(ui::testing::button(titles[i]));
+      const Rect right = host.frame(ui::testing::button(titles[i + 1]));
+      const int y = static_cast<int>(left.midY());
+      // From halfway between them outwards: the last column of the left bezel and the first of the right.
+      const int middle = static_cast<int>((left.maxX() + right.minX()) / 2);
+      const auto before = inkedColumns(canvas, y, static_cast<int>(left.midX()), middle + 1);
+      const auto after = inkedColumns(canvas, y, middle, static_cast<int>(right.midX()));
+      ASSERT_FALSE(before.empty());
+      ASSERT_FALSE(after.empty());
+      ASSERT_NE(before.back(), middle) << "the bezels touch";
+      EXPECT_GE(after.front() - before.back() - 1, defaultSpacing - 1);
+      // Each bezel reaches its frame's edge: it is where the button takes clicks.
+      EXPECT_GE(before.back(), std::floor(left.maxX()) - 1);
+      EXPECT_LE(after.front(), std::ceil(right.minX()));
+    }
+  }
+}
+
+// A pop-up menu's title is drawn whole and clear of the indicator of its arrows, whatever its option.
+TEST(Renderer, APopUpMenusTitleStandsClearOfItsIndicator) {
+  for (const char* option : {"Small", "Medium", "Large", "Extra Large"}) {
+    SCOPED_TRACE(option);
+    auto picker = Picker(
+        "", Binding<std::string>::constant(option),
+        std::vector<std::pair<std::string, std::string>>{
+            {"Small", "Small"}, {"Medium", "Medium"}, {"Large", "Large"}, {"Extra Large", "Extra Large"}});
+    WindowHost host(AnyView(picker).padding(10), {300, 60}, std::make_shared<render::PangoTextMeasurer>());
+    const auto view = host.platformView(host.find(ui::testing::type("Picker")));
+    const Rect control = view->convertRectToView(view->bounds(), nullptr);
+    const auto canvas = render::Renderer().draw(host.window());
+    // The title's ink (dark) and the indicator (the accent colour) across the control's rows.
+    int titleEnd = -1, indicatorStart = canvas.pixelsWide();
+    for (int y = static_cast<int>(control.minY()) + 3; y < static_cast<int>(control.maxY()) - 3; ++y) {
+      for (int x = static_cast<int>(control.minX()); x < static_cast<int>(control.maxX()); ++x) {
+        const auto pixel = rgbaOf(canvas.pixel(x, y));
+        if (pixel.red < 120 && pixel.green < 120 && pixel.blue < 120) titleEnd = std::max(titleEnd, x);
+        if (pixel.blue > pixel.red + 60) indicatorStart = std::min(indicatorStart, x);
+      }
+    }
+    ASSERT_GE(titleEnd, 0);
+    EXPECT_GE(indicatorStart - titleEnd - 1, popUpTitleGap - 1);
   }
 }
 

@@ -70,7 +70,9 @@ TEST(Pointer, AControlThatIsNotDrawnWhereItIsLaidOutCannotBeTapped) {
     EXPECT_EQ(presses, 0);
   }
   int presses = 0;
-  Host empty{Button([&presses] { ++presses; }, Text::verbatim("Press").frame(0, 0))};
+  // Without a bezel (which takes room of its own), a button of an empty label is of no size.
+  Host empty{
+      Button([&presses] { ++presses; }, Text::verbatim("Press").frame(0, 0)).buttonStyle(ButtonStyle::plain)};
   EXPECT_NE(tapFailure(empty, empty.find(q::button("Press"))).find("of no size"), std::string::npos);
   Host shown{Button("Press", [&presses] { ++presses; })};
   EXPECT_EQ(tapFailure(shown, shown.find(q::button("Press"))), "");

@@ -114,6 +114,19 @@ TEST_F(LiveWindows, ClicksAndTypingReachTheViewsAndTheScreenShowsTheResult) {
     host.settle();
     return host.exists(text("1 clicks, name Qui"));
   })) << host.dump();
+  // Near each end of the button, on its bezel's rim where the screen shows it, a click counts as well.
+  const auto picture = render::Renderer().draw(host.window());
+  for (const double x : {countButton.minX() + 1, countButton.maxX() - 2}) {
+    const auto pixel = picture.pixel(static_cast<int>(x), static_cast<int>(countButton.midY()));
+    EXPECT_NE(pixel,
+              picture.pixel(static_cast<int>(countButton.minX()) - 3, static_cast<int>(countButton.midY())))
+        << "no bezel drawn at " << x;
+    click({x, countButton.midY()});
+  }
+  ASSERT_TRUE(serveUntil([&] {
+    host.settle();
+    return host.exists(text("3 clicks, name Qui"));
+  })) << host.dump();
   shown.host->settle();
   ASSERT_TRUE(drawAgainAndWait(*shown.presenter));
   EXPECT_EQ(differingPixels(*shown.presenter), 0);

@@ -1,12 +1,13 @@
 // The Global window on the live desktop as a person meets it: opened as its hot key opens it, a bar without
 // the window manager's title bar and without an entry in the task bar, standing above the other windows; a
-// long reply shown below the bar in an answer area that stays on the screen and scrolls with the wheel
-// until the reply's last line shows on the screen. Opened over another program, the bar takes what the
-// person types while that program stays the active one, until the hot key or a click into the program
-// closes it.
+// long reply shown below the bar in an answer area that grows downwards from the bar's place, as far as
+// the screen's bottom, and scrolls with the wheel until the reply's last line shows on the screen. Opened
+// over another program, the bar takes what the person types while that program stays the active one,
+// until the hot key or a click into the program closes it.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -131,6 +132,24 @@ pid_t processOf(Display* display, ::Window window) {
   return static_cast<pid_t>(numberProperty(display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
 }
 
+// The bottom edge of the screen's work area (what the task bars and trays along the edges leave), in
+// pixels from the display's top; the display's height when the window manager names none.
+int workAreaBottom(Display* display) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  int bottom = DisplayHeight(display, DefaultScreen(display));
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), 0,
+                         4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && count == 4) {
+    const auto* area = reinterpret_cast<const long*>(data);  // x, y, width, height of the first desktop
+    bottom = static_cast<int>(area[1] + area[3]);
+  }
+  if (data != nullptr) XFree(data);
+  return bottom;
+}
+
 // The colour the screen shows at a point of a shown window's content, as 0xRRGGBB.
 std::uint32_t screenColourAt(const desktop::x11::GtkWindowPresenter& shown, foundation::Point point) {
   const auto origin = testsupport::live::contentOrigin(shown);
@@ -246,21 +265,22 @@ TEST_F(LiveGlobalWindow, IsAnUndecoratedBarOffTheTaskBarWhoseLongAnswerStaysOnSc
   for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
   ASSERT_TRUE(serveUntil([&] { return answer() == joined(reply); })) << answer();
 
-  // The answer below the bar, 500 points at most, the window grown with it and still on the screen.
+  // The answer below the bar, 500 points at most, the window grown downwards with it from where the bar
+  // stood, as far as the screen's bottom: the answer area takes what is left.
   const int screenWidth = DisplayWidth(display, DefaultScreen(display));
-  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-  ASSERT_TRUE(serveUntil([&] { return placement().height == 60u + 500u + 5u; })) << placement().height;
+  const int bottom = workAreaBottom(display);
+  const unsigned tallest = static_cast<unsigned>(std::min(60 + 500 + 5, bottom - bar.y));
+  ASSERT_TRUE(serveUntil([&] { return placement().height == tallest; })) << placement().height;
   const Placement grown = placement();
-  EXPECT_GE(grown.x, 0);
-  EXPECT_GE(grown.y, 0);
+  EXPECT_EQ(std::pair(grown.x, grown.y), std::pair(bar.x, bar.y));
   EXPECT_LE(grown.x + static_cast<int>(grown.width), screenWidth);
-  EXPECT_LE(grown.y + static_cast<int>(grown.height), screenHeight);
+  EXPECT_LE(grown.y + static_cast<int>(grown.height), bottom);
 
   auto inspector = views();
   const auto scroll = inspector->find(q::type("ScrollView"));
   const auto area = controller->hostingView()->visibleFrame(scroll.node());
   ASSERT_TRUE(area);
-  EXPECT_EQ(*area, foundation::Rect(5, 60, 640, 500));
+  EXPECT_EQ(*area, foundation::Rect(5, 60, 640, tallest - 60 - 5));
 
   // Nothing runs across the window: the field is bare text on the bar, and the answer's fill lies behind
   // the whole answer, its left margin one colour from the area's top to its bottom.
@@ -350,7 +370,7 @@ TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTh
 }
 
 TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
-  enum class Kind { shortOne, streamedSlowly, afterAWait };
+  enum class Kind { shortOne, longOne, streamedSlowly, afterAWait };
   struct Case {
     const char* name;
     Kind kind;
@@ -358,6 +378,7 @@ TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
   };
   const Case cases[] = {
       {"a short answer", Kind::shortOne, {"Yes."}},
+      {"a long answer reaching the screen's bottom", Kind::longOne, longReply()},
       {"an answer streamed slowly", Kind::streamedSlowly, {"One ", "word ", "at ", "a ", "time."}},
       {"an answer after a wait", Kind::afterAWait, {"Here ", "it is."}},
   };
@@ -373,7 +394,7 @@ TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
       std::vector<std::string> body;
       for (const auto& piece : c.pieces) body.push_back(testsupport::chunkLine(piece));
       body.push_back("data: [DONE]\n\n");
-      if (c.kind == Kind::shortOne) gate->open();
+      if (c.kind == Kind::shortOne || c.kind == Kind::longOne) gate->open();
       apptest::remoteServices().reply(
           "POST", "/v1/chat/completions",
           testsupport::ScriptedReply::inPieces(body, gate, testsupport::ScriptedReply::Framing::chunked));
@@ -383,9 +404,11 @@ TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
       const Placement bar = placement();
       if (!firstPlace) firstPlace = std::pair(bar.x, bar.y);
       EXPECT_EQ(std::pair(bar.x, bar.y), *firstPlace);
+      // Wherever it grows to, its top-left corner stays and its bottom is on the screen.
       const auto keepsItsPlace = [&] {
         const Placement now = placement();
         EXPECT_EQ(std::pair(now.x, now.y), std::pair(bar.x, bar.y)) << now.height;
+        EXPECT_LE(now.y + static_cast<int>(now.height), workAreaBottom(display)) << now.height;
       };
 
       const auto askedBefore = apptest::remoteServices().requests().size();
@@ -410,6 +433,11 @@ TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
       ASSERT_TRUE(serveUntil([&] { return answer() == joined(c.pieces); })) << answer();
       ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
       ASSERT_TRUE(serveUntil([&] { return placement().height > bar.height; }));
+      if (c.kind == Kind::longOne) {
+        // Grown as far as it goes: the whole answer, or down to the screen's bottom.
+        const auto tallest = static_cast<unsigned>(std::min(60 + 500 + 5, workAreaBottom(display) - bar.y));
+        ASSERT_TRUE(serveUntil([&] { return placement().height == tallest; })) << placement().height;
+      }
       keepsItsPlace();
 
       delegate->toggleSpotlightWindow();

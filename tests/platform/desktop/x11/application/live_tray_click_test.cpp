@@ -315,10 +315,12 @@ TEST_P(LiveTrayClicks, EveryClickOnTheIconOpensThePopoverBesideItInsideTheScreen
   }
   std::cout << "tray clicks, tray at the " << edgeName(edge) << ", focus " << focusName(focus) << ": opened "
             << opened << " of " << kClicks << std::endl;
-  if (focus == Focus::afterMessageMenu)
+  EXPECT_EQ(opened, kClicks);
+  if (focus == Focus::afterMessageMenu) {
     std::cout << "the popover stayed open after its message menu " << stayedOpen << " of " << kClicks
               << " times" << std::endl;
-  EXPECT_EQ(opened, kClicks);
+    EXPECT_EQ(stayedOpen, kClicks);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
