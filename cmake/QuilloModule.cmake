@@ -123,8 +123,11 @@ function(quillo_test name)
                          PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ${live_properties}
                          ENVIRONMENT "${environment}")
   else()
+    # A suite keeps a core busy for as long as it runs, a live case about a third of one: ctest is given
+    # twice the cores as slots (scripts/test.sh) and a suite takes two of them, so live cases wait beside
+    # the suites instead of taking a core each.
     quillo_add_suite_tests(test_${name} WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-                           PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${environment}")
+                           PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 PROCESSORS 2 ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

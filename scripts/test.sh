@@ -15,4 +15,6 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build/test && ctest --output-on-failure -j "$jobs" "$@"
+# Twice the cores as ctest's slots: a test suite takes two, a live case (mostly waiting on what its
+# session shows) one.
+cd build/test && ctest --output-on-failure -j "$((2 * jobs))" "$@"
