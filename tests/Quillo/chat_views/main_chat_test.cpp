@@ -18,6 +18,8 @@
 #include "Quillo/chat_views/chat_view_modifiers.h"
 #include "Quillo/chat_views/main_chat_input.h"
 #include "Quillo/common/small_button.h"
+#include "platform/appkit/event.h"
+#include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/display_frames.h"
@@ -491,6 +493,43 @@ TEST_F(MainChatTest, ALinkInAReplyOpensOnAClickWhileItsRowKeepsTheCopyControlAnd
   ASSERT_FALSE(menu->menu()->items().empty());
   EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
   menu->close();
+}
+
+TEST_F(MainChatTest, AReplysWordsSelectedByADoubleClickDraggedAcrossThemLeaveItsRowsCopyControlAndMenu) {
+  Defaults::set(Quillo::Keys::enableMarkdown(), true);
+  Conversation conversation;
+  conversation.messages = {Message(Role::assistant, "one two three four")};
+  state->mainConversations.set(conversation);
+  host->settle();
+  const auto reply = host->find(text("one two three four"));
+  const auto frame = host->frame(reply);
+  const double advance = frame.width() / 18;  // every character of the fixed-metric font is as wide
+  auto at = [&](int index) { return ui::Point{frame.minX() + advance * index + 1, frame.midY()}; };
+  auto pointer = [&](appkit::EventType type, ui::Point point, int clicks) {
+    appkit::dispatchEvent(appkit::Event::mouseEvent(type, point, {}, 0, clicks), host->windowPointer());
+    host->settle();
+  };
+  auto selected = [&] { return host->hostingView().selectedText(); };
+  pointer(appkit::EventType::leftMouseDown, at(5), 1);
+  pointer(appkit::EventType::leftMouseUp, at(5), 1);
+  pointer(appkit::EventType::leftMouseDown, at(5), 2);
+  EXPECT_EQ(selected(), "two");
+  pointer(appkit::EventType::leftMouseDragged, at(15), 2);
+  EXPECT_EQ(selected(), "two three four");
+  pointer(appkit::EventType::leftMouseDragged, at(1), 2);
+  EXPECT_EQ(selected(), "one two");
+  pointer(appkit::EventType::leftMouseUp, at(1), 2);
+  EXPECT_EQ(appkit::Pasteboard::selectionPasteboard().stringForType(appkit::pasteboardTypeString), "one two");
+
+  host->hover(at(9));
+  EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
+  host->rightTap(reply);
+  auto menu = appkit::MenuWindow::current();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(menu->menu()->items().empty());
+  EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
+  menu->close();
+  EXPECT_EQ(selected(), "one two");
 }
 
 }  // namespace
