@@ -723,6 +723,27 @@ class Painter {
     cairo_restore(cr);
   }
 
+  // The spaces between two stretches of characters or pictures of a line, which layout does not set, on
+  // the selection's background where the selection holds all of them.
+  void drawSelectedSpaces(std::vector<ui::CharacterBox> boxes, std::pair<std::size_t, std::size_t> selected,
+                          ui::ResolvedColor highlight, cairo_t* cr) {
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    setSource(cr, highlight);
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+      const auto& before = boxes[i - 1].frame;
+      const auto& after = boxes[i].frame;
+      const std::size_t spaceStart = boxes[i - 1].start + boxes[i - 1].length, spaceEnd = boxes[i].start;
+      const bool isOnOneLine =
+          after.minX() > before.maxX() && after.minY() < before.maxY() && before.minY() < after.maxY();
+      if (spaceStart >= spaceEnd || !isOnOneLine || spaceStart < selected.first || spaceEnd > selected.second)
+        continue;
+      // As high as the shorter of the two: the characters' line rather than a picture raising it.
+      const Rect& lower = before.height() <= after.height() ? before : after;
+      cairo_rectangle(cr, before.maxX(), lower.minY(), after.minX() - before.maxX(), lower.height());
+    }
+    cairo_fill(cr);
+  }
+
   // Characters and pictures where layout set them: each piece of characters with the attributes of its
   // segment, each picture in its frame; what is selected on the selection's background, a selected
   // picture under a veil of it.
@@ -736,6 +757,7 @@ class Painter {
     const auto color = foreground(node, walk);
     const auto selected = walk.hosting->selectedRange(node);
     const auto highlight = selectionBackground(selected && isInKeyWindow(*walk.hosting), setting.colorScheme);
+    if (selected) drawSelectedSpaces(layout.selectableBoxes(node), *selected, highlight, walk.cr);
     for (const auto& set : layout.setCharacters(node)) {
       if (set.run >= segments.size()) continue;
       text_.draw(walk.cr, segments[set.run].text.substring(set.start, set.length), setting, set.origin, color,

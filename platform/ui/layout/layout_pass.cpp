@@ -1221,7 +1221,7 @@ std::size_t LayoutPass::characterOffset(const Node& node, Point point) const {
   const auto* text = node.primitiveAs<detail::TextSpec>();
   if (!text) return 0;
   const std::string& characters = text->selectableCharacters();
-  const auto boxes = boxesOf(node, true);
+  const auto boxes = selectableBoxes(node);
   if (boxes.empty()) return 0;
   double top = boxes.front().frame.minY(), bottom = boxes.front().frame.maxY();
   for (const auto& box : boxes) {

@@ -107,6 +107,9 @@ class LayoutPass {
   // ranges of the text's characters (`TextSpec::attributedString`) with their rectangles in the
   // coordinates of the space laid out; none for other views.
   std::vector<CharacterBox> characterBoxes(const detail::Node& text) const;
+  // The same as places of the text's selectable characters (`TextSpec::selectableCharacters`), with a box
+  // for each picture too.
+  std::vector<CharacterBox> selectableBoxes(const detail::Node& text) const { return boxesOf(text, true); }
   // The place between two characters of a placed text nearest a point in the coordinates of the space
   // laid out, as a byte offset of its selectable characters (`TextSpec::selectableCharacters`: a picture
   // is one unit, before or after which the place lies): on the line across the point's height (the first

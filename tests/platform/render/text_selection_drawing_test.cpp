@@ -114,6 +114,8 @@ TEST_F(SelectionDrawing, EveryRunOfASelectionIsOnTheSelectionColourAndASelectedP
   expectColour(behind(canvas, first), highlight);
   expectColour(behind(canvas, see), highlight);
   expectColour(behind(canvas, here), highlight);
+  const ui::Point inSpaceBefore{(see.maxX() + picture().minX()) / 2, see.midY()};  // between "see" and it
+  expectColour(at(canvas, inSpaceBefore), highlight);
   // The picture shows through a veil of the selection colour at half strength.
   expectColour(at(canvas, inPicture),
                {(highlight.red + pictureAlone.red) / 2, (highlight.green + pictureAlone.green) / 2,
@@ -125,6 +127,7 @@ TEST_F(SelectionDrawing, EveryRunOfASelectionIsOnTheSelectionColourAndASelectedP
   canvas = render::Renderer().draw(host.window());
   expectColour(behind(canvas, here), highlight);
   expectColour(behind(canvas, see), window);
+  expectColour(at(canvas, inSpaceBefore), window);
   expectColour(behind(canvas, first), window);
   expectColour(at(canvas, inPicture), pictureAlone);
 }
