@@ -92,6 +92,18 @@ class MainChatTest : public ::testing::Test {
   }
 
   std::vector<Message> messages() const { return state->mainConversations.get().messages; }
+  // The pointer over a reply at `point` shows its row's "Copy" control, and a secondary click on the reply
+  // opens the row's menu, which ends in "Delete".
+  void expectCopyControlAndMenu(const ui::testing::ViewRef& reply, ui::Point point) {
+    host->hover(point);
+    EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
+    host->rightTap(reply);
+    auto menu = appkit::MenuWindow::current();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->menu()->items().empty());
+    EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
+    menu->close();
+  }
   std::vector<std::string> contents() const {
     std::vector<std::string> result;
     for (const auto& message : messages()) result.push_back(message.content);
@@ -485,14 +497,7 @@ TEST_F(MainChatTest, ALinkInAReplyOpensOnAClickWhileItsRowKeepsTheCopyControlAnd
   ASSERT_EQ(host->desktop().openedURLs().size(), 1u);
   EXPECT_EQ(host->desktop().openedURLs().front().absoluteString(), "https://example.com/docs");
 
-  host->hover(host->linkPoint(reply, "the docs"));
-  EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
-  host->rightTap(reply);
-  auto menu = appkit::MenuWindow::current();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_FALSE(menu->menu()->items().empty());
-  EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
-  menu->close();
+  expectCopyControlAndMenu(reply, host->linkPoint(reply, "the docs"));
 }
 
 TEST_F(MainChatTest, AReplysWordsSelectedByADoubleClickDraggedAcrossThemLeaveItsRowsCopyControlAndMenu) {
@@ -521,14 +526,7 @@ TEST_F(MainChatTest, AReplysWordsSelectedByADoubleClickDraggedAcrossThemLeaveIts
   pointer(appkit::EventType::leftMouseUp, at(1), 2);
   EXPECT_EQ(appkit::Pasteboard::selectionPasteboard().stringForType(appkit::pasteboardTypeString), "one two");
 
-  host->hover(at(9));
-  EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
-  host->rightTap(reply);
-  auto menu = appkit::MenuWindow::current();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_FALSE(menu->menu()->items().empty());
-  EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
-  menu->close();
+  expectCopyControlAndMenu(reply, at(9));
   EXPECT_EQ(selected(), "one two");
 }
 

@@ -15,38 +15,23 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
+#include "tests/platform/render/drawn_colour.h"
 
 namespace {
 namespace QUILLO_UNITY_ID {
 
 using appkit::Event;
 using appkit::EventType;
+using rendertest::expectColour;
+using rendertest::Rgb;
+using rendertest::rgbOf;
 using ui::testing::WindowHost;
 namespace q = ui::testing;
-
-struct Rgb {
-  int red, green, blue;
-};
-
-Rgb rgbOf(std::uint32_t pixel) {
-  const int alpha = static_cast<int>(pixel >> 24);
-  auto unpremultiplied = [&](int shift) {
-    const int value = static_cast<int>((pixel >> shift) & 0xFF);
-    return alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha;
-  };
-  return {unpremultiplied(16), unpremultiplied(8), unpremultiplied(0)};
-}
 
 Rgb rgbOf(const ui::Color& color) {
   const auto resolved = color.resolved(ui::ColorScheme::light);
   return {static_cast<int>(resolved.red * 255 + 0.5), static_cast<int>(resolved.green * 255 + 0.5),
           static_cast<int>(resolved.blue * 255 + 0.5)};
-}
-
-void expectColour(Rgb actual, Rgb expected, int tolerance = 2) {
-  EXPECT_NEAR(actual.red, expected.red, tolerance);
-  EXPECT_NEAR(actual.green, expected.green, tolerance);
-  EXPECT_NEAR(actual.blue, expected.blue, tolerance);
 }
 
 // The colour most pixels of a box have: what lies behind the characters drawn in it.
@@ -111,11 +96,11 @@ TEST_F(SelectionDrawing, EveryRunOfASelectionIsOnTheSelectionColourAndASelectedP
   // From the first text's start to below the last: all of both.
   drag({first.minX() + 1, first.midY()}, {first.minX() + 1, picture().maxY() + 30});
   auto canvas = render::Renderer().draw(host.window());
-  expectColour(behind(canvas, first), highlight);
-  expectColour(behind(canvas, see), highlight);
-  expectColour(behind(canvas, here), highlight);
+  expectColour(behind(canvas, first), highlight, 2);
+  expectColour(behind(canvas, see), highlight, 2);
+  expectColour(behind(canvas, here), highlight, 2);
   const ui::Point inSpaceBefore{(see.maxX() + picture().minX()) / 2, see.midY()};  // between "see" and it
-  expectColour(at(canvas, inSpaceBefore), highlight);
+  expectColour(at(canvas, inSpaceBefore), highlight, 2);
   // The picture shows through a veil of the selection colour at half strength.
   expectColour(at(canvas, inPicture),
                {(highlight.red + pictureAlone.red) / 2, (highlight.green + pictureAlone.green) / 2,
@@ -125,22 +110,22 @@ TEST_F(SelectionDrawing, EveryRunOfASelectionIsOnTheSelectionColourAndASelectedP
   // From just after the picture to past the end of its line: the characters after it, nothing before.
   drag({picture().maxX() - 3, picture().midY()}, {here.maxX() + 20, picture().midY()});
   canvas = render::Renderer().draw(host.window());
-  expectColour(behind(canvas, here), highlight);
-  expectColour(behind(canvas, see), window);
-  expectColour(at(canvas, inSpaceBefore), window);
-  expectColour(behind(canvas, first), window);
-  expectColour(at(canvas, inPicture), pictureAlone);
+  expectColour(behind(canvas, here), highlight, 2);
+  expectColour(behind(canvas, see), window, 2);
+  expectColour(at(canvas, inSpaceBefore), window, 2);
+  expectColour(behind(canvas, first), window, 2);
+  expectColour(at(canvas, inPicture), pictureAlone, 2);
 }
 
 TEST_F(SelectionDrawing, TheSelectionIsDimmedWhileItsWindowDoesNotHaveTheKeyboard) {
   const auto first = stretch("Selected words here", 0);
   drag({first.minX() + 1, first.midY()}, {first.maxX() + 5, first.midY()});
-  expectColour(behind(render::Renderer().draw(host.window()), first), highlight);
+  expectColour(behind(render::Renderer().draw(host.window()), first), highlight, 2);
   host.window().resignKeyWindow();
-  expectColour(behind(render::Renderer().draw(host.window()), first), dimmed);
+  expectColour(behind(render::Renderer().draw(host.window()), first), dimmed, 2);
   EXPECT_EQ(host.hostingView().selectedText(), "Selected words here");  // the selection stays
   host.window().makeKeyWindow();
-  expectColour(behind(render::Renderer().draw(host.window()), first), highlight);
+  expectColour(behind(render::Renderer().draw(host.window()), first), highlight, 2);
 }
 
 }  // namespace QUILLO_UNITY_ID
