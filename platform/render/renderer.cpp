@@ -54,6 +54,30 @@ ui::ResolvedColor resolved(const ui::Color& color, ui::ColorScheme scheme) { ret
 
 ui::Font fontOf(const Node& node) { return node.environment().font().value_or(ui::Font::body()); }
 
+// The background of selected text: the selection colour where the person works (the focused field of the
+// key window, read-only text of the key window), the dimmer one of a selection left standing elsewhere.
+ui::ResolvedColor selectionBackground(bool isActive, ui::ColorScheme scheme) {
+  return resolved(isActive ? ui::Color::selectedTextBackgroundColor()
+                           : ui::Color::unemphasizedSelectedTextBackgroundColor(),
+                  scheme);
+}
+
+// Whether the window showing a hosting view has the keyboard.
+bool isInKeyWindow(const ui::HostingView& hosting) {
+  const auto window = hosting.window();
+  return window && window->isKeyWindow();
+}
+
+// The part of a stretch [start, start + length) of places that lies in a selection [first, second), counted
+// from the stretch's start.
+std::optional<ByteRange> selectedPart(std::optional<std::pair<std::size_t, std::size_t>> selected,
+                                      std::size_t start, std::size_t length) {
+  if (!selected) return std::nullopt;
+  const std::size_t from = std::max(selected->first, start), to = std::min(selected->second, start + length);
+  if (from >= to) return std::nullopt;
+  return ByteRange{from - start, to - from};
+}
+
 // Whether the curved corners of a rounded rectangle or capsule lie outside `visible` (each corner's curve
 // stays within a square of the corner's reach, at most half the shorter side).
 bool areCornersHidden(const ui::ShapeOutline& shape, const Rect& frame, const Rect& visible) {
@@ -462,8 +486,10 @@ class Painter {
         drawTextWithPictures(*text, node, walk);
         return;
       }
+      const auto selected = walk.hosting ? walk.hosting->selectedRange(node) : std::nullopt;
       drawText(text->attributedString(), node, frame, foreground(node, walk), walk.cr,
-               walk.hosting ? walk.hosting->selectedRange(node) : std::nullopt);
+               selectedPart(selected, 0, text->attributedString().characters().size()),
+               selected && isInKeyWindow(*walk.hosting));
       return;
     }
     if (auto* color = node.primitiveAs<ui::detail::ColorSpec>()) {
@@ -582,10 +608,10 @@ class Painter {
   }
 
   // A text, with the part of it that is selected (a byte range of its characters) on the selection's
-  // background.
+  // background, bright when `isActive`.
   void drawText(const ui::AttributedString& text, const Node& node, const Rect& frame,
-                ui::ResolvedColor color, cairo_t* cr,
-                std::optional<std::pair<std::size_t, std::size_t>> selected = std::nullopt) {
+                ui::ResolvedColor color, cairo_t* cr, std::optional<ByteRange> selected = std::nullopt,
+                bool isActive = false) {
     const auto& environment = node.environment();
     TextSetting setting;
     setting.font = fontOf(node);
@@ -600,9 +626,8 @@ class Painter {
       text_.draw(cr, text, setting, frame.origin, color);
       return;
     }
-    text_.draw(cr, text, setting, frame.origin, color,
-               ByteRange{selected->first, selected->second - selected->first},
-               resolved(ui::Color::selectedTextBackgroundColor(), setting.colorScheme));
+    text_.draw(cr, text, setting, frame.origin, color, selected,
+               selectionBackground(isActive, setting.colorScheme));
   }
 
   // The text a field or text view shows as it is being edited, its first line at `origin` plus its own
@@ -629,10 +654,7 @@ class Painter {
     std::optional<ByteRange> selection;
     if (shown.selectionEnd > shown.selectionStart)
       selection = ByteRange{shown.selectionStart, shown.selectionEnd - shown.selectionStart};
-    const auto highlight = resolved(shown.isActive ? ui::Color::selectedTextBackgroundColor()
-                                                   : ui::Color::unemphasizedSelectedTextBackgroundColor(),
-                                    scheme);
-    text_.draw(cr, text, setting, at, color, selection, highlight);
+    text_.draw(cr, text, setting, at, color, selection, selectionBackground(shown.isActive, scheme));
     if (shown.caret) {
       setSource(cr, color);
       cairo_rectangle(cr, origin.x + shown.caret->minX(), origin.y + shown.caret->minY(),
@@ -701,27 +723,60 @@ class Painter {
     cairo_restore(cr);
   }
 
+  // The spaces between two stretches of characters or pictures of a line, which layout does not set, on
+  // the selection's background where the selection holds all of them.
+  void drawSelectedSpaces(std::vector<ui::CharacterBox> boxes, std::pair<std::size_t, std::size_t> selected,
+                          ui::ResolvedColor highlight, cairo_t* cr) {
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    setSource(cr, highlight);
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+      const auto& before = boxes[i - 1].frame;
+      const auto& after = boxes[i].frame;
+      const std::size_t spaceStart = boxes[i - 1].start + boxes[i - 1].length, spaceEnd = boxes[i].start;
+      const bool isOnOneLine =
+          after.minX() > before.maxX() && after.minY() < before.maxY() && before.minY() < after.maxY();
+      if (spaceStart >= spaceEnd || !isOnOneLine || spaceStart < selected.first || spaceEnd > selected.second)
+        continue;
+      // As high as the shorter of the two: the characters' line rather than a picture raising it.
+      const Rect& lower = before.height() <= after.height() ? before : after;
+      cairo_rectangle(cr, before.maxX(), lower.minY(), after.minX() - before.maxX(), lower.height());
+    }
+    cairo_fill(cr);
+  }
+
   // Characters and pictures where layout set them: each piece of characters with the attributes of its
-  // segment, each picture in its frame.
+  // segment, each picture in its frame; what is selected on the selection's background, a selected
+  // picture under a veil of it.
   void drawTextWithPictures(const ui::detail::TextSpec& text, const Node& node, Walk& walk) {
     const auto& layout = walk.hosting->layout();
     const auto& segments = text.segments();
+    const auto& starts = text.selectableStarts();
     TextSetting setting;
     setting.font = fontOf(node);
     setting.colorScheme = node.environment().colorScheme();
     const auto color = foreground(node, walk);
+    const auto selected = walk.hosting->selectedRange(node);
+    const auto highlight = selectionBackground(selected && isInKeyWindow(*walk.hosting), setting.colorScheme);
+    if (selected) drawSelectedSpaces(layout.selectableBoxes(node), *selected, highlight, walk.cr);
     for (const auto& set : layout.setCharacters(node)) {
       if (set.run >= segments.size()) continue;
-      text_.draw(walk.cr, segments[set.run].text.substring(set.start, set.length), setting, set.origin,
-                 color);
+      text_.draw(walk.cr, segments[set.run].text.substring(set.start, set.length), setting, set.origin, color,
+                 selectedPart(selected, starts[set.run] + set.start, set.length), highlight);
     }
     const auto pictures = layout.imageFrames(node);
     std::size_t index = 0;
-    for (const auto& segment : segments) {
-      if (!segment.image) continue;
-      if (index >= pictures.size()) break;
+    for (std::size_t i = 0; i < segments.size() && index < pictures.size(); ++i) {
+      if (!segments[i].image) continue;
       const Rect& picture = pictures[index++];
-      if (picture.intersects(walk.visible)) drawImage(*segment.image, node, picture, walk);
+      if (!picture.intersects(walk.visible)) continue;
+      drawImage(*segments[i].image, node, picture, walk);
+      const auto part = selectedPart(selected, starts[i], ui::detail::TextSpec::pictureStandIn.size());
+      if (!part || part->length < ui::detail::TextSpec::pictureStandIn.size()) continue;
+      auto veil = highlight;
+      veil.opacity *= 0.5;
+      setSource(walk.cr, veil);
+      cairo_rectangle(walk.cr, picture.minX(), picture.minY(), picture.width(), picture.height());
+      cairo_fill(walk.cr);
     }
   }
 

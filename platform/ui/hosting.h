@@ -93,6 +93,10 @@ class LinkHost final : public appkit::View, public appkit::Responder {
 // content view.
 inline constexpr double titlebarHeight = 28;
 
+// What a selection of read-only text grows by as the pointer is dragged: characters, or whole words after
+// a double click and whole paragraphs after a triple click.
+enum class SelectionUnit { character, word, paragraph };
+
 // The platform view at the top of a hosted tree; its runtime class name contains "HostingView". Main
 // thread only.
 //
@@ -312,11 +316,14 @@ class HostingView : public appkit::View, public appkit::Responder {
     std::size_t offset = 0;
   };
   // The selection: from where it was begun (the anchor) to where it was taken (the head), within the view
-  // that allowed it.
+  // that allowed it. The word or paragraph first clicked stays selected whichever way it grows.
   struct TextSelection {
     std::weak_ptr<const detail::Node> region;
     TextPlace anchor;
     TextPlace head;
+    SelectionUnit unit = SelectionUnit::character;
+    TextPlace firstStart;
+    TextPlace firstEnd;
   };
   std::optional<TextSelection> textSelection_;
   bool isSelectingText_ = false;  // the pointer's button is held after a press that began a selection
@@ -326,6 +333,11 @@ class HostingView : public appkit::View, public appkit::Responder {
   std::vector<const detail::Node*> selectableTexts(const detail::Node& region) const;
   // The place in the texts of `region` nearest a point of the bounds.
   std::optional<TextPlace> textPlaceAt(const detail::Node& region, Point point) const;
+  // Begins a selection at a place of `region`'s texts pressed `clickCount` times: from that place, or
+  // of the word or paragraph around it.
+  void beginSelection(const detail::Node& region, const TextPlace& place, int clickCount);
+  // Takes the selection's head to a place, by whole words or paragraphs when it grows by those.
+  void extendSelection(const detail::Node& region, const TextPlace& place);
   // The selection's ends in order, as indexes into `texts` and offsets; nothing when it is empty or its
   // texts have gone.
   struct OrderedSelection {

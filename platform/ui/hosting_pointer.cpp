@@ -13,7 +13,6 @@
 #include "platform/appkit/responder.h"
 #include "platform/appkit/styled_window.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/unicode.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/hosted_platform_view.h"
 #include "platform/ui/hosting.h"
@@ -420,29 +419,9 @@ void HostingView::mouseDown(const appkit::Event& event) {
   const bool isExtending = event.heldModifiers().contains(appkit::ModifierFlags::shift) && textSelection_ &&
                            textSelection_->region.lock().get() == region;
   if (isExtending) {
-    textSelection_->head = *place;
+    extendSelection(*region, *place);
   } else {
-    textSelection_ = TextSelection{region->weak_from_this(), *place, *place};
-    // Two clicks take the word under the pointer, three its paragraph (up to and with its line break).
-    auto text = place->text.lock();
-    const std::string& characters = text->primitiveAs<detail::TextSpec>()->attributedString().characters();
-    std::size_t start = place->offset, end = place->offset;
-    if (event.clickCount() == 2) {
-      for (const auto& segment : foundation::wordSegments(characters)) {
-        if (place->offset >= segment.start && place->offset < segment.end) {
-          start = segment.start;
-          end = segment.end;
-          break;
-        }
-      }
-    } else if (event.clickCount() >= 3) {
-      const auto before = place->offset == 0 ? std::string::npos : characters.rfind('\n', place->offset - 1);
-      const auto lineBreak = characters.find('\n', place->offset);
-      start = before == std::string::npos ? 0 : before + 1;
-      end = lineBreak == std::string::npos ? characters.size() : lineBreak + 1;
-    }
-    textSelection_->anchor.offset = start;
-    textSelection_->head.offset = end;
+    beginSelection(*region, *place, event.clickCount());
   }
   isSelectingText_ = true;
   // The text clicked into has the keyboard (for Ctrl-A and Ctrl-C) unless a view inside it took it.
@@ -459,7 +438,7 @@ void HostingView::mouseDragged(const appkit::Event& event) {
   auto region = textSelection_->region.lock();
   if (!region || !region->isAttached()) return;
   if (auto place = textPlaceAt(*region, convertPointFromView(event.locationInWindow(), nullptr)))
-    textSelection_->head = *place;
+    extendSelection(*region, *place);
 }
 
 void HostingView::mouseUp(const appkit::Event& event) {

@@ -22,11 +22,52 @@ using detail::Node;
 
 namespace {
 
-const std::string& charactersOf(const Node& text) {
-  return text.primitiveAs<detail::TextSpec>()->attributedString().characters();
+// The places a selection of a text runs between (see TextSpec::selectableCharacters).
+const std::string& unitsOf(const Node& text) {
+  return text.primitiveAs<detail::TextSpec>()->selectableCharacters();
 }
 
 bool allowsSelection(const Node& node) { return node.environment().get<IsTextSelectionEnabledKey>(); }
+
+// What a stretch of a text's selectable characters shows: its characters and, for each picture wholly
+// inside it, what accessibility reads for the picture (its alt text, where the picture was given one).
+std::string shownBetween(const detail::TextSpec& text, std::size_t start, std::size_t end) {
+  const std::string& units = text.selectableCharacters();
+  if (!text.hasImages()) return units.substr(start, end - start);
+  std::string shown;
+  const auto& segments = text.segments();
+  const auto& starts = text.selectableStarts();
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const std::size_t segmentStart = starts[i],
+                      segmentEnd = i + 1 < starts.size() ? starts[i + 1] : units.size();
+    const std::size_t from = std::max(start, segmentStart), to = std::min(end, segmentEnd);
+    if (from >= to) continue;
+    if (!segments[i].image) {
+      shown.append(segments[i].text.characters(), from - segmentStart, to - from);
+    } else if (from == segmentStart && to == segmentEnd) {
+      shown += segments[i].image->label;
+    }
+  }
+  return shown;
+}
+
+using Unit = SelectionUnit;
+
+// The word or paragraph (up to and with its line break) around a place of `units`; just the place when
+// growing by characters, or when no word holds it.
+std::pair<std::size_t, std::size_t> unitAround(const std::string& units, std::size_t offset, Unit unit) {
+  if (unit == Unit::word) {
+    for (const auto& segment : foundation::wordSegments(units)) {
+      if (offset >= segment.start && offset < segment.end) return {segment.start, segment.end};
+    }
+  } else if (unit == Unit::paragraph) {
+    const auto before = offset == 0 ? std::string::npos : units.rfind('\n', offset - 1);
+    const auto lineBreak = units.find('\n', offset);
+    return {before == std::string::npos ? 0 : before + 1,
+            lineBreak == std::string::npos ? units.size() : lineBreak + 1};
+  }
+  return {offset, offset};
+}
 
 }  // namespace
 
@@ -80,7 +121,50 @@ std::optional<HostingView::TextPlace> HostingView::textPlaceAt(const Node& regio
   for (const Node* text : texts) {
     if (drawnFrame(*text)->minY() > point.y) return TextPlace{text->weak_from_this(), 0};
   }
-  return TextPlace{texts.back()->weak_from_this(), charactersOf(*texts.back()).size()};
+  return TextPlace{texts.back()->weak_from_this(), unitsOf(*texts.back()).size()};
+}
+
+void HostingView::beginSelection(const Node& region, const TextPlace& place, int clickCount) {
+  const auto text = place.text.lock();
+  if (!text) return;
+  const Unit unit = clickCount >= 3 ? Unit::paragraph : clickCount == 2 ? Unit::word : Unit::character;
+  const auto [start, end] = unitAround(unitsOf(*text), place.offset, unit);
+  const TextPlace first{place.text, start}, last{place.text, end};
+  textSelection_ = TextSelection{region.weak_from_this(), first, last, unit, first, last};
+}
+
+void HostingView::extendSelection(const Node& region, const TextPlace& place) {
+  auto& selection = *textSelection_;
+  const auto text = place.text.lock();
+  if (selection.unit == Unit::character || !text) {
+    selection.head = place;
+    return;
+  }
+  // Places in the order they are read: by text, then within it.
+  const auto texts = selectableTexts(region);
+  auto order = [&](const TextPlace& of) -> std::optional<std::pair<std::size_t, std::size_t>> {
+    const auto at = std::find(texts.begin(), texts.end(), of.text.lock().get());
+    if (at == texts.end()) return std::nullopt;
+    return std::pair(static_cast<std::size_t>(at - texts.begin()), of.offset);
+  };
+  const auto at = order(place), first = order(selection.firstStart), last = order(selection.firstEnd);
+  if (!at || !first || !last) {
+    selection.head = place;
+    return;
+  }
+  // Before the word (or paragraph) first clicked the selection reaches back to the start of the one the
+  // pointer is in, after it on to that one's end; a place between two of them is taken as it is.
+  const auto [start, end] = unitAround(unitsOf(*text), place.offset, selection.unit);
+  if (*at < *first) {
+    selection.anchor = selection.firstEnd;
+    selection.head = TextPlace{place.text, start};
+  } else if (*at > *last) {
+    selection.anchor = selection.firstStart;
+    selection.head = TextPlace{place.text, start == place.offset ? place.offset : end};
+  } else {
+    selection.anchor = selection.firstStart;
+    selection.head = selection.firstEnd;
+  }
 }
 
 std::optional<HostingView::OrderedSelection> HostingView::orderedSelection(
@@ -92,9 +176,9 @@ std::optional<HostingView::OrderedSelection> HostingView::orderedSelection(
   const auto headAt = std::find(texts.begin(), texts.end(), head.get());
   if (anchorAt == texts.end() || headAt == texts.end()) return std::nullopt;
   OrderedSelection ordered{static_cast<std::size_t>(anchorAt - texts.begin()),
-                           std::min(textSelection_->anchor.offset, charactersOf(*anchor).size()),
+                           std::min(textSelection_->anchor.offset, unitsOf(*anchor).size()),
                            static_cast<std::size_t>(headAt - texts.begin()),
-                           std::min(textSelection_->head.offset, charactersOf(*head).size())};
+                           std::min(textSelection_->head.offset, unitsOf(*head).size())};
   if (std::pair(ordered.lastText, ordered.lastOffset) < std::pair(ordered.firstText, ordered.firstOffset)) {
     std::swap(ordered.firstText, ordered.lastText);
     std::swap(ordered.firstOffset, ordered.lastOffset);
@@ -118,7 +202,7 @@ std::optional<std::pair<std::size_t, std::size_t>> HostingView::selectedRange(co
   const auto index = static_cast<std::size_t>(at - texts.begin());
   if (index < ordered->firstText || index > ordered->lastText) return std::nullopt;
   const std::size_t start = index == ordered->firstText ? ordered->firstOffset : 0;
-  const std::size_t end = index == ordered->lastText ? ordered->lastOffset : charactersOf(text).size();
+  const std::size_t end = index == ordered->lastText ? ordered->lastOffset : unitsOf(text).size();
   if (start >= end) return std::nullopt;
   return std::pair(start, end);
 }
@@ -133,9 +217,8 @@ std::string HostingView::selectedText() const {
   std::string selected;
   std::optional<Rect> previous;
   for (std::size_t i = ordered->firstText; i <= ordered->lastText; ++i) {
-    const auto& characters = charactersOf(*texts[i]);
     const std::size_t start = i == ordered->firstText ? ordered->firstOffset : 0;
-    const std::size_t end = i == ordered->lastText ? ordered->lastOffset : characters.size();
+    const std::size_t end = i == ordered->lastText ? ordered->lastOffset : unitsOf(*texts[i]).size();
     const auto drawn = drawnFrame(*texts[i]);
     if (previous) {
       const bool isBeside = drawn->minX() >= previous->maxX() && drawn->minY() < previous->maxY() &&
@@ -143,7 +226,7 @@ std::string HostingView::selectedText() const {
       selected += isBeside ? " " : "\n";
     }
     previous = drawn;
-    if (start < end) selected.append(characters, start, end - start);
+    if (start < end) selected += shownBetween(*texts[i]->primitiveAs<detail::TextSpec>(), start, end);
   }
   return selected;
 }
@@ -169,8 +252,9 @@ bool HostingView::keyDown(const appkit::Event& event) {
     auto region = textSelection_->region.lock();
     const auto texts = selectableTexts(*region);
     if (texts.empty()) return false;
-    textSelection_->anchor = TextPlace{texts.front()->weak_from_this(), 0};
-    textSelection_->head = TextPlace{texts.back()->weak_from_this(), charactersOf(*texts.back()).size()};
+    const TextPlace start{texts.front()->weak_from_this(), 0},
+        end{texts.back()->weak_from_this(), unitsOf(*texts.back()).size()};
+    textSelection_ = TextSelection{region, start, end, SelectionUnit::character, start, start};
     claimPrimarySelection();
     return true;
   }

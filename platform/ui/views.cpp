@@ -47,9 +47,26 @@ TextSpec::TextSpec(std::vector<Segment> segments) {
   }
   if (hasImages) {
     auto joined = std::make_shared<AttributedString>();
-    for (const auto& segment : segments_) joined->append(segment.text);
+    auto selectable = std::make_shared<Selectable>();
+    selectable->starts.reserve(segments_.size());
+    for (const auto& segment : segments_) {
+      joined->append(segment.text);
+      selectable->starts.push_back(selectable->characters.size());
+      selectable->characters += segment.image ? pictureStandIn : std::string_view(segment.text.characters());
+    }
     joined_ = std::move(joined);
+    selectable_ = std::move(selectable);
   }
+}
+
+const std::string& TextSpec::selectableCharacters() const {
+  return selectable_ ? selectable_->characters : attributedString().characters();
+}
+
+const std::vector<std::size_t>& TextSpec::selectableStarts() const {
+  static const std::vector<std::size_t> none, one{0};
+  if (selectable_) return selectable_->starts;
+  return segments_.empty() ? none : one;
 }
 
 std::string TextSpec::string() const { return attributedString().characters(); }

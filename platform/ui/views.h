@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,13 @@ class TextSpec final : public PrimitiveSpec {
   // The characters shown with their attributes, made once.
   const AttributedString& attributedString() const;
   bool hasImages() const { return joined_ != nullptr; }
+  // The places a selection of the text runs between: its characters with U+FFFC (the object replacement
+  // character) standing for each picture, so that a picture is selected whole, as one unit; the
+  // characters themselves when there are no pictures.
+  const std::string& selectableCharacters() const;
+  static constexpr std::string_view pictureStandIn = "\xEF\xBF\xBC";  // U+FFFC in UTF-8
+  // Where each segment starts in `selectableCharacters()`, in order.
+  const std::vector<std::size_t>& selectableStarts() const;
   // Whether the text is laid out at the height of its lines whatever height it is offered (see
   // `Text::keepingItsHeight`).
   bool keepsItsHeight() const { return keepsItsHeight_; }
@@ -111,6 +119,12 @@ class TextSpec final : public PrimitiveSpec {
   // The characters of all segments, made only when pictures part them: otherwise the one segment's text
   // serves (a table's cells are thousands of texts).
   std::shared_ptr<const AttributedString> joined_;
+  // With pictures only: the selectable characters and where each segment starts in them.
+  struct Selectable {
+    std::string characters;
+    std::vector<std::size_t> starts;
+  };
+  std::shared_ptr<const Selectable> selectable_;
   double lineSpacing_ = std::numeric_limits<double>::quiet_NaN();  // none: the environment's
   bool keepsItsHeight_ = false;
   friend class ui::Text;

@@ -1199,7 +1199,9 @@ std::vector<SetCharacters> LayoutPass::setCharacters(const Node& text) const {
   return record && record->extras ? record->extras->setCharacters : std::vector<SetCharacters>{};
 }
 
-std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
+std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const { return boxesOf(node, false); }
+
+std::vector<CharacterBox> LayoutPass::boxesOf(const Node& node, bool isSelectable) const {
   const auto* text = node.primitiveAs<detail::TextSpec>();
   const auto frame = this->frame(node);
   if (!text || !frame) return {};
@@ -1214,12 +1216,16 @@ std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
   // Between pictures, each piece of characters stands where layout set it, in its segment's font.
   const auto runs = runsOf(*text, node, *measurer_);
   const auto& segments = text->segments();
-  std::vector<std::size_t> offsets;  // where each segment's characters start in the text's characters
-  offsets.reserve(segments.size());
-  std::size_t offset = 0;
-  for (const auto& segment : segments) {
-    offsets.push_back(offset);
-    offset += segment.text.characters().size();
+  std::vector<std::size_t> offsets;  // where each segment starts among the places counted
+  if (isSelectable) {
+    offsets = text->selectableStarts();
+  } else {
+    offsets.reserve(segments.size());
+    std::size_t offset = 0;
+    for (const auto& segment : segments) {
+      offsets.push_back(offset);
+      offset += segment.text.characters().size();
+    }
   }
   std::vector<CharacterBox> boxes;
   for (const auto& set : setCharacters(node)) {
@@ -1231,15 +1237,21 @@ std::vector<CharacterBox> LayoutPass::characterBoxes(const Node& node) const {
       boxes.push_back(box);
     }
   }
+  if (!isSelectable) return boxes;
+  const auto pictures = imageFrames(node);
+  std::size_t picture = 0;
+  for (std::size_t i = 0; i < segments.size() && picture < pictures.size(); ++i) {
+    if (segments[i].image)
+      boxes.push_back(CharacterBox{offsets[i], detail::TextSpec::pictureStandIn.size(), pictures[picture++]});
+  }
   return boxes;
 }
 
 std::size_t LayoutPass::characterOffset(const Node& node, Point point) const {
   const auto* text = node.primitiveAs<detail::TextSpec>();
   if (!text) return 0;
-  const auto& shown = text->attributedString();
-  const std::string& characters = shown.characters();
-  const auto boxes = characterBoxes(node);
+  const std::string& characters = text->selectableCharacters();
+  const auto boxes = selectableBoxes(node);
   if (boxes.empty()) return 0;
   double top = boxes.front().frame.minY(), bottom = boxes.front().frame.maxY();
   for (const auto& box : boxes) {
@@ -1279,18 +1291,26 @@ std::size_t LayoutPass::characterOffset(const Node& node, Point point) const {
     if (point.x >= candidate->frame.minX()) box = candidate;
   }
   // Inside the stretch: the boundary between characters whose distance from the stretch's start is
-  // nearest the point's, measuring the characters before each boundary as they are set.
+  // nearest the point's, measuring the characters before each boundary as they are set (a picture is
+  // as wide as it is drawn).
   std::vector<std::size_t> boundaries;
   for (std::size_t i = box->start; i < box->start + box->length; ++i) {
     if ((static_cast<unsigned char>(characters[i]) & 0xC0) != 0x80) boundaries.push_back(i);
   }
   boundaries.push_back(box->start + box->length);
   const double wanted = point.x - box->frame.minX();
-  const Font font = fontOf(node);
+  const auto& starts = text->selectableStarts();
+  // The segment the stretch belongs to: the last one starting at or before it.
+  const auto following = std::upper_bound(starts.begin(), starts.end(), box->start);
+  const auto segment = static_cast<std::size_t>(following - starts.begin()) - 1;
+  const auto& source = text->segments()[segment];
+  const Font font = text->hasImages() ? runsOf(*text, node, *measurer_)[segment].font : fontOf(node);
   auto widthBefore = [&](std::size_t boundary) {
     if (boundary == box->start) return 0.0;
+    if (source.image) return box->frame.width();
     return measurer_
-        ->measureAttributed(shown.substring(box->start, boundary - box->start), font, std::nullopt)
+        ->measureAttributed(source.text.substring(box->start - starts[segment], boundary - box->start), font,
+                            std::nullopt)
         .width;
   };
   std::size_t low = 0, high = boundaries.size() - 1;  // widthBefore(low) <= wanted < widthBefore(high)

@@ -123,9 +123,13 @@ class LayoutPass {
   // ranges of the text's characters (`TextSpec::attributedString`) with their rectangles in the
   // coordinates of the space laid out; none for other views.
   std::vector<CharacterBox> characterBoxes(const detail::Node& text) const;
+  // The same as places of the text's selectable characters (`TextSpec::selectableCharacters`), with a box
+  // for each picture too.
+  std::vector<CharacterBox> selectableBoxes(const detail::Node& text) const { return boxesOf(text, true); }
   // The place between two characters of a placed text nearest a point in the coordinates of the space
-  // laid out (a byte offset of its characters): on the line across the point's height (the first line
-  // above the text, the end below it), between the characters either side of it.
+  // laid out, as a byte offset of its selectable characters (`TextSpec::selectableCharacters`: a picture
+  // is one unit, before or after which the place lies): on the line across the point's height (the first
+  // line above the text, the end below it), between the characters either side of it.
   std::size_t characterOffset(const detail::Node& text, Point point) const;
   // Where the control of a view that is more than its control sits: a picker's pop-up menu or segments
   // (after its title), a colour picker's well (after its label), a form's text field (after its title),
@@ -187,6 +191,9 @@ class LayoutPass {
   // The record of a view placed in the last run (null for one that was not).
   const Record* placed(const detail::Node& node) const;
   Record& setFrame(const detail::Node& node, const Rect& frame);
+  // `characterBoxes`, the stretches' ranges counted in the text's characters, or (`isSelectable`) in its
+  // selectable characters with a box for each picture too.
+  std::vector<CharacterBox> boxesOf(const detail::Node& text, bool isSelectable) const;
   std::optional<Rect> placedFrame(const detail::Node& node) const;
   Size measure(const detail::Node& node, const ProposedViewSize& proposal);
   void placeInside(const detail::Node& node, const Rect& frame, const ProposedViewSize& proposal);

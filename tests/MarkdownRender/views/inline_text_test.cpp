@@ -16,6 +16,9 @@
 #include "MarkdownRender/views/markdown_view.h"
 #include "layout_fixture.h"
 #include "picture_bytes.h"
+#include "platform/appkit/event.h"
+#include "platform/appkit/event_dispatch.h"
+#include "platform/appkit/pasteboard.h"
 #include "platform/concurrency/task.h"
 #include "platform/foundation/text_error.h"
 #include "platform/ui/inspector.h"
@@ -341,6 +344,47 @@ TEST_F(InlinePictures, PicturesShownStayUntilTheLoadForNewerTextEnds) {
   EXPECT_EQ(picturesIn(host.find(ui::testing::text("a  more more"))).size(), 1u);
   pictures->release();
   EXPECT_TRUE(showsPictures(host, "more more", 1));
+}
+
+// Pictures of 20 by 10 points that carry their alt text as the text accessibility reads for them.
+class LabelledPictures final : public InlineImageProvider {
+ public:
+  ui::Image inlineImage(const foundation::URL& url, const std::string& label) const override {
+    return ui::Image::picture(url.absoluteString(), {20, 10}, nullptr, label);
+  }
+};
+
+TEST(SelectedReplyPictures, AReplyDraggedAcrossItsPictureSelectsTheTextAroundItAndCopiesItsAltText) {
+  ui::testing::Host host(inlineImageProvider(
+      ui::AnyView(Markdown("one ![a dot](https://pictures.example/dot.png) two")).textSelection(true),
+      std::make_shared<LabelledPictures>()));
+  ASSERT_TRUE(
+      host.runUntil([&] { return picturesIn(host.find(ui::testing::text("one  two"))).size() == 1; }));
+  const auto text = host.find(ui::testing::text("one  two"));
+  const auto frame = host.frame(text);
+  const auto picture = host.imageFrames(text).at(0);
+  const double advance = 6.5;  // a character of 13-point body text in the fixed-metric font
+  auto send = [&](appkit::EventType type, ui::Point point, int clicks) {
+    appkit::dispatchEvent(appkit::Event::mouseEvent(type, point, {}, 0, clicks), host.windowPointer());
+    host.settle();
+  };
+  auto selected = [&] { return host.hostingView().selectedText(); };
+  const ui::Point inOne{frame.minX() + advance + 1, frame.midY()};          // after "o"
+  const ui::Point inTwo{picture.maxX() + advance * 2 + 1, picture.midY()};  // after " t"
+  send(appkit::EventType::leftMouseDown, {frame.minX() + 1, frame.midY()}, 1);
+  send(appkit::EventType::leftMouseDragged, inTwo, 1);
+  send(appkit::EventType::leftMouseUp, inTwo, 1);
+  EXPECT_EQ(selected(), "one a dot t");
+  EXPECT_EQ(appkit::Pasteboard::selectionPasteboard().stringForType(appkit::pasteboardTypeString),
+            "one a dot t");
+  // A double click on "two", dragged back into "one": whole words, over the picture.
+  send(appkit::EventType::leftMouseDown, inTwo, 1);
+  send(appkit::EventType::leftMouseUp, inTwo, 1);
+  send(appkit::EventType::leftMouseDown, inTwo, 2);
+  EXPECT_EQ(selected(), "two");
+  send(appkit::EventType::leftMouseDragged, inOne, 2);
+  send(appkit::EventType::leftMouseUp, inOne, 2);
+  EXPECT_EQ(selected(), "one a dot two");
 }
 
 }  // namespace QUILLO_UNITY_ID

@@ -18,6 +18,8 @@
 #include "Quillo/chat_views/chat_view_modifiers.h"
 #include "Quillo/chat_views/main_chat_input.h"
 #include "Quillo/common/small_button.h"
+#include "platform/appkit/event.h"
+#include "platform/appkit/event_dispatch.h"
 #include "platform/appkit/menu_window.h"
 #include "platform/appkit/pasteboard.h"
 #include "platform/foundation/display_frames.h"
@@ -90,6 +92,18 @@ class MainChatTest : public ::testing::Test {
   }
 
   std::vector<Message> messages() const { return state->mainConversations.get().messages; }
+  // The pointer over a reply at `point` shows its row's "Copy" control, and a secondary click on the reply
+  // opens the row's menu, which ends in "Delete".
+  void expectCopyControlAndMenu(const ui::testing::ViewRef& reply, ui::Point point) {
+    host->hover(point);
+    EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
+    host->rightTap(reply);
+    auto menu = appkit::MenuWindow::current();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->menu()->items().empty());
+    EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
+    menu->close();
+  }
   std::vector<std::string> contents() const {
     std::vector<std::string> result;
     for (const auto& message : messages()) result.push_back(message.content);
@@ -483,14 +497,37 @@ TEST_F(MainChatTest, ALinkInAReplyOpensOnAClickWhileItsRowKeepsTheCopyControlAnd
   ASSERT_EQ(host->desktop().openedURLs().size(), 1u);
   EXPECT_EQ(host->desktop().openedURLs().front().absoluteString(), "https://example.com/docs");
 
-  host->hover(host->linkPoint(reply, "the docs"));
-  EXPECT_EQ(host->find(ui::testing::type<Quillo::SmallButton>()).opacity(), 1);
-  host->rightTap(reply);
-  auto menu = appkit::MenuWindow::current();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_FALSE(menu->menu()->items().empty());
-  EXPECT_EQ(menu->menu()->items().back()->title(), "Delete");
-  menu->close();
+  expectCopyControlAndMenu(reply, host->linkPoint(reply, "the docs"));
+}
+
+TEST_F(MainChatTest, AReplysWordsSelectedByADoubleClickDraggedAcrossThemLeaveItsRowsCopyControlAndMenu) {
+  Defaults::set(Quillo::Keys::enableMarkdown(), true);
+  Conversation conversation;
+  conversation.messages = {Message(Role::assistant, "one two three four")};
+  state->mainConversations.set(conversation);
+  host->settle();
+  const auto reply = host->find(text("one two three four"));
+  const auto frame = host->frame(reply);
+  const double advance = frame.width() / 18;  // every character of the fixed-metric font is as wide
+  auto at = [&](int index) { return ui::Point{frame.minX() + advance * index + 1, frame.midY()}; };
+  auto pointer = [&](appkit::EventType type, ui::Point point, int clicks) {
+    appkit::dispatchEvent(appkit::Event::mouseEvent(type, point, {}, 0, clicks), host->windowPointer());
+    host->settle();
+  };
+  auto selected = [&] { return host->hostingView().selectedText(); };
+  pointer(appkit::EventType::leftMouseDown, at(5), 1);
+  pointer(appkit::EventType::leftMouseUp, at(5), 1);
+  pointer(appkit::EventType::leftMouseDown, at(5), 2);
+  EXPECT_EQ(selected(), "two");
+  pointer(appkit::EventType::leftMouseDragged, at(15), 2);
+  EXPECT_EQ(selected(), "two three four");
+  pointer(appkit::EventType::leftMouseDragged, at(1), 2);
+  EXPECT_EQ(selected(), "one two");
+  pointer(appkit::EventType::leftMouseUp, at(1), 2);
+  EXPECT_EQ(appkit::Pasteboard::selectionPasteboard().stringForType(appkit::pasteboardTypeString), "one two");
+
+  expectCopyControlAndMenu(reply, at(9));
+  EXPECT_EQ(selected(), "one two");
 }
 
 }  // namespace

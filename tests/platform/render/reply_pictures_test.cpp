@@ -18,41 +18,24 @@
 #include "Quillo/chat_model/settings_keys.h"
 #include "Quillo/chat_views/chat_bubble.h"
 #include "platform/foundation/user_defaults.h"
-#include "settings_store/key.h"
 #include "platform/render/pango_text_measurer.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window_host.h"
+#include "settings_store/key.h"
 #include "tests/MarkdownRender/views/picture_bytes.h"
+#include "tests/platform/render/drawn_colour.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
 
+using rendertest::expectColour;
+using rendertest::Rgb;
+using rendertest::rgbOf;
 using testsupport::LoopbackServer;
 using testsupport::ScriptedReply;
 using ui::testing::type;
 using ui::testing::WindowHost;
-
-struct Rgb {
-  int red, green, blue;
-};
-
-// The colour of a drawn pixel, its alpha taken out.
-Rgb rgbOf(std::uint32_t pixel) {
-  const int alpha = static_cast<int>(pixel >> 24);
-  auto unpremultiplied = [&](int shift) {
-    const int value = static_cast<int>((pixel >> shift) & 0xFF);
-    return alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha;
-  };
-  return {unpremultiplied(16), unpremultiplied(8), unpremultiplied(0)};
-}
-
-void expectColour(std::uint32_t pixel, Rgb expected, int tolerance) {
-  const Rgb actual = rgbOf(pixel);
-  EXPECT_NEAR(actual.red, expected.red, tolerance);
-  EXPECT_NEAR(actual.green, expected.green, tolerance);
-  EXPECT_NEAR(actual.blue, expected.blue, tolerance);
-}
 
 const Rgb kFill{MarkdownRender::testing::fill[0], MarkdownRender::testing::fill[1], MarkdownRender::testing::fill[2]};
 

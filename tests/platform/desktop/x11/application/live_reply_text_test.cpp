@@ -1,7 +1,8 @@
 // A reply in the chat on the live desktop as a person uses its text: the pointer is a hand over a link in
 // it and a click hands the link to the desktop's browser (a logging one, the session's default), in the
-// main window and in the popover opened from the tray; part of the reply selected by dragging across it
-// and a word by a double click reach another program through the clipboard and the primary selection.
+// main window and in the popover opened from the tray; part of the reply selected by dragging across it,
+// a word by a double click and whole words by a double click dragged on reach another program through the
+// clipboard and the primary selection.
 #include <gtk/gtk.h>
 
 #include <filesystem>
@@ -119,7 +120,7 @@ TEST_F(LiveReplyText, ALinkInAReplyOpensInTheBrowserFromThePopover) {
       clickLinkIn(std::dynamic_pointer_cast<ui::HostingView>(controller->view()), *window, *shown));
 }
 
-TEST_F(LiveReplyText, PartOfAReplyDraggedAcrossAndAWordDoubleClickedReachAnotherProgram) {
+TEST_F(LiveReplyText, PartOfAReplyDraggedAcrossAWordDoubleClickedAndWordsDraggedOverReachAnotherProgram) {
   ASSERT_NO_FATAL_FAILURE(openMainWindow());
   ui::testing::Inspector content(hosting);
   ASSERT_TRUE(serveUntil([&] {
@@ -158,6 +159,26 @@ TEST_F(LiveReplyText, PartOfAReplyDraggedAcrossAndAWordDoubleClickedReachAnother
   FixtureProgram clipboard({QUILLO_FIXTURE_CLIPBOARD_TOOL, "get"});
   EXPECT_TRUE(serveUntil([&] { return clipboard.output().find("text:start\n") != std::string::npos; }))
       << clipboard.output();
+
+  // A double click on "Please" held and dragged into the link takes whole words: up to the end of "guide".
+  const auto [pleaseX, pleaseY] = onScreen(*shown, {frame.minX() + 6, frame.midY()});
+  testsupport::live::clickAt(pleaseX, pleaseY);
+  ASSERT_TRUE(serveUntil([&] { return hosting->selectedText().empty(); })) << hosting->selectedText();
+  testsupport::live::pressPointerAt(pleaseX, pleaseY);
+  ASSERT_TRUE(serveUntil([&] { return hosting->selectedText() == "Please"; })) << hosting->selectedText();
+  testsupport::live::movePointerTo((pleaseX + toX) / 2, toY);
+  testsupport::live::movePointerTo(toX, toY);
+  ASSERT_TRUE(serveUntil([&] { return hosting->selectedText() == "Please read the guide"; }))
+      << hosting->selectedText();
+  testsupport::live::releasePointerAt(toX, toY);
+  testsupport::live::pressKey(XK_c, testsupport::live::HeldKey::control);
+  ASSERT_TRUE(
+      serveUntil([&] { return pasted(appkit::Pasteboard::generalPasteboard()) == "Please read the guide"; }));
+  FixtureProgram words({QUILLO_FIXTURE_CLIPBOARD_TOOL, "get"});
+  EXPECT_TRUE(serveUntil([&] {
+    return words.output().find("text:Please read the guide\n") != std::string::npos;
+  })) << words.output();
+  EXPECT_EQ(contentsOf(opened), "");
 }
 
 }  // namespace
