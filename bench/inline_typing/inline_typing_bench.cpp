@@ -1,8 +1,10 @@
 // How fast Inline types an answer into another program on the live X desktop, and whether every character
 // arrives: a thousand characters (letters of the keyboard's rows, German and Russian letters, an emoji, line
-// feeds) typed through the desktop's synthetic input into a GTK editor (mousepad), a Chromium textarea and a
-// zenity entry, with the keyboard on the us, de and ru layouts. The time runs from the first key to the
-// moment the program shows the whole text, read back through accessibility; characters per second and
+// feeds) typed into a GTK editor (mousepad), a Chromium textarea and a zenity entry, with the keyboard on the
+// us, de and ru layouts. The answer goes as Inline types a streamed answer: in pieces of a few characters,
+// each through Inline's typer (a run of characters as one key press, a line feed as Shift-Return), to the
+// desktop's synthetic input. The time runs from the first key to the moment the program shows the whole
+// text, read back through accessibility; characters per second, the time until the last key was sent and
 // whether the text arrived exactly are given as counters.
 //
 // Needs a desktop session of its own (an X server, a window manager, a session bus with accessibility):
@@ -23,9 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "Quillo/inline/answer_typer.h"
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/input_event.h"
 #include "platform/desktop/x11/x11_desktop.h"
+#include "platform/foundation/unicode.h"
 #include "platform/foundation/utf16.h"
 
 extern char** environ;
@@ -33,6 +37,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// About what one piece of a streamed answer holds.
+constexpr std::size_t kCharactersPerPiece = 4;
 
 // A thousand UTF-16 units of answer: lines over the keyboard's rows, with line feeds between them.
 std::string answerText(bool isMultiLine) {
@@ -76,7 +83,19 @@ class Program {
 
 desktop::x11::X11Desktop& liveDesktop() {
   static auto desktop = desktop::x11::X11Desktop::open(desktop::processEnvironment());
+  static desktop::Desktop::Scope installed(*desktop);
   return *desktop;
+}
+
+// The answer's pieces as the service streams them.
+std::vector<std::string> piecesOf(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t count = 0;
+  for (const auto& character : foundation::graphemeClusters(text)) {
+    if (count++ % kCharactersPerPiece == 0) pieces.emplace_back();
+    pieces.back() += character;
+  }
+  return pieces;
 }
 
 // Waits until the condition holds or the patience runs out.
@@ -155,16 +174,22 @@ void typeThousandCharacters(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("quillo-typing-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
 
+  const auto pieces = piecesOf(text);
   for (auto _ : state) {
     Program program(commandFor(target, folder));
-    if (program.pid() <= 0 || !waitFor([&] { return isTextField(program.pid()); },
+    const auto isFrontmost = [&] {
+      const auto frontmost = liveDesktop().workspace().frontmostApplication();
+      return frontmost && frontmost->processIdentifier == program.pid();
+    };
+    if (program.pid() <= 0 || !waitFor([&] { return isFrontmost() && isTextField(program.pid()); },
                                        std::chrono::seconds(target == Target::browser ? 120 : 60))) {
-      state.SkipWithError("the program's text field never showed");
+      state.SkipWithError("the program's text field never showed in front");
       return;
     }
+    Quillo::AnswerTyper typer;
+    typer.setFrontmostPid(program.pid());
     const auto start = Clock::now();
-    liveDesktop().syntheticInput().postKeyboardEvent(program.pid(),
-                                                     desktop::InputEvent::key("keyDown", 0, 0, text));
+    for (const auto& piece : pieces) typer.typeText(piece);
     const auto typed = Clock::now();
     const bool isExact = waitFor([&] { return focusedText(program.pid()) == text; });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -173,7 +198,15 @@ void typeThousandCharacters(benchmark::State& state) {
     state.counters["characters_per_second"] = characters / seconds;
     state.counters["keys_sent_seconds"] = std::chrono::duration<double>(typed - start).count();
     state.counters["exact"] = isExact ? 1 : 0;
-    if (!isExact) state.SkipWithError(("read back differs: " + focusedText(program.pid())).c_str());
+    if (!isExact) {
+      auto& accessibility = liveDesktop().accessibility();
+      const auto focused = accessibility.focusedElementId(program.pid());
+      const auto element = focused ? accessibility.element(program.pid(), *focused) : std::nullopt;
+      state.SkipWithError(("read back differs (focused: " + (element ? element->role : std::string("none")) +
+                           (isFrontmost() ? ", in front" : ", not in front") +
+                           "): " + focusedText(program.pid()))
+                              .c_str());
+    }
   }
   std::filesystem::remove_all(folder);
 }

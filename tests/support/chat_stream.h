@@ -3,6 +3,7 @@
 // sent.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,26 @@ inline std::string streamedBody(const std::vector<std::string>& pieces) {
   std::string body;
   for (const auto& piece : pieces) body += chunkLine(piece);
   return body + "data: [DONE]\n\n";
+}
+
+// Serves every POST to `path` the streamed reply of `pieces`, whole at once.
+inline void replyStreaming(LoopbackServer& server, const std::string& path,
+                           const std::vector<std::string>& pieces) {
+  server.reply("POST", path, ScriptedReply::text(streamedBody(pieces), 200, "text/event-stream"));
+}
+
+// Serves every POST to `path` the streamed reply of `pieces`, each piece (the last with the end marker)
+// written only once the returned gate lets it go.
+inline std::shared_ptr<PieceGate> replyStreamingGated(LoopbackServer& server, const std::string& path,
+                                                      const std::vector<std::string>& pieces) {
+  auto gate = std::make_shared<PieceGate>();
+  std::vector<std::string> body;
+  for (const auto& piece : pieces) body.push_back(chunkLine(piece));
+  if (!body.empty()) body.back() += "data: [DONE]\n\n";
+  auto reply = ScriptedReply::inPieces(std::move(body), gate);
+  reply.contentType = "text/event-stream";
+  server.reply("POST", path, std::move(reply));
+  return gate;
 }
 
 // The service's error record with this message.

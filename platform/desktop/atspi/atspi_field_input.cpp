@@ -17,10 +17,11 @@ const char* const AtspiFieldInput::clipboardNotice =
     "Inline: this field takes no text from other programs, so the answer is on the clipboard: paste it "
     "with Ctrl-V.";
 
-AtspiFieldInput::AtspiFieldInput(AtspiBus& bus, PasteboardService& pasteboard, Teller tell)
+AtspiFieldInput::AtspiFieldInput(AtspiBus& bus, PasteboardService& pasteboard, Teller tell, KeyTyper typeKeys)
     : bus_(bus),
       pasteboard_(pasteboard),
       tell_(std::move(tell)),
+      typeKeys_(std::move(typeKeys)),
       watch_([this](const ObjectRef& object) { return describe(object); },
              FocusedFieldWatch::Reactions{
                  [this](const InputEvent& event) { observers_.notify(event); },
@@ -74,7 +75,9 @@ bool AtspiFieldInput::postKeyboardEvent(int processIdentifier, const InputEvent&
     return true;
   }
   // A field that refuses text from other programs (some browsers' fields do, though they offer it) is
-  // one that takes none.
+  // one that takes none through the bus. Keys typed at its caret land where the reservation says, and
+  // the field announces them as this program's.
+  if (typeKeys_ && typeKeys_(text)) return true;
   watch_.cancelInsertion(*point, text);
   keepOnClipboard(*point, text);
   return true;

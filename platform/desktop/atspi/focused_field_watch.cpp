@@ -78,6 +78,10 @@ void FocusedFieldWatch::handle(const BusEvent& event) {
       } else if (startsWith(event.detail, "insert")) {
         handleInsertion(event, reactions);
       } else if (startsWith(event.detail, "delete")) {
+        // A browser's text area drops the empty line it showed below the text's last line feed once text
+        // is typed there: a line break deleted where this program's next characters go is the field's
+        // own doing.
+        if (answerStart_ && isLineBreak(event.text) && isAwaitedInsertionAt(event.detail1)) return;
         caret_ = event.detail1;
         caretAfterChange_ = event.detail1;
         answerStart_.reset();
@@ -153,6 +157,11 @@ void FocusedFieldWatch::handleInsertion(const BusEvent& event,
   } else {
     personActed(kTextKey, event.text, reactions);
   }
+}
+
+bool FocusedFieldWatch::isAwaitedInsertionAt(std::int64_t offset) const {
+  return std::any_of(ownInsertions_.begin(), ownInsertions_.end(),
+                     [&](const OwnInsertion& own) { return own.offset + own.announced == offset; });
 }
 
 bool FocusedFieldWatch::isOwnInsertion(std::int64_t offset, const std::u32string& text) {

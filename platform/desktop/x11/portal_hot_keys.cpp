@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/desktop/x11/global_input/desktop_triggers.h"
+#include "platform/desktop/x11/portal_requests.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text_error.h"
@@ -13,18 +14,7 @@
 namespace desktop::x11 {
 namespace {
 
-constexpr const char* kPortalBusName = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
-constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
-// Long enough for the bus to start the portal on first use.
-constexpr int kCallTimeoutMs = 10000;
-
-std::string errorText(GError* error) {
-  std::string text = error != nullptr ? error->message : "no answer";
-  if (error != nullptr) g_error_free(error);
-  return text;
-}
 
 // The triggers by shortcut name in a portal's list of shortcuts, a(sa{sv}).
 std::map<std::string, std::string> triggersOf(GVariant* shortcuts) {
@@ -101,7 +91,7 @@ struct PortalHotKeys::State : std::enable_shared_from_this<State> {
     const std::string token = "quillo" + std::to_string(++tokenCount);
     // Subscribed before the call, on the path the portal will use, so the answer cannot come first.
     auto answer = std::make_shared<guint>(0);
-    *answer = subscribe(kRequestInterface, "Response", (requestPathPrefix + token).c_str(),
+    *answer = subscribe(kPortalRequestInterface, "Response", (requestPathPrefix + token).c_str(),
                         [answer, answered](State& state, const gchar*, const gchar*, GVariant* parameters) {
                           guint32 response = 2;
                           GVariant* results = nullptr;
@@ -118,7 +108,7 @@ struct PortalHotKeys::State : std::enable_shared_from_this<State> {
     };
     g_dbus_connection_call(
         bus, kPortalBusName, kPortalPath, kShortcutsInterface, method, parameters(token),
-        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, cancellable,
+        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kPortalCallTimeoutMs, cancellable,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Call> call(static_cast<Call*>(data));
           GError* error = nullptr;
@@ -131,7 +121,7 @@ struct PortalHotKeys::State : std::enable_shared_from_this<State> {
             g_error_free(error);
             return;
           }
-          const std::string why = errorText(error);
+          const std::string why = takeErrorText(error);
           foundation::log("The desktop portal did not take Quillo's " + call->method + " request: " + why);
           if (auto state = call->state.lock()) state->unsubscribe(*call->answer);
         },
@@ -213,23 +203,20 @@ struct PortalHotKeys::State : std::enable_shared_from_this<State> {
 std::unique_ptr<PortalHotKeys> PortalHotKeys::open() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) throw foundation::TextError("there is no session bus (" + errorText(error) + ")");
+  if (bus == nullptr) throw foundation::TextError("there is no session bus (" + takeErrorText(error) + ")");
   GVariant* version = g_dbus_connection_call_sync(
       bus, kPortalBusName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", kShortcutsInterface, "version"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-      kCallTimeoutMs, nullptr, &error);
+      kPortalCallTimeoutMs, nullptr, &error);
   if (version == nullptr) {
     g_object_unref(bus);
-    throw foundation::TextError("the desktop portal offers no global shortcuts (" + errorText(error) + ")");
+    throw foundation::TextError("the desktop portal offers no global shortcuts (" + takeErrorText(error) +
+                                ")");
   }
   g_variant_unref(version);
   auto state = std::make_shared<State>();
   state->bus = bus;
-  // Request objects live under the caller's unique name, its dot as "_" and without the colon.
-  std::string sender = g_dbus_connection_get_unique_name(bus);
-  sender.erase(0, 1);
-  std::replace(sender.begin(), sender.end(), '.', '_');
-  state->requestPathPrefix = std::string(kPortalPath) + "/request/" + sender + "/";
+  state->requestPathPrefix = portalRequestPathPrefix(bus);
   for (const char* signal : {"Activated", "Deactivated"}) {
     state->subscribe(kShortcutsInterface, signal, kPortalPath,
                      [](State& state, const gchar*, const gchar* signal, GVariant* parameters) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@
 #include "platform/desktop/x11/gtk_main_loop.h"
 #include "platform/desktop/x11/gtk_motion_settings.h"
 #include "platform/desktop/x11/gtk_pasteboard.h"
+#include "platform/desktop/x11/portal_keyboard.h"
 #include "platform/desktop/x11/url_opener.h"
 #include "platform/desktop/x11/x11_status_bar.h"
 #include "platform/desktop/x11/x11_window_server.h"
@@ -101,6 +103,9 @@ class X11Desktop final : public Desktop, public PermissionService {
   // In a Wayland session whose accessibility bus answers, Inline's input and typing go through the fields
   // on the bus; logs once which way Inline goes.
   void followFieldsWhereKeysAreOutOfReach();
+  // Types text as keys through the desktop portal's remote-desktop keyboard, opened on first use; false
+  // where the session offers none or the person refused. Called on the thread that types.
+  bool typeThroughPortal(const std::string& text);
   // Every window of the program carries the application's icon.
   void showApplicationIconOnEveryWindow();
 
@@ -120,6 +125,9 @@ class X11Desktop final : public Desktop, public PermissionService {
   std::unique_ptr<InputEventService> inputEvents_;
   std::unique_ptr<SyntheticInputService> syntheticInput_;
   atspi::AtspiAccessibility accessibility_;
+  // Opened once, by the first answer that needs it; outlives fieldInput_, which types through it.
+  std::once_flag portalKeyboardOpened_;
+  std::unique_ptr<PortalKeyboard> portalKeyboard_;
   // Inline's input in a Wayland session whose accessibility bus answers; null elsewhere.
   std::unique_ptr<atspi::AtspiFieldInput> fieldInput_;
   std::unique_ptr<appkit::Workspace::ActivationAnnouncer> activationAnnouncer_;

@@ -13,6 +13,11 @@
 
 namespace desktop::x11 {
 
+std::uint32_t keysymOfCharacter(char32_t character) {
+  if ((character >= 0x20 && character <= 0x7E) || (character >= 0xA0 && character <= 0xFF)) return character;
+  return 0x01000000 | character;
+}
+
 std::unique_ptr<KeyboardMap> KeyboardMap::read(Display* display) {
   std::unique_ptr<KeyboardMap> keyboard(new KeyboardMap);
   xcb_connection_t* connection = XGetXCBConnection(display);
@@ -90,6 +95,10 @@ unsigned int KeyboardMap::activeLayout() const {
   return xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE);
 }
 
+void KeyboardMap::setActiveLayout(unsigned int layout) {
+  xkb_state_update_mask(state_, 0, 0, 0, 0, 0, layout);
+}
+
 unsigned int KeyboardMap::layoutCount() const { return xkb_keymap_num_layouts(keymap_); }
 
 std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysym) const {
@@ -98,16 +107,18 @@ std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysy
 
 std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStroke(std::uint32_t keysym,
                                                              unsigned int preferredLayout) const {
-  if (auto stroke = keyStrokeInLayout(keysym, preferredLayout)) return stroke;
   const unsigned int active = activeLayout();
-  if (active != preferredLayout) {
-    if (auto stroke = keyStrokeInLayout(keysym, active)) return stroke;
-  }
-  for (unsigned int layout = 0; layout < layoutCount(); ++layout) {
+  const std::uint64_t key = std::uint64_t(keysym) | (std::uint64_t(preferredLayout & 0xFF) << 32) |
+                            (std::uint64_t(active & 0xFF) << 40);
+  if (const auto found = strokes_.find(key); found != strokes_.end()) return found->second;
+  std::optional<KeyStroke> stroke = keyStrokeInLayout(keysym, preferredLayout);
+  if (!stroke && active != preferredLayout) stroke = keyStrokeInLayout(keysym, active);
+  for (unsigned int layout = 0; !stroke && layout < layoutCount(); ++layout) {
     if (layout == active || layout == preferredLayout) continue;
-    if (auto stroke = keyStrokeInLayout(keysym, layout)) return stroke;
+    stroke = keyStrokeInLayout(keysym, layout);
   }
-  return std::nullopt;
+  strokes_.emplace(key, stroke);
+  return stroke;
 }
 
 std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStrokeInLayout(std::uint32_t keysym,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/desktop/keyboard_layout.h"
 
@@ -16,7 +17,11 @@ struct xkb_state;
 
 namespace desktop::x11 {
 
-// A snapshot of the keyboard: read again to see a later change of layout.
+// The X keysym of a character: Latin-1 characters are their own keysyms, the others Unicode keysyms.
+std::uint32_t keysymOfCharacter(char32_t character);
+
+// A snapshot of the keyboard: read again to see a later change of layout. Not thread-safe: its owner
+// serialises its use (keyStroke keeps the strokes it found).
 class KeyboardMap {
  public:
   // A key press that types a character: the key, the layout (XKB group) whose level it types, and the
@@ -54,6 +59,8 @@ class KeyboardMap {
 
   // The layout (XKB group) in use, and how many the keyboard has.
   unsigned int activeLayout() const;
+  // Takes the layout the server now says is in use, without reading the keymap again.
+  void setActiveLayout(unsigned int layout);
   unsigned int layoutCount() const;
   // The key stroke that types the keysym: in the layout in use when it has the keysym, else in the first
   // other layout that has it; on the lowest level that Shift and the third-level shift reach. Nothing
@@ -71,6 +78,9 @@ class KeyboardMap {
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
+  // The strokes found, by keysym, preferred layout and layout in use: a text types the same few
+  // characters again and again.
+  mutable std::unordered_map<std::uint64_t, std::optional<KeyStroke>> strokes_;
 };
 
 }  // namespace desktop::x11

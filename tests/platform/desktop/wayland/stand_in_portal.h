@@ -1,10 +1,12 @@
-// The desktop's global-shortcuts portal, played by a test on the session's bus: it owns the portal's name,
-// answers CreateSession and BindShortcuts as xdg-desktop-portal does (a request object's Response signal),
-// records every binding the program asks for, and presses and lets go of a bound shortcut (Activated,
-// Deactivated) when the test says so.
+// The desktop's portal, played by a test on the session's bus: it owns the portal's name and answers as
+// xdg-desktop-portal does (a request object's Response signal). Its global shortcuts (CreateSession,
+// BindShortcuts) record every binding the program asks for, and press and let go of a bound shortcut
+// (Activated, Deactivated) when the test says so. Its remote desktop (keyboard only) records how often the
+// person would have been asked, and hands the keys to a keyboard the test gives it.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +39,20 @@ class StandInPortal {
   // Emits Activated or Deactivated for the shortcut in the last session made.
   void activate(const std::string& id);
   void deactivate(const std::string& id);
+
+  // What the remote desktop was asked.
+  struct KeyboardRecord {
+    // Device selections that asked the person (without the restore token handed out before).
+    int timesAsked = 0;
+    // The device types of each selection, in order.
+    std::vector<unsigned int> deviceTypes;
+    int sessionsStarted = 0;
+    int keysPressed = 0;
+  };
+  KeyboardRecord keyboardRecord() const;
+  // The keys pressed and let go in the last remote-desktop session started go to `keyboard` (a keysym,
+  // pressed or let go), called on the portal's serving thread; without one they are refused.
+  void setKeyboard(std::function<bool(unsigned int keysym, bool isPressed)> keyboard);
 
  private:
   struct State;

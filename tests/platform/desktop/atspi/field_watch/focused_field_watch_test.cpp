@@ -27,6 +27,9 @@ BusEvent inserted(const ObjectRef& object, std::int64_t offset, const std::strin
 BusEvent deleted(const ObjectRef& object, std::int64_t offset, std::int64_t length) {
   return BusEvent{"TextChanged", "delete", offset, length, "", object};
 }
+BusEvent deletedText(const ObjectRef& object, std::int64_t offset, const std::string& text) {
+  return BusEvent{"TextChanged", "delete", offset, std::int64_t(text.size()), text, object};
+}
 BusEvent caretMoved(const ObjectRef& object, std::int64_t offset) {
   return BusEvent{"TextCaretMoved", "", offset, 0, "", object};
 }
@@ -150,6 +153,26 @@ TEST_F(FocusedFieldWatchTest, ThePersonTypingWhileTheAnswerIsWrittenIsSeenAndThe
   const auto next = watch_.reserveInsertion(kEditorProcess, "Again");
   ASSERT_TRUE(next);
   EXPECT_EQ(next->offset, 6);
+}
+
+TEST_F(FocusedFieldWatchTest, KeysTypedForAnAnswerPassUnseenWhereABrowserDropsItsEmptyLastLine) {
+  // A browser's text area shows an empty line below the trigger line's line feed, and drops it when the
+  // answer's first key lands there; the keys arrive one by one.
+  watch_.handle(focus(kBrowserField));
+  personTypes(kBrowserField, 5, "\n");
+  presses_.clear();
+  const auto point = watch_.reserveInsertion(kBrowserProcess, "Hi");
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->offset, 6);
+  watch_.handle(deletedText(kBrowserField, 6, "\n"));
+  watch_.handle(inserted(kBrowserField, 6, "H"));
+  watch_.handle(caretMoved(kBrowserField, 7));
+  watch_.handle(inserted(kBrowserField, 7, "i"));
+  watch_.handle(caretMoved(kBrowserField, 8));
+  EXPECT_TRUE(presses_.empty());
+  // Elsewhere, or not a line break, a deletion is the person's.
+  watch_.handle(deletedText(kBrowserField, 3, "\n"));
+  EXPECT_EQ(presses_.size(), 1u);
 }
 
 TEST_F(FocusedFieldWatchTest, ARefusedPieceIsGivenBackAndTheNextTakesItsPlace) {

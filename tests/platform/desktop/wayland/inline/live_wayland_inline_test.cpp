@@ -23,6 +23,7 @@
 #include "platform/render/pango_text_measurer.h"
 #include "settings_store/key.h"
 #include "tests/platform/desktop/wayland/inline/mutter_keyboard.h"
+#include "tests/platform/desktop/wayland/stand_in_portal.h"
 #include "tests/platform/desktop/x11/live_desktop_fixture.h"
 #include "tests/support/chat_stream.h"
 #include "tests/support/loopback_server.h"
@@ -61,6 +62,11 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
     ASSERT_EQ(keyboard->failure(), "");
     // The compositor's seat has a keyboard once one is used.
     ASSERT_TRUE(keyboard->press(0xffe1));
+    // The desktop's portal types what it is given through the compositor, as GNOME's does.
+    portal = std::make_unique<testsupport::live::StandInPortal>("");
+    portal->setKeyboard(
+        [this](unsigned int keysym, bool isPressed) { return keyboard->notify(keysym, isPressed); });
+    ASSERT_TRUE(serveUntil([&] { return portal->isServing(); }));
   }
 
   void TearDown() override {
@@ -71,6 +77,7 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
       if (const auto client = engine->api()) client->waitUntilRepliesEnd();
       engine.reset();
     }
+    portal.reset();
     keyboard.reset();
     foundation::RunLoop::main().runUntilIdle();
     LiveDesktopTest::TearDown();
@@ -111,20 +118,11 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
   }
 
   void replyWith(const std::vector<std::string>& pieces) {
-    server.reply(
-        "POST", kCompletionsPath,
-        testsupport::ScriptedReply::text(testsupport::streamedBody(pieces), 200, "text/event-stream"));
+    testsupport::replyStreaming(server, kCompletionsPath, pieces);
   }
 
   std::shared_ptr<testsupport::PieceGate> replyGatedWith(const std::vector<std::string>& pieces) {
-    auto gate = std::make_shared<testsupport::PieceGate>();
-    std::vector<std::string> body;
-    for (const auto& piece : pieces) body.push_back(testsupport::chunkLine(piece));
-    body.back() += "data: [DONE]\n\n";
-    auto reply = testsupport::ScriptedReply::inPieces(body, gate);
-    reply.contentType = "text/event-stream";
-    server.reply("POST", kCompletionsPath, reply);
-    return gate;
+    return testsupport::replyStreamingGated(server, kCompletionsPath, pieces);
   }
 
   // The person asks with the trigger method the setting names.
@@ -137,6 +135,7 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
   testsupport::LoopbackServer server;
   std::shared_ptr<Quillo::NativeGPTEngine> engine;
   std::unique_ptr<MutterKeyboard> keyboard;
+  std::unique_ptr<testsupport::live::StandInPortal> portal;
   std::optional<int> focused;
   testsupport::TemporaryFolder folder{"quillo-wayland-inline-"};
 };
@@ -168,9 +167,9 @@ TEST_P(LiveWaylandInlineSession, MousepadGetsTheAnswerAfterTheTriggerLine) {
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("2+2"), std::string::npos) << line;
 }
 
-// Chromium on Wayland announces the trigger and is asked, but whether its textarea takes the answer
-// through the bus or leaves it on the clipboard is not yet settled here: kept off until it is.
-TEST_P(LiveWaylandInlineSession, DISABLED_AChromiumTextareaGetsTheAnswerAfterTheTriggerLine) {
+// Chromium's textarea takes no text through the bus: the answer is typed at its caret through the
+// desktop portal's keyboard, for which the person is asked once.
+TEST_P(LiveWaylandInlineSession, AChromiumTextareaGetsTheAnswerAfterTheTriggerLine) {
   replyWith({"Hi ", "there!"});
   const auto page = folder.path() / "page.html";
   {
@@ -194,18 +193,15 @@ TEST_P(LiveWaylandInlineSession, DISABLED_AChromiumTextareaGetsTheAnswerAfterThe
 
   ASSERT_TRUE(typeInto(*browser, "+gpt say hi")) << readBack(*browser);
   send(trigger());
-  // The answer is in the textarea, or, where the browser refuses text from other programs, on the
-  // clipboard with the person told to paste it.
-  const auto clipboard = [&] { return live->pasteboard().string("public.utf8-plain-text").value_or(""); };
-  EXPECT_TRUE(serveUntil(
-      [&] {
-        return readBack(*browser) == "+gpt say hi\nHi there!" ||
-               (clipboard() == "Hi there!" && log.contains(desktop::atspi::AtspiFieldInput::clipboardNotice));
-      },
-      kProgramWait))
-      << "read back: " << readBack(*browser) << "\nclipboard: " << clipboard();
+  EXPECT_TRUE(serveUntil([&] { return readBack(*browser) == "+gpt say hi\nHi there!"; }, kProgramWait))
+      << "read back: " << readBack(*browser) << "\n"
+      << ::testing::PrintToString(log.lines());
+  EXPECT_TRUE(serveUntil([&] { return !engine->isWriting(); }));
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_NE(server.requests().front().body.find("say hi"), std::string::npos);
+  const auto asked = portal->keyboardRecord();
+  EXPECT_EQ(asked.timesAsked, 1);
+  EXPECT_EQ(asked.deviceTypes, std::vector<unsigned int>{1});
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeSessions, LiveWaylandInlineSession, ::testing::Values(1, 2, 3));

@@ -21,6 +21,8 @@ class MutterKeyboard {
   // Empty once the session has started; otherwise why it could not.
   const std::string& failure() const { return failure_; }
 
+  // Presses or lets go of a key (an X key symbol).
+  bool notify(unsigned int keySymbol, bool isPressed);
   // Presses and releases a key (an X key symbol: 'a', 0xff0d for Return), with Shift held when asked;
   // the compositor adds Shift itself where the symbol needs it.
   bool press(unsigned int keySymbol, bool isShiftHeld = false);
@@ -29,8 +31,6 @@ class MutterKeyboard {
   bool type(const std::string& text, const std::function<bool(const std::string& typedSoFar)>& isArrived);
 
  private:
-  bool notify(unsigned int keySymbol, bool isPressed);
-
   GDBusConnection* bus_ = nullptr;
   std::string session_;
   std::string failure_;

@@ -154,20 +154,11 @@ class LiveInline : public LiveDesktopTest {
   }
 
   void replyWith(const std::vector<std::string>& pieces) {
-    server.reply(
-        "POST", kCompletionsPath,
-        testsupport::ScriptedReply::text(testsupport::streamedBody(pieces), 200, "text/event-stream"));
+    testsupport::replyStreaming(server, kCompletionsPath, pieces);
   }
 
   std::shared_ptr<testsupport::PieceGate> replyGatedWith(const std::vector<std::string>& pieces) {
-    auto gate = std::make_shared<testsupport::PieceGate>();
-    std::vector<std::string> body;
-    for (const auto& piece : pieces) body.push_back(testsupport::chunkLine(piece));
-    body.back() += "data: [DONE]\n\n";
-    auto reply = testsupport::ScriptedReply::inPieces(body, gate);
-    reply.contentType = "text/event-stream";
-    server.reply("POST", kCompletionsPath, reply);
-    return gate;
+    return testsupport::replyStreamingGated(server, kCompletionsPath, pieces);
   }
 
   // Standard output as a desktop session has it: not a terminal, but the system journal.
