@@ -102,19 +102,32 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
     return program;
   }
 
-  // The text of the program's focused field as accessibility reads it.
+  // The text of the program's focused field as accessibility reads it. The field is looked up again
+  // each time: a browser may build its accessible tree anew once an assistive program reads it.
   std::string readBack(const FixtureProgram& program) {
+    if (const auto now = live->accessibility().focusedElementId(program.pid())) focused = now;
     if (!focused) return "";
     const auto element = live->accessibility().element(program.pid(), *focused);
     return element ? element->value.value_or("") : "";
   }
 
   // The person types into the program's focused field, each key awaited there.
-  bool typeInto(const FixtureProgram& program, const std::string& text) {
+  ::testing::AssertionResult typeInto(const FixtureProgram& program, const std::string& text) {
     const std::string before = readBack(program);
-    return keyboard->type(text, [&](const std::string& typed) {
+    std::string last;
+    const bool isTyped = keyboard->type(text, [&](const std::string& typed) {
+      last = typed;
       return serveUntil([&] { return readBack(program) == before + typed; });
     });
+    if (isTyped) return ::testing::AssertionSuccess();
+    const auto element = focused ? live->accessibility().element(program.pid(), *focused) : std::nullopt;
+    const auto frontmost = live->workspace().frontmostApplication();
+    return ::testing::AssertionFailure()
+           << "typed " << ::testing::PrintToString(last) << ", the field reads "
+           << ::testing::PrintToString(readBack(program)) << " (element " << focused.value_or(-1) << ", role "
+           << (element ? element->role : std::string("none")) << "; frontmost process "
+           << (frontmost ? frontmost->processIdentifier : -1) << ", the program's " << program.pid() << ")\n"
+           << program.output();
   }
 
   void replyWith(const std::vector<std::string>& pieces) {
@@ -154,7 +167,7 @@ TEST_P(LiveWaylandInlineSession, MousepadGetsTheAnswerAfterTheTriggerLine) {
   const auto editor = startProgram({"mousepad", "--disable-server", file.string()});
   ASSERT_TRUE(focused);
 
-  ASSERT_TRUE(typeInto(*editor, "+gpt what is 2+2?")) << readBack(*editor);
+  ASSERT_TRUE(typeInto(*editor, "+gpt what is 2+2?"));
   send(trigger());
 
   const std::string expected = "+gpt what is 2+2?\nFour: é, 日本 😀\nThat is all.";
@@ -191,7 +204,7 @@ TEST_P(LiveWaylandInlineSession, AChromiumTextareaGetsTheAnswerAfterTheTriggerLi
       kProgramWait))
       << browser->output();
 
-  ASSERT_TRUE(typeInto(*browser, "+gpt say hi")) << readBack(*browser);
+  ASSERT_TRUE(typeInto(*browser, "+gpt say hi"));
   send(trigger());
   EXPECT_TRUE(serveUntil([&] { return readBack(*browser) == "+gpt say hi\nHi there!"; }, kProgramWait))
       << "read back: " << readBack(*browser) << "\n"
@@ -211,7 +224,7 @@ TEST_F(LiveWaylandInline, AKeyThePersonTypesWhileTheAnswerStreamsStopsIt) {
   const auto file = folder.path() / "count.txt";
   const auto editor = startProgram({"mousepad", "--disable-server", file.string()});
   ASSERT_TRUE(focused);
-  ASSERT_TRUE(typeInto(*editor, "+gpt count")) << readBack(*editor);
+  ASSERT_TRUE(typeInto(*editor, "+gpt count"));
   send(Quillo::InlineTrigger::normalReturn);
   gate->release();
   ASSERT_TRUE(serveUntil([&] { return readBack(*editor) == "+gpt count\nOne "; }, kProgramWait))
