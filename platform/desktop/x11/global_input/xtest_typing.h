@@ -128,6 +128,8 @@ class XTestTyping final : public SyntheticInputService {
   int lastTargetOwner_ = 0;
   unsigned long nextPing_ = 1;
   std::deque<unsigned long> pingsAwaited_;
+  // The characters sent since the last batch ended.
+  std::size_t inBatch_ = 0;
   // Keys pressed by key-downs without text, until their key-ups.
   std::vector<unsigned int> pressedKeys_;
 };
