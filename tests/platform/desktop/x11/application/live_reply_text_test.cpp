@@ -162,8 +162,8 @@ TEST_F(LiveReplyText, PartOfAReplyDraggedAcrossAWordDoubleClickedAndWordsDragged
 
   // A double click on "Please" held and dragged into the link takes whole words: up to the end of "guide".
   const auto [pleaseX, pleaseY] = onScreen(*shown, {frame.minX() + 6, frame.midY()});
-  // The two presses follow each other as a person's do: nothing waits between them for the screen.
   testsupport::live::clickAt(pleaseX, pleaseY);
+  ASSERT_TRUE(serveUntil([&] { return hosting->selectedText().empty(); })) << hosting->selectedText();
   testsupport::live::pressPointerAt(pleaseX, pleaseY);
   ASSERT_TRUE(serveUntil([&] { return hosting->selectedText() == "Please"; })) << hosting->selectedText();
   testsupport::live::movePointerTo((pleaseX + toX) / 2, toY);
