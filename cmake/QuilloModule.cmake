@@ -178,5 +178,6 @@ function(quillo_bench name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(bench_${name} ${sources})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(bench_${name} PRIVATE QUILLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(bench_${name} PRIVATE QUILLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                    QUILLO_BENCH_FONTS="${PROJECT_BINARY_DIR}/bench/fonts.conf")
 endfunction()

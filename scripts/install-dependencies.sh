@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev fonts-dejavu-core fonts-dejavu-extra
   # Emoji in replies, role marks and notices are drawn in colour.
   fonts-noto-color-emoji
+  # The benchmarks set Japanese text in a Japanese font.
+  fonts-vlgothic
   libcairo2-dev libpango1.0-dev librsvg2-dev librsvg2-common libgdk-pixbuf-2.0-dev webp-pixbuf-loader adwaita-icon-theme
   # Live tests: a private virtual desktop session per test program (tests/support/live_session.sh).
   xvfb openbox dbus-daemon libx11-dev

@@ -33,11 +33,11 @@ struct AppSettings {
   std::filesystem::path folder;
 };
 
-// Text set in the fonts of the drawing tests, so figures compare across machines of a kind.
+// Text set in the fonts of the drawing tests and a Japanese font, so figures compare across machines of a
+// kind.
 inline void pinFonts() {
   static const bool pinned = [] {
-    render::TextEngine::shared().pinFonts(std::filesystem::path(QUILLO_SOURCE_DIR) /
-                                          "tests/platform/render/fixtures/fonts.conf");
+    render::TextEngine::shared().pinFonts(QUILLO_BENCH_FONTS);
     return true;
   }();
   (void)pinned;

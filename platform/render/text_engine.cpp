@@ -6,6 +6,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
@@ -607,6 +609,73 @@ class Generations {
 
 }  // namespace
 
+// The size of a text given no width at all: every character stands on a line of its own (blank paragraphs
+// keep one line). Pango would lay that out a line at a time, at a cost that grows with the square of the
+// text's length, so the lines are counted instead, each as high as a line of the text's font. A text that
+// grows (a reply streamed in) is counted on from where the text before it ended, not from its start.
+namespace {
+class CharacterLines {
+ public:
+  // Whether `text` goes on from the text counted last, so that counting it costs only what it adds.
+  bool isContinuedBy(std::string_view text) const { return text.starts_with(counted_); }
+  std::size_t counted() const { return counted_.size(); }
+
+  // The lines and distinct characters of `text` (well-formed UTF-8).
+  void count(std::string_view text) {
+    if (!isContinuedBy(text)) *this = {};
+    // Everything but the last character is counted for good: what comes after the text can join only its
+    // last character (a combining mark, a second regional indicator, a line feed after a carriage return).
+    const std::size_t from = counted_.size(), lastStart = addAllButLast(text, from);
+    counted_.append(text.substr(from, lastStart - from));
+    last_ = text.substr(lastStart);
+  }
+  std::size_t lineCount() const {
+    return finishedLines_ + std::max<std::size_t>(charactersInLine_ + (isBlank(last_) ? 0 : 1), 1);
+  }
+  // One of each character, a line each, for the widest.
+  std::string distinctCharacters() const {
+    if (isBlank(last_) || seen_.contains(last_)) return distinct_;
+    return distinct_ + (distinct_.empty() ? "" : "\n") + last_;
+  }
+
+ private:
+  static bool isBlank(std::string_view character) {
+    return character.empty() || character == " " || character == "\t";
+  }
+  std::size_t addAllButLast(std::string_view text, std::size_t start) {
+    while (true) {
+      const std::size_t end = text.find('\n', start);
+      const std::string_view line = text.substr(start, end == std::string::npos ? end : end - start);
+      foundation::CharacterWalk walk(line);
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t next = walk.characterEnd(at);
+        if (end == std::string::npos && next == line.size()) return start + at;
+        add(line.substr(at, next - at));
+        at = next;
+      }
+      if (end == std::string::npos) return text.size();
+      finishedLines_ += std::max<std::size_t>(charactersInLine_, 1);
+      charactersInLine_ = 0;
+      start = end + 1;
+    }
+  }
+  void add(std::string_view character) {
+    if (isBlank(character)) return;
+    ++charactersInLine_;
+    if (!seen_.insert(std::string(character)).second) return;
+    if (!distinct_.empty()) distinct_ += '\n';
+    distinct_ += character;
+  }
+
+  std::string counted_;  // the text counted, up to its last character
+  std::string last_;
+  std::size_t finishedLines_ = 0;
+  std::size_t charactersInLine_ = 0;
+  std::unordered_set<std::string> seen_;
+  std::string distinct_;
+};
+}  // namespace
+
 struct TextEngine::State {
   // Guards everything below, and every use of a layout made here (which shares the context and the font
   // map); laid-out texts for editing hold it as long as they live.
@@ -630,6 +699,17 @@ struct TextEngine::State {
   // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
   // kept may not hold all of).
   Generations<std::vector<PiecePlace>> places{256, 16 * 1024 * 1024};
+  // The texts last measured to no width (a window measures several as they grow), the latest first.
+  std::array<CharacterLines, 4> characterLines;
+  CharacterLines& characterLinesFor(std::string_view text) {
+    auto found = characterLines.end() - 1;
+    for (auto lines = characterLines.begin(); lines != characterLines.end(); ++lines) {
+      if (lines->isContinuedBy(text) && (!found->isContinuedBy(text) || lines->counted() > found->counted()))
+        found = lines;
+    }
+    std::rotate(characterLines.begin(), found, found + 1);
+    return characterLines.front();
+  }
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
@@ -847,47 +927,25 @@ void TextEngine::pinFonts(const std::filesystem::path& configurationFile) {
   state_->makeContext();
 }
 
-namespace {
-
-// The size of a text given no width at all: every character stands on a line of its own (blank paragraphs
-// keep one line). Pango would lay that out a line at a time, at a cost that grows with the square of the
-// text's length, so the lines are counted instead, each as high as a line of the text's font.
-struct CharacterLines {
-  std::size_t lineCount = 0;
-  std::string distinctCharacters;  // one per line, for the widest
-};
-
-CharacterLines characterLines(const std::string& text) {
-  CharacterLines result;
-  std::set<std::string> seen;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    std::size_t lines = 0;
-    for (auto& cluster : foundation::graphemeClusters(std::string_view(text).substr(
-             start, end == std::string::npos ? std::string::npos : end - start))) {
-      if (cluster == " " || cluster == "\t") continue;
-      ++lines;
-      if (seen.insert(cluster).second)
-        result.distinctCharacters += (result.distinctCharacters.empty() ? "" : "\n") + cluster;
-    }
-    result.lineCount += std::max<std::size_t>(lines, 1);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return result;
-}
-
-}  // namespace
-
 foundation::Size TextEngine::measure(const ui::AttributedString& text, const TextSetting& setting) {
   if (setting.width && *setting.width < 1 && !text.isEmpty() && setting.breaksWords) {
-    const auto lines = characterLines(text.characters());
+    std::string distinctCharacters;
+    double lineCount = 0;
+    {
+      std::lock_guard lock(state_->mutex);
+      const std::string& characters = text.characters();
+      const std::string sanitized =
+          foundation::isValidUtf8(characters) ? std::string() : foundation::sanitizedUtf8(characters);
+      const std::string_view valid = sanitized.empty() ? std::string_view(characters) : sanitized;
+      auto& lines = state_->characterLinesFor(valid);
+      lines.count(valid);
+      distinctCharacters = lines.distinctCharacters();
+      lineCount = static_cast<double>(lines.lineCount());
+    }
     TextSetting unwrapped = setting;
     unwrapped.width.reset();
     unwrapped.maximumHeight.reset();
-    const double width = measure(ui::AttributedString(lines.distinctCharacters), unwrapped).width;
-    const double lineCount = static_cast<double>(lines.lineCount);
+    const double width = measure(ui::AttributedString(std::move(distinctCharacters)), unwrapped).width;
     return {width,
             lineCount * lineHeight(setting.font) + (lineCount - 1) * std::max(0.0, setting.lineSpacing)};
   }

@@ -155,6 +155,30 @@ TEST(PangoTextMeasurer, GivenNoWidthEveryCharacterStandsOnALineOfItsOwn) {
               measurer.measure("b", Font::body(), std::nullopt).width, 1.0 / 16);
 }
 
+TEST(TextEngine, ATextGrowingPieceByPieceMeasuresToNoWidthAsItWouldWhole) {
+  // Pieces as a reply streams them in, each appended to all before it: a character that joins the one
+  // before it (a combining accent, the second half of a flag, a line feed after a carriage return), blank
+  // lines, spaces only, characters seen before. Two texts grow at once, as two windows' replies do, with
+  // a third text measured between them.
+  const std::vector<std::string> pieces = {
+      "ab",   "c",  "e", "\u0301", " \U0001F1EF", "\U0001F1F5", "\r", "\n",
+      "\n\n", "  ", "x", "\t",     "ab\u00E9",    "\u4E00",     "\n", "z"};
+  render::TextEngine growing;
+  render::TextSetting noWidth;
+  noWidth.width = 0.0;
+  std::string first, second;
+  for (const auto& piece : pieces) {
+    first += piece;
+    second = piece + second + piece;
+    for (const auto& text : {first, second}) {
+      const auto grown = growing.measure(ui::AttributedString(text), noWidth);
+      EXPECT_EQ(grown, render::TextEngine().measure(ui::AttributedString(text), noWidth))
+          << "of \"" << text << "\"";
+      growing.measure(ui::AttributedString("other"), noWidth);
+    }
+  }
+}
+
 TEST(TextEngine, KeepsABoundedNumberOfLaidOutTexts) {
   render::TextEngine engine;
   for (int i = 0; i < 10'000; ++i) engine.measure(ui::AttributedString(std::to_string(i)), {});
