@@ -382,7 +382,7 @@ bool hasLineWiderThanWidest(PangoLayout* layout) {
 constexpr std::size_t kPieceBytes = 1024;
 // A paragraph longer than this is set in stretches of about `kStretchBytes`.
 constexpr std::size_t kLongParagraphBytes = 8192;
-constexpr std::size_t kStretchBytes = 4096;
+constexpr std::size_t kStretchBytes = 1024;
 
 struct Piece {
   std::size_t start = 0;  // byte offsets of the piece's characters in the text; the line break that
