@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -37,14 +38,60 @@ constexpr double kTrimDelaySeconds = 0.3;
 // the main thread, the trim itself runs on a thread of its own.
 std::atomic<bool> isTrimScheduled = false;
 
+// Laid-out texts let go of and not freed yet (see `releaseElsewhere`).
+struct PendingReleases {
+  std::mutex mutex;
+  std::condition_variable done;
+  int count = 0;
+};
+PendingReleases& pendingReleases() {
+  static auto* pending = new PendingReleases;  // never destroyed: threads may still finish at exit
+  return *pending;
+}
+
 // Hands the heap's free memory back to the system a little later, on a thread of its own: giving back what
-// a long conversation held takes a while, and the windows go on meanwhile.
+// a long conversation held takes a while, and the windows go on meanwhile. The trim waits for the texts
+// being freed, so that their memory goes back with the rest.
 void giveFreedMemoryBack() {
   if (isTrimScheduled.exchange(true)) return;
   foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(kTrimDelaySeconds), [] {
     isTrimScheduled = false;
-    std::thread([] { malloc_trim(0); }).detach();
+    std::thread([] {
+      auto& pending = pendingReleases();
+      {
+        std::unique_lock lock(pending.mutex);
+        pending.done.wait(lock, [&] { return pending.count == 0; });
+      }
+      malloc_trim(0);
+    }).detach();
   });
+}
+
+// How many laid-out texts are freed under one hold of the engine's lock.
+constexpr std::size_t kReleasedAtOnce = 32;
+
+// Frees `values` on a thread of its own: tens of thousands of laid-out texts of a long conversation take
+// a tenth of a second and more to free, which the thread that let go of them (the main thread, when a
+// conversation is cleared) no longer waits for. Pango's objects share the engine's context and font map,
+// so they are freed a few at a time under `mutex`, which a text drawn meanwhile waits for no longer than
+// one batch.
+template <class Values>
+void releaseElsewhere(const std::shared_ptr<std::mutex>& mutex, Values values) {
+  if (values.empty()) return;
+  auto& pending = pendingReleases();
+  {
+    std::lock_guard lock(pending.mutex);
+    ++pending.count;
+  }
+  std::thread([mutex, values = std::move(values)]() mutable {
+    while (!values.empty()) {
+      std::lock_guard lock(*mutex);
+      for (std::size_t n = 0; n < kReleasedAtOnce && !values.empty(); ++n) values.erase(values.begin());
+    }
+    auto& pending = pendingReleases();
+    std::lock_guard lock(pending.mutex);
+    if (--pending.count == 0) pending.done.notify_all();
+  }).detach();
 }
 
 }  // namespace
@@ -546,7 +593,9 @@ void keepLines(PlacedLayout& placed, int count) {
 template <class Value>
 class Generations {
  public:
-  Generations(std::size_t size, std::size_t bytes) : size_(size), bytes_(bytes) {}
+  // Values forgotten all at once are freed under `mutex` on a thread of their own.
+  Generations(std::shared_ptr<std::mutex> mutex, std::size_t size, std::size_t bytes)
+      : mutex_(std::move(mutex)), size_(size), bytes_(bytes) {}
 
   // The value kept for the key, if any; one found in the older generation moves to the newer.
   const Value* find(std::size_t hash, const ui::AttributedString& text, const TextSetting& setting,
@@ -575,8 +624,8 @@ class Generations {
   }
 
   void clear() {
-    current_.clear();
-    previous_.clear();
+    releaseElsewhere(mutex_, std::exchange(current_, {}));
+    releaseElsewhere(mutex_, std::exchange(previous_, {}));
     currentBytes_ = previousBytes_ = 0;
   }
   std::size_t count() const { return current_.size() + previous_.size(); }
@@ -600,6 +649,7 @@ class Generations {
     return current_.emplace(hash, std::move(entry))->second.value;
   }
 
+  std::shared_ptr<std::mutex> mutex_;
   std::size_t size_, bytes_;
   std::unordered_multimap<std::size_t, Entry> current_, previous_;
   std::size_t currentBytes_ = 0, previousBytes_ = 0;  // held by the values of each generation
@@ -625,11 +675,11 @@ struct TextEngine::State {
   static std::size_t bytesHeld(const LayoutKey& key) {
     return bytesPerLayout + bytesPerCharacter * key.text.characters().size();
   }
-  Generations<GPointer<PangoLayout>> layouts{4096, 24 * 1024 * 1024};
+  Generations<GPointer<PangoLayout>> layouts{mutexHolder, 4096, 24 * 1024 * 1024};
   // Where the pieces of texts of more than one piece stand, so that a long text measured again, or drawn
   // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
   // kept may not hold all of).
-  Generations<std::vector<PiecePlace>> places{256, 16 * 1024 * 1024};
+  Generations<std::vector<PiecePlace>> places{mutexHolder, 256, 16 * 1024 * 1024};
 
   void makeContext() {
     context.reset(pango_font_map_create_context(fontMap.get()));
