@@ -163,18 +163,21 @@ ui::Font makeFont(const FontProperties& p) {
   return font;
 }
 
-ui::AttributedString convertingFontProperties(const ui::AttributedString& text) {
-  ui::AttributedString result;
-  for (const auto& run : text.runs()) {
-    ui::AttributeContainer attributes = text.attributes(run);
-    // A record that cannot be read is not a record: its run keeps its attributes as they are.
-    if (const auto properties = fontProperties(attributes)) {
-      attributes.font = makeFont(*properties);
-      setFontProperties(attributes, std::nullopt);
-    }
-    result.append(text.text(run), attributes);
+ui::AttributeContainer convertingFontProperties(ui::AttributeContainer attributes) {
+  // A record that cannot be read is not a record: the attributes stay as they are.
+  if (const auto properties = fontProperties(attributes)) {
+    attributes.font = makeFont(*properties);
+    setFontProperties(attributes, std::nullopt);
   }
-  return result;
+  return attributes;
+}
+
+ui::AttributedString convertingFontProperties(ui::AttributedString text) {
+  text.changeAttributes([](const ui::AttributeContainer& kept) -> std::optional<ui::AttributeContainer> {
+    if (!fontProperties(kept)) return std::nullopt;
+    return convertingFontProperties(kept);
+  });
+  return text;
 }
 
 }  // namespace MarkdownRender

@@ -105,9 +105,12 @@ void setFontProperties(ui::AttributeContainer& attributes,
 // (only when not regular) and italics.
 ui::Font makeFont(const FontProperties& fontProperties);
 
-// A copy in which every run that carries a font record carries the matching font instead and no record;
-// runs without a record, including any font they carry, and the characters are left as they are.
-ui::AttributedString convertingFontProperties(const ui::AttributedString& text);
+// The text with every run that carries a font record carrying the matching font instead and no record;
+// runs without a record, including any font they carry, and the characters are left as they are. Each
+// distinct set of attributes is converted once, however many runs carry it.
+ui::AttributedString convertingFontProperties(ui::AttributedString text);
+// The same for one set of attributes.
+ui::AttributeContainer convertingFontProperties(ui::AttributeContainer attributes);
 
 }  // namespace MarkdownRender
 

@@ -37,65 +37,138 @@ InlineEnvironment InlineEnvironment::of(const Theme& theme, std::optional<founda
                            theme.strong,       theme.strikethrough, theme.link};
 }
 
-ui::AttributedString attributedPiece(const Inline& node, const InlineEnvironment& environment,
-                                     const ui::AttributeContainer& attributes) {
+namespace {
+
+// The attributes a node's pieces start from: as the styles made them (with their font record, which the
+// styles of nested nodes add to), and as the pieces carry them: the same, or with the record made a font
+// where the text is to be shown. Each node that styles its children converts its record once, so a text
+// to show is made in the attributes it shows with, without a second pass over thousands of runs.
+struct PieceAttributes {
+  ui::AttributeContainer styled;
+  ui::AttributeContainer carried;
+  bool convertsFonts;
+
+  PieceAttributes(ui::AttributeContainer attributes, bool convertsFonts)
+      : styled(std::move(attributes)), carried(carrying(styled, convertsFonts)), convertsFonts(convertsFonts) {}
+  // The attributes of this node's children, styled further.
+  PieceAttributes adding(const AnyTextStyle& style) const {
+    return PieceAttributes(MarkdownRender::adding(styled, style), convertsFonts);
+  }
+  // What a piece styled further carries.
+  ui::AttributeContainer carrying(const AnyTextStyle& style) const {
+    return carrying(MarkdownRender::adding(styled, style), convertsFonts);
+  }
+
+ private:
+  static ui::AttributeContainer carrying(ui::AttributeContainer attributes, bool convertsFonts) {
+    return convertsFonts ? convertingFontProperties(std::move(attributes)) : attributes;
+  }
+};
+
+void appendAttributedText(ui::AttributedString& into, const std::vector<Inline>& inlines,
+                          const InlineEnvironment& environment, const PieceAttributes& attributes);
+
+// One node as styled text, appended to `into`. Children start from the attributes their parent produced,
+// so nested styles accumulate; images contribute nothing here (`buildText` places the pictures).
+void appendAttributedPiece(ui::AttributedString& into, const Inline& node, const InlineEnvironment& environment,
+                           const PieceAttributes& attributes) {
   switch (node.kind()) {
     case Inline::Kind::text:
-      return ui::AttributedString(node.as<Inline::Text>()->content, attributes);
+      into.append(node.as<Inline::Text>()->content, attributes.carried);
+      return;
     case Inline::Kind::code:
-      return ui::AttributedString(node.as<Inline::Code>()->content, adding(attributes, environment.code));
+      into.append(node.as<Inline::Code>()->content, attributes.carrying(environment.code));
+      return;
     case Inline::Kind::html:
       // Inline HTML is shown as its source text.
-      return ui::AttributedString(node.as<Inline::HTML>()->content, attributes);
+      into.append(node.as<Inline::HTML>()->content, attributes.carried);
+      return;
     case Inline::Kind::emphasis:
-      return buildAttributedText(node.as<Inline::Emphasis>()->children, environment,
-                                 adding(attributes, environment.emphasis));
+      appendAttributedText(into, node.as<Inline::Emphasis>()->children, environment,
+                           attributes.adding(environment.emphasis));
+      return;
     case Inline::Kind::strong:
-      return buildAttributedText(node.as<Inline::Strong>()->children, environment,
-                                 adding(attributes, environment.strong));
+      appendAttributedText(into, node.as<Inline::Strong>()->children, environment,
+                           attributes.adding(environment.strong));
+      return;
     case Inline::Kind::strikethrough:
-      return buildAttributedText(node.as<Inline::Strikethrough>()->children, environment,
-                                 adding(attributes, environment.strikethrough));
+      appendAttributedText(into, node.as<Inline::Strikethrough>()->children, environment,
+                           attributes.adding(environment.strikethrough));
+      return;
     case Inline::Kind::link: {
       const auto& link = *node.as<Inline::Link>();
-      ui::AttributeContainer linked = adding(attributes, environment.link);
+      ui::AttributeContainer linked = MarkdownRender::adding(attributes.styled, environment.link);
       // A link style that gives links no colour of their own leaves them in the platform's link colour, as
       // the platform draws links, not in the colour of the text around them.
       if (!setsForegroundColor(environment.link)) linked.foregroundColor.reset();
       // A destination that makes no URL keeps the link's look but links nowhere.
       const auto url = foundation::URL::parse(link.destination, environment.baseURL);
       linked.link = url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
-      return buildAttributedText(link.children, environment, linked);
+      appendAttributedText(into, link.children, environment,
+                           PieceAttributes(std::move(linked), attributes.convertsFonts));
+      return;
     }
     case Inline::Kind::image:
-      return ui::AttributedString();
+      return;
     case Inline::Kind::softBreak:
-      return ui::AttributedString(" ", attributes);
+      into.append(" ", attributes.carried);
+      return;
     case Inline::Kind::lineBreak:
-      return ui::AttributedString("\n", attributes);
+      into.append("\n", attributes.carried);
+      return;
   }
-  return ui::AttributedString();
+}
+
+void appendAttributedText(ui::AttributedString& into, const std::vector<Inline>& inlines,
+                          const InlineEnvironment& environment, const PieceAttributes& attributes) {
+  for (const auto& node : inlines) appendAttributedPiece(into, node, environment, attributes);
+}
+
+}  // namespace
+
+ui::AttributedString attributedPiece(const Inline& node, const InlineEnvironment& environment,
+                                     const ui::AttributeContainer& attributes) {
+  ui::AttributedString piece;
+  appendAttributedPiece(piece, node, environment, PieceAttributes(attributes, false));
+  return piece;
 }
 
 ui::AttributedString buildAttributedText(const std::vector<Inline>& inlines,
                                          const InlineEnvironment& environment,
                                          const ui::AttributeContainer& attributes) {
-  ui::AttributedString result;
-  for (const auto& node : inlines) result.append(attributedPiece(node, environment, attributes));
-  return result;
+  ui::AttributedString text;
+  appendAttributedText(text, inlines, environment, PieceAttributes(attributes, false));
+  return text;
 }
 
 ui::Text buildText(const std::vector<Inline>& inlines, const InlineImages& images,
                    const InlineEnvironment& environment, const ui::AttributeContainer& attributes) {
+  // The characters between two pictures are styled into one string: a paragraph of thousands of links or
+  // emphasised words is one text, not thousands.
+  const PieceAttributes pieceAttributes(attributes, true);
+  // An empty text first: a text opens with characters, however few, before any picture.
   std::vector<ui::Text> pieces{ui::Text::verbatim("")};
-  pieces.reserve(inlines.size() + 1);
+  ui::AttributedString characters;
+  bool placesPictures = false;
+  auto endCharacters = [&] {
+    if (characters.isEmpty()) return;
+    pieces.emplace_back(std::move(characters));
+    characters = ui::AttributedString();
+  };
   for (const auto& node : inlines) {
     if (const auto* image = node.as<Inline::ImageNode>()) {
-      if (auto found = images.find(image->source); found != images.end()) pieces.emplace_back(found->second);
+      if (auto found = images.find(image->source); found != images.end()) {
+        endCharacters();
+        pieces.emplace_back(found->second);
+        placesPictures = true;
+      }
       continue;
     }
-    pieces.emplace_back(convertingFontProperties(attributedPiece(node, environment, attributes)));
+    appendAttributedPiece(characters, node, environment, pieceAttributes);
   }
+  endCharacters();
+  // Characters alone are their own text, taken over rather than joined to the empty one.
+  if (!placesPictures && pieces.size() == 2) return std::move(pieces.back());
   return ui::Text::concatenation(pieces);
 }
 

@@ -208,7 +208,9 @@ void typeThousandCharacters(benchmark::State& state) {
                               .c_str());
     }
   }
-  std::filesystem::remove_all(folder);
+  // A browser's helper processes may still be writing into its profile as it goes.
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 const char* const kTargetNames[] = {"mousepad", "chromium_textarea", "zenity_entry"};

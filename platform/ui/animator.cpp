@@ -41,6 +41,11 @@ desktop::MotionSettings desktopMotion() {
 
 }  // namespace
 
+template <class Value>
+bool Animator::Track<Value>::isOver(foundation::TimePoint now) const {
+  return !startsWhenPresented && hasFinished(animation, start, now);
+}
+
 Animator::Animator(std::function<void()> frameDrawn) : frameDrawn_(std::move(frameDrawn)) {}
 
 Animator::~Animator() {
@@ -71,8 +76,10 @@ void Animator::animateValue(const detail::Node& node, double from, double to, co
   start(values_, node, from, to, animation);
 }
 
-void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation) {
-  start(entrances_, node, from, DrawingEffect{}, animation);
+void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation,
+                               EntranceStart start) {
+  this->start(entrances_, node, from, DrawingEffect{}, animation);
+  if (start == EntranceStart::whenFirstPresented) entrances_.at(&node).startsWhenPresented = true;
 }
 
 void Animator::animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
@@ -95,8 +102,12 @@ std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const deta
   // A view made where one that left lay is not the view animated.
   if (found == tracks.end() || found->second.node.lock().get() != &node) return std::nullopt;
   const auto& track = found->second;
-  const auto sample = sampleAnimation(track.animation,
-                                      foundation::secondsOf(foundation::currentClock()->now() - track.start));
+  const auto now = foundation::currentClock()->now();
+  if (track.startsWhenPresented) {
+    track.start = now;
+    track.startsWhenPresented = false;
+  }
+  const auto sample = sampleAnimation(track.animation, foundation::secondsOf(now - track.start));
   if (sample.isFinished) return std::nullopt;
   return interpolated(track.from, track.to, sample.fraction);
 }
@@ -149,9 +160,8 @@ bool Animator::isAnimating() const {
   if (!hasTracks()) return false;
   const auto now = foundation::currentClock()->now();
   auto isMoving = [now](const auto& tracks) {
-    return std::any_of(tracks.begin(), tracks.end(), [now](const auto& entry) {
-      return !hasFinished(entry.second.animation, entry.second.start, now);
-    });
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [now](const auto& entry) { return !entry.second.isOver(now); });
   };
   return isMoving(frames_) || isMoving(values_) || isMoving(entrances_) ||
          std::any_of(exits_.begin(), exits_.end(), [now](const Exit& exit) {
@@ -164,8 +174,7 @@ void Animator::prune(foundation::TimePoint now) {
     std::erase_if(tracks, [now](const auto& entry) {
       const auto& [key, track] = entry;
       auto node = track.node.lock();
-      return !node || node.get() != key || !node->isAttached() ||
-             hasFinished(track.animation, track.start, now);
+      return !node || node.get() != key || !node->isAttached() || track.isOver(now);
     });
   };
   pruneTracks(frames_);

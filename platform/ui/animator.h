@@ -54,7 +54,11 @@ class Animator {
   void animateFrame(const detail::Node& node, foundation::Rect from, foundation::Rect to,
                     const Animation& animation);
   void animateValue(const detail::Node& node, double from, double to, const Animation& animation);
-  void animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation);
+  // An entrance's clock starts now, or, for a window's content coming in with its window, when the entrance
+  // is first presented: a window a busy desktop puts on the screen late is still seen coming in.
+  enum class EntranceStart { now, whenFirstPresented };
+  void animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation,
+                       EntranceStart start = EntranceStart::now);
   // Draws a view that stays in the tree with an effect passing from `from` to `to` (a window's content going
   // out), until the animation ends.
   void animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
@@ -84,7 +88,11 @@ class Animator {
     std::weak_ptr<const detail::Node> node;
     Value from, to;
     Animation animation;
-    foundation::TimePoint start;
+    // Set when the track is first presented, for one that waits for that.
+    mutable foundation::TimePoint start;
+    mutable bool startsWhenPresented = false;
+    // Whether it has run to its end by `now`; one still waiting to be presented has not.
+    bool isOver(foundation::TimePoint now) const;
   };
   template <class Value>
   using Tracks = std::unordered_map<const detail::Node*, Track<Value>>;

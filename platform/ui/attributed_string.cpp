@@ -220,15 +220,27 @@ AttributedString operator+(AttributedString lhs, const AttributedString& rhs) {
 }
 
 void AttributedString::mergeAttributes(const AttributeContainer& attributes) {
-  // Every set is merged once; sets that become equal share one place, and their runs join.
-  const std::vector<SharedAttributes> oldTable = std::move(attributeTable_);
+  changeAttributes([&](const AttributeContainer& kept) { return kept.merging(attributes); });
+}
+
+void AttributedString::changeAttributes(
+    const std::function<std::optional<AttributeContainer>(const AttributeContainer&)>& change) {
+  // Every set is changed once; sets that become equal share one place, and their runs join. A set left as
+  // it is keeps being shared, not copied; one changed is let go at once (a paragraph of thousands of links
+  // has as many sets, and holding the old ones to the end would hold each twice).
+  std::vector<SharedAttributes> oldTable = std::move(attributeTable_);
   const std::vector<Run> oldRuns = std::move(runs_);
   clearTable();
   runs_.clear();
   std::vector<std::optional<std::uint32_t>> newIndex(oldTable.size());
   for (const auto& run : oldRuns) {
     auto& index = newIndex[run.attributesIndex];
-    if (!index) index = intern(oldTable[run.attributesIndex]->merging(attributes));
+    if (!index) {
+      SharedAttributes kept = std::move(oldTable[run.attributesIndex]);
+      auto changed = change(*kept);
+      if (changed) kept.reset();
+      index = changed ? intern(*changed) : intern(kept);
+    }
     appendRun(run.length, *index);
   }
 }

@@ -94,6 +94,10 @@ class AttributedString {
 
   // Merges `attributes` into every run (the given attributes win where both set one).
   void mergeAttributes(const AttributeContainer& attributes);
+  // Replaces each distinct set of attributes by what `change` makes of it, asking it once per set however
+  // many runs carry the set; a set it gives nothing for stays as it is.
+  void changeAttributes(
+      const std::function<std::optional<AttributeContainer>(const AttributeContainer&)>& change);
   // Replaces the attributes of the whole text.
   void setAttributes(const AttributeContainer& attributes);
 

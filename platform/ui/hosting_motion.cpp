@@ -208,7 +208,7 @@ void HostingView::animateAppearance() {
   }
   if (!Animator::isMotionAllowed()) return;
   const auto drawn = animator_.presentedEffect(*graph_->root()).value_or(kOutOfSight);
-  animator_.animateEntrance(*graph_->root(), drawn, kAppearance);
+  animator_.animateEntrance(*graph_->root(), drawn, kAppearance, Animator::EntranceStart::whenFirstPresented);
 }
 
 void HostingView::animateDisappearance(std::function<void()> done) {

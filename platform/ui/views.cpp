@@ -39,7 +39,12 @@ TextSpec::TextSpec(std::vector<Segment> segments) {
     if (segment.image) {
       hasImages = true;
     } else if (!segments_.empty() && !segments_.back().image) {
-      segments_.back().text.append(segment.text);
+      // Joined to an empty run, a long text is taken over whole rather than copied run by run.
+      if (segments_.back().text.isEmpty()) {
+        segments_.back().text = std::move(segment.text);
+      } else {
+        segments_.back().text.append(segment.text);
+      }
       segments_.back().isLocalized = segments_.back().isLocalized && segment.isLocalized;
       continue;
     }
@@ -289,7 +294,12 @@ Text::Text(std::string key)
     : Text(std::vector<detail::TextSpec::Segment>{{AttributedString(localizedString(key)), true, nullptr}}) {}
 
 Text::Text(AttributedString attributed)
-    : Text(std::vector<detail::TextSpec::Segment>{{std::move(attributed), false, nullptr}}) {}
+    : Text([&] {
+        // Moved into place, not copied from a list of segments: a reply's paragraph may be hundreds of KB.
+        std::vector<detail::TextSpec::Segment> segments;
+        segments.push_back({std::move(attributed), false, nullptr});
+        return segments;
+      }()) {}
 
 Text::Text(const Image& image)
     : Text(std::vector<detail::TextSpec::Segment>{

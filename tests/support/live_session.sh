@@ -61,17 +61,23 @@ fi
 # A test case that fails is run once more in a fresh session of its own, and fails only when it fails
 # again: the session's programs (the X server, the window manager, the tray, the accessibility bus) answer
 # on their own time, and a machine loaded by a parallel build can keep one from answering in time. A crash
-# or a sanitizer's report is never run again. Both runs' output is printed.
+# or a sanitizer's report is never run again. So is a case skipped because a session whose programs are
+# installed did not start in time: only a second refusal makes it a skip. Both runs' output is printed.
 if [ -z "${QUILLO_LIVE_ATTEMPT:-}" ]; then
   first_run=$(mktemp "${TMPDIR:-/tmp}/quillo-live-run.XXXXXXXX") || exit 1
   QUILLO_LIVE_ATTEMPT=1 "$0" "$@" 2>&1 | tee "$first_run"
   status=${PIPESTATUS[0]}
-  if [ "$status" -eq 0 ] || [ "$status" -ge 128 ] || grep -q "Sanitizer" "$first_run"; then
+  reason="the test failed (exit $status)"
+  if [ "$status" -eq 0 ] &&
+    grep -q -e "No live .*session: .*\(did not start\|cannot be opened\|does not manage\|is not there\)" \
+      "$first_run"; then
+    reason="its session did not start in time"
+  elif [ "$status" -eq 0 ] || [ "$status" -ge 128 ] || grep -q "Sanitizer" "$first_run"; then
     rm -f "$first_run"
     exit "$status"
   fi
   rm -f "$first_run"
-  echo "live_session.sh: the test failed (exit $status); running it once more in a fresh session"
+  echo "live_session.sh: $reason; running it once more in a fresh session"
   QUILLO_LIVE_ATTEMPT=2 exec "$0" "$@"
 fi
 

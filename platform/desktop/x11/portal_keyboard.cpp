@@ -174,13 +174,24 @@ bool PortalKeyboard::startSession() {
   return true;
 }
 
-bool PortalKeyboard::pressKeysym(unsigned int keysym, bool isPressed) {
+GVariant* PortalKeyboard::keysymParameters(unsigned int keysym, bool isPressed) const {
+  return g_variant_new("(oa{sv}iu)", sessionHandle_.c_str(), nullptr, gint32(keysym),
+                       guint32(isPressed ? 1 : 0));
+}
+
+bool PortalKeyboard::strike(unsigned int keysym) {
+  // The press goes out without waiting for its answer, so that the release follows it at once: the
+  // portal handles a session's calls in order, and the release's answer says both were taken. Waiting
+  // between them, on a busy desktop, could last past the keyboard's repeat delay, and the field would
+  // repeat the key.
+  g_dbus_connection_call(bus_, kPortalBusName, kPortalPath, kRemoteDesktopInterface, "NotifyKeyboardKeysym",
+                         keysymParameters(keysym, true), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                         kPortalCallTimeoutMs, nullptr, nullptr, nullptr);
   GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus_, kPortalBusName, kPortalPath, kRemoteDesktopInterface, "NotifyKeyboardKeysym",
-      g_variant_new("(oa{sv}iu)", sessionHandle_.c_str(), nullptr, gint32(keysym),
-                    guint32(isPressed ? 1 : 0)),
-      nullptr, G_DBUS_CALL_FLAGS_NONE, kPortalCallTimeoutMs, nullptr, &error);
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus_, kPortalBusName, kPortalPath, kRemoteDesktopInterface,
+                                  "NotifyKeyboardKeysym", keysymParameters(keysym, false), nullptr,
+                                  G_DBUS_CALL_FLAGS_NONE, kPortalCallTimeoutMs, nullptr, &error);
   if (reply == nullptr) {
     foundation::log("Inline: the desktop stopped taking Quillo's keys: " + takeErrorText(error));
     sessionHandle_.clear();
@@ -198,7 +209,7 @@ bool PortalKeyboard::type(const std::string& text) {
     const unsigned int keysym = character == U'\n'   ? kReturnKeysym
                                 : character == U'\t' ? kTabKeysym
                                                      : keysymOfCharacter(character);
-    if (!pressKeysym(keysym, true) || !pressKeysym(keysym, false)) return false;
+    if (!strike(keysym)) return false;
   }
   return true;
 }

@@ -50,7 +50,9 @@ class PortalKeyboard {
   struct Answer;
   std::optional<Answer> request(const char* method,
                                 const std::function<GVariant*(const std::string& token)>& parameters);
-  bool pressKeysym(unsigned int keysym, bool isPressed);
+  GVariant* keysymParameters(unsigned int keysym, bool isPressed) const;
+  // Presses and releases a key; false, with the session forgotten, when the desktop stopped taking keys.
+  bool strike(unsigned int keysym);
 
   GDBusConnection* bus_;
   TokenStore tokens_;

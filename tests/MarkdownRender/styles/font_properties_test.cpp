@@ -201,6 +201,9 @@ TEST(ConvertingFontProperties, RunsTradeTheirRecordsForFonts) {
   EXPECT_EQ(converted.attributes(converted.runs()[2]), keepsFont);
   for (const auto& run : converted.runs()) {
     EXPECT_FALSE(converted.attributes(run).custom.contains("fontProperties"));
+    // One set converted alone comes out as its run does.
+    const ui::AttributeContainer original = text.attributes(text.runs()[&run - converted.runs().data()]);
+    EXPECT_EQ(MarkdownRender::convertingFontProperties(original), converted.attributes(run));
   }
 }
 
@@ -209,6 +212,7 @@ TEST(ConvertingFontProperties, AnUnreadableRecordLeavesItsRunAsItIs) {
   odd.custom["fontProperties"] = std::string("bold");
   const ui::AttributedString text("odd", odd);
   EXPECT_EQ(MarkdownRender::convertingFontProperties(text), text);
+  EXPECT_EQ(MarkdownRender::convertingFontProperties(odd), odd);
 }
 
 }  // namespace QUILLO_UNITY_ID

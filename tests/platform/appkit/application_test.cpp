@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,15 @@ TEST_F(Application, RunEndsWhenTerminateIsCalledAndTheDelegateFinishesItsWorkFir
   auto delegate = std::make_shared<RecordingDelegate>();
   auto& application = appkit::Application::shared();
   application.setDelegate(delegate);
-  bool ranAfterTerminate = false;
+  // The item after the terminating one stays queued past this test, so it keeps its flag alive itself.
+  auto ranAfterTerminate = std::make_shared<bool>(false);
   loop.async([&] { application.terminate(); });
-  loop.async([&] { ranAfterTerminate = true; });
+  loop.async([ranAfterTerminate] { *ranAfterTerminate = true; });
   application.run();
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launched", "terminating"}));
   EXPECT_TRUE(application.isTerminating());
-  EXPECT_FALSE(ranAfterTerminate);  // the loop stopped after the item that terminated
-  application.terminate();          // a second request changes nothing
+  EXPECT_FALSE(*ranAfterTerminate);  // the loop stopped after the item that terminated
+  application.terminate();           // a second request changes nothing
   EXPECT_EQ(delegate->calls.size(), 2u);
 }
 

@@ -160,7 +160,7 @@ TEST_F(SingleInstanceTest, ARequestThatIsNotOneLineOfPlainWordsIsNotHandedOver) 
   std::vector<std::string> received;
   auto first = SingleInstance::claim(folder.path(), "quillo", "reopen",
                                      [&](const std::string& request) { received.push_back(request); });
-  for (const std::string request : {std::string("hot-key a\nreopen"), std::string("hot-key $(rm -rf ~)"),
+  for (const std::string& request : {std::string("hot-key a\nreopen"), std::string("hot-key $(rm -rf ~)"),
                                     std::string(), std::string(201, 'a')}) {
     SCOPED_TRACE(request);
     EXPECT_FALSE(SingleInstance::claim(folder.path(), "quillo", request, nullptr).isHandedOver);

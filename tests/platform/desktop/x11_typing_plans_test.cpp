@@ -20,13 +20,14 @@ namespace {
 
 using Stroke = KeyboardMap::KeyStroke;
 
-// Key codes of the evdev keymap: the keys a US keyboard has H, [, ;, Z, Y, E and 5 on.
+// Key codes of the evdev keymap: the keys a US keyboard has H, [, ;, Z, Y, E, ` and 5 on.
 constexpr unsigned int kKeyH = 43;
 constexpr unsigned int kKeyBracket = 34;
 constexpr unsigned int kKeySemicolon = 47;
 constexpr unsigned int kKeyZ = 52;
 constexpr unsigned int kKeyY = 29;
 constexpr unsigned int kKeyE = 26;
+constexpr unsigned int kKeyGrave = 49;
 
 TEST(KeyboardLayoutSelection, TypesEachCharacterInTheLayoutInUseOrTheFirstOtherThatHasIt) {
   struct Case {
@@ -52,8 +53,14 @@ TEST(KeyboardLayoutSelection, TypesEachCharacterInTheLayoutInUseOrTheFirstOtherT
       {2, XKB_KEY_h, Stroke{kKeyH, 0, false, false}},
       {2, XKB_KEY_y, Stroke{kKeyY, 0, false, false}},
       {2, XKB_KEY_udiaeresis, Stroke{kKeyBracket, 1, false, false}},
+      // A character asked for by its Unicode keysym is found under the keysym the layout names it by.
+      {0, keysymOfCharacter(U'ж'), Stroke{kKeySemicolon, 2, false, false}},
+      {1, keysymOfCharacter(U'Р'), Stroke{kKeyH, 2, true, false}},
+      {0, keysymOfCharacter(U'€'), Stroke{kKeyE, 1, false, true}},
+      {2, keysymOfCharacter(U'ё'), Stroke{kKeyGrave, 2, false, false}},
       // No layout has it.
       {0, XKB_KEY_Greek_alpha, std::nullopt},
+      {0, keysymOfCharacter(U'α'), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "layout " << c.layoutInUse << " keysym 0x" << std::hex << c.keysym);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,6 +66,30 @@ TEST(AttributedString, MergingLetsTheNewAttributesWin) {
   EXPECT_EQ(merged.foregroundColor, Color::red());
   EXPECT_EQ(merged.link, "https://example.com");
   EXPECT_EQ(std::hash<AttributeContainer>{}(merged), std::hash<AttributeContainer>{}(merged));
+}
+
+TEST(AttributedString, ChangingAttributesAsksOncePerSetAndJoinsSetsThatBecomeEqual) {
+  // Thousands of runs in three sets: each set is asked about once, a set left alone keeps its runs apart,
+  // and two sets changed into one join their neighbouring runs.
+  AttributedString text;
+  for (int index = 0; index < 2000; ++index) {
+    text.append("r", colored(Color::red()));
+    text.append("b", colored(Color::blue()));
+    text.append(" ");
+  }
+  int asked = 0;
+  text.changeAttributes([&](const AttributeContainer& attributes) -> std::optional<AttributeContainer> {
+    ++asked;
+    if (attributes.isEmpty()) return std::nullopt;
+    return colored(Color::green());
+  });
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(text.characters().size(), 6000u);
+  ASSERT_EQ(text.runs().size(), 4000u);
+  EXPECT_EQ(text.text(text.runs()[0]), "rb");
+  EXPECT_EQ(text.attributes(text.runs()[0]), colored(Color::green()));
+  EXPECT_EQ(text.text(text.runs()[1]), " ");
+  EXPECT_TRUE(text.attributes(text.runs()[1]).isEmpty());
 }
 
 // Many strings made one after another, on two threads at once, from more distinct sets of attributes

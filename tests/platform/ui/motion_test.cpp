@@ -292,6 +292,27 @@ TEST(Motion, ViewsThatComeEnterWithTheirTransition) {
   EXPECT_FALSE(effectOf("Label"));
 }
 
+// A window's content comes in from the moment it is first drawn, however late a busy desktop puts the
+// window on the screen.
+TEST(Motion, AWindowsContentComesInFromItsFirstDrawnFrame) {
+  AnimatingHost host{Text::verbatim("Hello").frame(120, 40)};
+  host.hostingView().animateAppearance();
+  host.advance(1.0);  // the window is not on the screen yet
+  const auto& animator = host.hostingView().animator();
+  const auto root = host.root();
+  const auto first = animator.presentedEffect(root.node());
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(first->opacity, 0);
+  host.advance(0.1);
+  const auto midway = animator.presentedEffect(root.node());
+  ASSERT_TRUE(midway);
+  EXPECT_GT(midway->opacity, 0.2);
+  EXPECT_LT(midway->opacity, 1);
+  host.advance(0.2);
+  EXPECT_FALSE(animator.presentedEffect(root.node()));
+  EXPECT_FALSE(animator.isAnimating());
+}
+
 // A box that a button takes away with an animation, leaving with the transition given (or the default
 // one), over a button beneath it.
 class Shelf final : public View {

@@ -22,11 +22,14 @@ const std::string& liveSessionUnavailableReason();
 // XDG_CURRENT_DESKTOP is unset, for a test to name the desktop it plays.
 bool isWaylandSession();
 
+// How long a live test waits at most for what it expects to see. The deadline only ends a wait for what
+// never comes: it is long enough for a program starting under a sanitizer on a machine busy with other
+// builds and tests, where what normally takes milliseconds can take many seconds.
+inline constexpr std::chrono::seconds kLongestWait{30};
+
 // Polls `condition` until it holds or `timeout` passes, and says whether it held. Live tests wait for
-// other processes (an X server, a GTK program, the accessibility bus), which no test clock can advance;
-// the deadline only bounds a wait for something that normally happens within milliseconds.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// other processes (an X server, a GTK program, the accessibility bus), which no test clock can advance.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kLongestWait);
 
 // A program started inside the session for one test (a GTK window with a text field, ...); ended when the
 // object goes. Its standard output and error go to a file of the session, readable with output().
@@ -44,7 +47,7 @@ class FixtureProgram {
   // Everything the program printed so far.
   std::string output() const;
   // Waits until the program has printed `text`; false when it did not within `timeout` or ended first.
-  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout = kLongestWait);
 
  private:
   pid_t pid_ = -1;

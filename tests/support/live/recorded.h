@@ -24,7 +24,7 @@ class Recorded {
     return values_;
   }
   // Waits until at least `count` values have come; false when they did not within `timeout`.
-  bool waitForCount(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+  bool waitForCount(std::size_t count, std::chrono::milliseconds timeout = kLongestWait) const {
     return waitUntil([&] { return values().size() >= count; }, timeout);
   }
 

@@ -18,6 +18,20 @@ std::uint32_t keysymOfCharacter(char32_t character) {
   return 0x01000000 | character;
 }
 
+namespace {
+
+// Whether a key's keysym types the character of another: a character has a keysym of its own in X's
+// older tables ("Cyrillic_a") and a Unicode one, and keymaps name it either way. A keypad key is never
+// taken for the character it types with Num Lock.
+bool isSameCharacter(xkb_keysym_t onKey, std::uint32_t wanted) {
+  if (onKey == wanted) return true;
+  if (onKey >= XKB_KEY_KP_Space && onKey <= XKB_KEY_KP_Equal) return false;
+  const std::uint32_t character = xkb_keysym_to_utf32(onKey);
+  return character != 0 && character == xkb_keysym_to_utf32(wanted);
+}
+
+}  // namespace
+
 std::unique_ptr<KeyboardMap> KeyboardMap::read(Display* display) {
   std::unique_ptr<KeyboardMap> keyboard(new KeyboardMap);
   xcb_connection_t* connection = XGetXCBConnection(display);
@@ -145,7 +159,7 @@ std::optional<KeyboardMap::KeyStroke> KeyboardMap::keyStrokeInLayout(std::uint32
     for (xkb_level_index_t level = 0; level < levels; ++level) {
       const xkb_keysym_t* symbols = nullptr;
       if (xkb_keymap_key_get_syms_by_level(keymap_, code, layout, level, &symbols) != 1 ||
-          symbols[0] != keysym)
+          !isSameCharacter(symbols[0], keysym))
         continue;
       xkb_mod_mask_t masks[8];
       const std::size_t count = xkb_keymap_key_get_mods_for_level(keymap_, code, layout, level, masks, 8);

@@ -85,9 +85,9 @@ class XTestTyping final : public SyntheticInputService {
   // Ends a batch: the window the keys go to is pinged where it answers pings, else the X server is
   // waited for.
   void endBatch();
-  // Waits until the application has read all but kBatchesAheadOfApplication batches, or has read nothing
-  // for kApplicationPatience (it is not waited for again); false when the answer was stopped meanwhile.
-  bool awaitApplication();
+  // Waits until the application has read all but `batchesAhead` batches, or has read nothing for
+  // kApplicationPatience (it is not waited for again); false when the answer was stopped meanwhile.
+  bool awaitApplication(std::size_t batchesAhead = kBatchesAheadOfApplication);
   // The keyboard as the server has it now: the keymap read again only when the server announced a
   // change since it was last read (the lent key codes are checked then too), the layout in use always.
   // Null without the keyboard extension.
@@ -128,6 +128,8 @@ class XTestTyping final : public SyntheticInputService {
   int lastTargetOwner_ = 0;
   unsigned long nextPing_ = 1;
   std::deque<unsigned long> pingsAwaited_;
+  // The characters sent since the last batch ended.
+  std::size_t inBatch_ = 0;
   // Keys pressed by key-downs without text, until their key-ups.
   std::vector<unsigned int> pressedKeys_;
 };

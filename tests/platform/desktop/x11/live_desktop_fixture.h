@@ -26,10 +26,8 @@ namespace testsupport::live {
 // Serves the display's events and the main queue's due work until `condition` holds; false when it did
 // not within the deadline. Between looks it sleeps in the main loop, woken by the next event (from the X
 // server, the accessibility bus, work posted to the main queue) or after a short while at the latest, for
-// what changes without one (a file, another thread's result). The deadline only ends a wait for what
-// never comes; it is long enough for a program starting on a machine busy with other builds and tests.
-bool serveUntil(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// what changes without one (a file, another thread's result).
+bool serveUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kLongestWait);
 
 // The person, through the X server (XTest): moves the pointer to a point of the display (pixels from its
 // top-left corner), clicks there with the first button, presses and releases a key (an X key symbol),

@@ -67,18 +67,23 @@ using X11MainLoop = LiveDesktopTest;
 TEST_F(X11MainLoop, RunsTheMainQueueItsTimersAndGtksOwnSourcesUntilStopped) {
   auto& loop = foundation::RunLoop::main();
   std::vector<std::string> ran;
-  loop.asyncAfter(std::chrono::milliseconds(20), [&] {
-    ran.push_back("timer");
-    // GTK's own sources run in the same loop, and may stop it.
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-          static_cast<std::vector<std::string>*>(data)->push_back("GTK idle");
-          foundation::RunLoop::main().stop();
-          return G_SOURCE_REMOVE;
-        },
-        &ran);
+  // Work posted from another thread runs on the main queue, and sets a timer there.
+  std::thread other([&] {
+    loop.async([&] {
+      ran.push_back("from another thread");
+      loop.asyncAfter(std::chrono::milliseconds(20), [&] {
+        ran.push_back("timer");
+        // GTK's own sources run in the same loop, and may stop it.
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+              static_cast<std::vector<std::string>*>(data)->push_back("GTK idle");
+              foundation::RunLoop::main().stop();
+              return G_SOURCE_REMOVE;
+            },
+            &ran);
+      });
+    });
   });
-  std::thread other([&] { loop.async([&] { ran.push_back("from another thread"); }); });
   other.join();
   loop.run();
   EXPECT_EQ(ran, (std::vector<std::string>{"from another thread", "timer", "GTK idle"}));

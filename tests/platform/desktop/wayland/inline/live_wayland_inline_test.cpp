@@ -115,10 +115,21 @@ class LiveWaylandInline : public testsupport::live::LiveDesktopTest {
   ::testing::AssertionResult typeInto(const FixtureProgram& program, const std::string& text) {
     const std::string before = readBack(program);
     std::string last;
-    const bool isTyped = keyboard->type(text, [&](const std::string& typed) {
-      last = typed;
-      return serveUntil([&] { return readBack(program) == before + typed; });
-    });
+    const auto typeAndSee = [&](const std::string& keys, const std::string& shownBefore,
+                                std::chrono::milliseconds patience) {
+      return keyboard->type(keys, [&](const std::string& typed) {
+        last = shownBefore.substr(before.size()) + typed;
+        return serveUntil([&] { return readBack(program) == shownBefore + typed; }, patience);
+      });
+    };
+    // A browser that has just started can miss the very first key: it reports its field focused a moment
+    // before its page takes keys. A person who sees nothing come types that key again.
+    const std::string first = text.substr(0, 1);
+    bool isTyped =
+        typeAndSee(first, before, std::chrono::seconds(5)) ||
+        (readBack(program) == before && typeAndSee(first, before, testsupport::live::kLongestWait));
+    isTyped =
+        isTyped && typeAndSee(text.substr(first.size()), before + first, testsupport::live::kLongestWait);
     if (isTyped) return ::testing::AssertionSuccess();
     const auto element = focused ? live->accessibility().element(program.pid(), *focused) : std::nullopt;
     const auto frontmost = live->workspace().frontmostApplication();

@@ -67,7 +67,14 @@ bool MutterKeyboard::notify(unsigned int keySymbol, bool isPressed) {
 bool MutterKeyboard::press(unsigned int keySymbol, bool isShiftHeld) {
   bool isDone = true;
   if (isShiftHeld) isDone = notify(kShiftKey, true);
-  isDone = isDone && notify(keySymbol, true) && notify(keySymbol, false);
+  if (isDone && failure_.empty()) {
+    // The release follows the press at once, as a person's does: a wait for the compositor's answer in
+    // between could, on a busy machine, last past the keyboard's repeat delay and repeat the key.
+    g_dbus_connection_call(bus_, kService, session_.c_str(), kSessionInterface, "NotifyKeyboardKeysym",
+                           g_variant_new("(ub)", keySymbol, TRUE), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           kCallTimeout, nullptr, nullptr, nullptr);
+    isDone = notify(keySymbol, false);
+  }
   if (isShiftHeld) isDone = notify(kShiftKey, false) && isDone;
   return isDone;
 }

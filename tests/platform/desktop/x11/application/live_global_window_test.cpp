@@ -369,83 +369,98 @@ TEST_F(LiveGlobalWindow, TakesWhatThePersonTypesWhileTheProgramTheyWorkInStaysTh
   EXPECT_EQ(activeWindow(display), editorWindow);
 }
 
-TEST_F(LiveGlobalWindow, KeepsItsTopLeftPlaceWhileEveryKindOfAnswerArrives) {
-  enum class Kind { shortOne, longOne, streamedSlowly, afterAWait };
-  struct Case {
-    const char* name;
-    Kind kind;
-    std::vector<std::string> pieces;
-  };
-  const Case cases[] = {
-      {"a short answer", Kind::shortOne, {"Yes."}},
-      {"a long answer reaching the screen's bottom", Kind::longOne, longReply()},
-      {"an answer streamed slowly", Kind::streamedSlowly, {"One ", "word ", "at ", "a ", "time."}},
-      {"an answer after a wait", Kind::afterAWait, {"Here ", "it is."}},
-  };
+enum class AnswerKind { shortOne, longOne, streamedSlowly, afterAWait };
+struct AnswerCase {
+  const char* name;
+  AnswerKind kind;
+  std::vector<std::string> pieces;
+};
+
+// Each kind of answer ten times over, in a session of its own.
+class LiveGlobalWindowAnswers : public LiveGlobalWindow, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(LiveGlobalWindowAnswers, KeepsItsTopLeftPlaceWhileTheAnswerArrives) {
+  using Kind = AnswerKind;
+  const AnswerCase& c = GetParam();
   application = std::make_unique<apptest::LaunchedApplication>();
   const auto delegate = application->delegate();
   ASSERT_TRUE(serveUntil([&] { return isActive("Quillo"); }));
   std::optional<std::pair<int, int>> firstPlace;
-  for (const auto& c : cases) {
-    for (int round = 1; round <= 10; ++round) {
-      SCOPED_TRACE(std::string(c.name) + ", answer " + std::to_string(round));
-      // Each piece of the body goes out when the test lets it: the chunks of the answer, then the end.
-      auto gate = std::make_shared<testsupport::PieceGate>();
-      std::vector<std::string> body;
-      for (const auto& piece : c.pieces) body.push_back(testsupport::chunkLine(piece));
-      body.push_back("data: [DONE]\n\n");
-      if (c.kind == Kind::shortOne || c.kind == Kind::longOne) gate->open();
-      apptest::remoteServices().reply(
-          "POST", "/v1/chat/completions",
-          testsupport::ScriptedReply::inPieces(body, gate, testsupport::ScriptedReply::Framing::chunked));
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE(std::string(c.name) + ", answer " + std::to_string(round));
+    // Each piece of the body goes out when the test lets it: the chunks of the answer, then the end.
+    auto gate = std::make_shared<testsupport::PieceGate>();
+    std::vector<std::string> body;
+    for (const auto& piece : c.pieces) body.push_back(testsupport::chunkLine(piece));
+    body.push_back("data: [DONE]\n\n");
+    if (c.kind == Kind::shortOne || c.kind == Kind::longOne) gate->open();
+    apptest::remoteServices().reply(
+        "POST", "/v1/chat/completions",
+        testsupport::ScriptedReply::inPieces(body, gate, testsupport::ScriptedReply::Framing::chunked));
 
-      delegate->toggleSpotlightWindow();
-      ASSERT_EQ(globalWindowTakingTheKeys(*delegate), "");
-      const Placement bar = placement();
-      if (!firstPlace) firstPlace = std::pair(bar.x, bar.y);
-      EXPECT_EQ(std::pair(bar.x, bar.y), *firstPlace);
-      // Wherever it grows to, its top-left corner stays and its bottom is on the screen.
-      const auto keepsItsPlace = [&] {
-        const Placement now = placement();
-        EXPECT_EQ(std::pair(now.x, now.y), std::pair(bar.x, bar.y)) << now.height;
-        EXPECT_LE(now.y + static_cast<int>(now.height), workAreaBottom(display)) << now.height;
-      };
+    delegate->toggleSpotlightWindow();
+    ASSERT_EQ(globalWindowTakingTheKeys(*delegate), "");
+    const Placement bar = placement();
+    if (!firstPlace) firstPlace = std::pair(bar.x, bar.y);
+    EXPECT_EQ(std::pair(bar.x, bar.y), *firstPlace);
+    // Wherever it grows to, its top-left corner stays and its bottom is on the screen.
+    const auto keepsItsPlace = [&] {
+      const Placement now = placement();
+      EXPECT_EQ(std::pair(now.x, now.y), std::pair(bar.x, bar.y)) << now.height;
+      EXPECT_LE(now.y + static_cast<int>(now.height), workAreaBottom(display)) << now.height;
+    };
 
-      const auto askedBefore = apptest::remoteServices().requests().size();
-      for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
-      std::string shownSoFar;
-      if (c.kind == Kind::afterAWait) {
-        // The question has reached the service, which takes its time; the bar waits where it is.
-        ASSERT_TRUE(serveUntil([&] { return apptest::remoteServices().requests().size() > askedBefore; }));
+    const auto askedBefore = apptest::remoteServices().requests().size();
+    for (const char* key : {"h", "i", "Return"}) person.pressCombination({}, key);
+    std::string shownSoFar;
+    if (c.kind == Kind::afterAWait) {
+      // The question has reached the service, which takes its time; the bar waits where it is.
+      ASSERT_TRUE(serveUntil([&] { return apptest::remoteServices().requests().size() > askedBefore; }));
+      ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+      keepsItsPlace();
+      gate->open();
+    } else if (c.kind == Kind::streamedSlowly) {
+      for (const auto& piece : c.pieces) {
+        gate->release();
+        shownSoFar += piece;
+        ASSERT_TRUE(serveUntil([&] { return answer() == shownSoFar; })) << answer();
         ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
         keepsItsPlace();
-        gate->open();
-      } else if (c.kind == Kind::streamedSlowly) {
-        for (const auto& piece : c.pieces) {
-          gate->release();
-          shownSoFar += piece;
-          ASSERT_TRUE(serveUntil([&] { return answer() == shownSoFar; })) << answer();
-          ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
-          keepsItsPlace();
-        }
-        gate->open();
       }
-      ASSERT_TRUE(serveUntil([&] { return answer() == joined(c.pieces); })) << answer();
-      ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
-      ASSERT_TRUE(serveUntil([&] { return placement().height > bar.height; }));
-      if (c.kind == Kind::longOne) {
-        // Grown as far as it goes: the whole answer, or down to the screen's bottom.
-        const auto tallest = static_cast<unsigned>(std::min(60 + 500 + 5, workAreaBottom(display) - bar.y));
-        ASSERT_TRUE(serveUntil([&] { return placement().height == tallest; })) << placement().height;
-      }
-      keepsItsPlace();
-
-      delegate->toggleSpotlightWindow();
-      ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
-      controller.reset();
-      shown = nullptr;
+      gate->open();
     }
+    ASSERT_TRUE(serveUntil([&] { return answer() == joined(c.pieces); })) << answer();
+    ASSERT_TRUE(testsupport::live::drawAgainAndWait(*shown));
+    ASSERT_TRUE(serveUntil([&] { return placement().height > bar.height; }));
+    if (c.kind == Kind::longOne) {
+      // Grown as far as it goes: the whole answer, or down to the screen's bottom.
+      const auto tallest = static_cast<unsigned>(std::min(60 + 500 + 5, workAreaBottom(display) - bar.y));
+      ASSERT_TRUE(serveUntil([&] { return placement().height == tallest; })) << placement().height;
+    }
+    keepsItsPlace();
+
+    delegate->toggleSpotlightWindow();
+    ASSERT_TRUE(serveUntil([&] { return delegate->spotlightWindowController == nullptr; }));
+    controller.reset();
+    shown = nullptr;
   }
 }
+
+// The case's name in the test's name, and wherever the case is printed.
+std::string answerKindName(const AnswerCase& answer) {
+  constexpr const char* kNames[] = {"AShortOne", "ALongOne", "OneStreamedSlowly", "OneAfterAWait"};
+  return kNames[static_cast<int>(answer.kind)];
+}
+void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answerKindName(answer); }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, LiveGlobalWindowAnswers,
+    ::testing::Values(
+        AnswerCase{"a short answer", AnswerKind::shortOne, {"Yes."}},
+        AnswerCase{"a long answer reaching the screen's bottom", AnswerKind::longOne, longReply()},
+        AnswerCase{
+            "an answer streamed slowly", AnswerKind::streamedSlowly, {"One ", "word ", "at ", "a ", "time."}},
+        AnswerCase{"an answer after a wait", AnswerKind::afterAWait, {"Here ", "it is."}}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return answerKindName(info.param); });
 
 }  // namespace

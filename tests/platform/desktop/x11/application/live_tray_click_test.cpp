@@ -64,6 +64,10 @@ const char* focusName(Focus focus) {
   return "AfterMessageMenu";
 }
 
+// How ctest names each arrangement.
+void PrintTo(Edge edge, std::ostream* out) { *out << edgeName(edge); }
+void PrintTo(Focus focus, std::ostream* out) { *out << focusName(focus); }
+
 constexpr int kClicks = 10;
 // A popover beside the icon touches the icon's side, or the tray's edge a few pixels beyond it.
 constexpr int kNearness = 4;
