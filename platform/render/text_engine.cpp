@@ -1,14 +1,12 @@
 #include "platform/render/text_engine.h"
 
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -20,6 +18,7 @@
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
+#include "platform/foundation/memory_release.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
@@ -29,41 +28,22 @@ namespace render {
 
 namespace {
 
-// How long after texts are forgotten the memory freed goes back to the system: time for the update that
-// drops their views to run and for their windows to draw it (the views that left are let go only once
-// their window has seen that update), and well within a second of a conversation being cleared.
+// How long after texts are forgotten the memory freed goes back to the system at the soonest: time for the
+// update that drops their views to run and for their windows to draw it (the views that left are let go
+// only once their window has seen that update), and well within a second of a conversation being cleared.
 constexpr double kTrimDelaySeconds = 0.3;
 
-// Whether a trim is waiting for its time: forgetting again meanwhile adds none. Atomic: read and written on
-// the main thread, the trim itself runs on a thread of its own.
+// Whether forgotten texts' memory waits for its time to go back: forgetting again meanwhile adds no wait.
 std::atomic<bool> isTrimScheduled = false;
 
-// Laid-out texts let go of and not freed yet (see `releaseElsewhere`).
-struct PendingReleases {
-  std::mutex mutex;
-  std::condition_variable done;
-  int count = 0;
-};
-PendingReleases& pendingReleases() {
-  static auto* pending = new PendingReleases;  // never destroyed: threads may still finish at exit
-  return *pending;
-}
-
-// Hands the heap's free memory back to the system a little later, on a thread of its own: giving back what
-// a long conversation held takes a while, and the windows go on meanwhile. The trim waits for the texts
-// being freed, so that their memory goes back with the rest.
+// Hands the heap's free memory back to the system a little later, once the texts and views let go of
+// meanwhile are freed too (see `foundation::beginFreeing`).
 void giveFreedMemoryBack() {
   if (isTrimScheduled.exchange(true)) return;
+  foundation::beginFreeing();
   foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(kTrimDelaySeconds), [] {
     isTrimScheduled = false;
-    std::thread([] {
-      auto& pending = pendingReleases();
-      {
-        std::unique_lock lock(pending.mutex);
-        pending.done.wait(lock, [&] { return pending.count == 0; });
-      }
-      malloc_trim(0);
-    }).detach();
+    foundation::endFreeing();
   });
 }
 
@@ -78,19 +58,13 @@ constexpr std::size_t kReleasedAtOnce = 32;
 template <class Values>
 void releaseElsewhere(const std::shared_ptr<std::mutex>& mutex, Values values) {
   if (values.empty()) return;
-  auto& pending = pendingReleases();
-  {
-    std::lock_guard lock(pending.mutex);
-    ++pending.count;
-  }
+  foundation::beginFreeing();
   std::thread([mutex, values = std::move(values)]() mutable {
     while (!values.empty()) {
       std::lock_guard lock(*mutex);
       for (std::size_t n = 0; n < kReleasedAtOnce && !values.empty(); ++n) values.erase(values.begin());
     }
-    auto& pending = pendingReleases();
-    std::lock_guard lock(pending.mutex);
-    if (--pending.count == 0) pending.done.notify_all();
+    foundation::endFreeing();
   }).detach();
 }
 

@@ -1,18 +1,16 @@
 #include "platform/ui/view_graph.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/foundation/display_frames.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/memory_release.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/modifiers.h"     // AnimationModifier, OpacityModifier
 #include "platform/ui/scale_effect.h"  // ScaleEffectModifier
@@ -158,8 +156,8 @@ std::vector<std::shared_ptr<const Node>>& leftNodes() {
   return *nodes;
 }
 
-// Lets go of views that left for as long as one turn may; the rest waits for a later turn, and once the
-// last is let go of the heap's free memory goes back to the system.
+// Lets go of views that left for as long as one turn may; the rest waits for a later turn, as one freeing
+// (`foundation::beginFreeing`) that ends with the last of them.
 void releaseSomeLeft() {
   auto& left = leftNodes();
   const auto end = std::chrono::steady_clock::now() + kReleaseTimePerTurn;
@@ -180,7 +178,7 @@ void releaseSomeLeft() {
   }
   auto next = [] {
     releaseSomeLeft();
-    if (leftNodes().empty()) std::thread([] { malloc_trim(0); }).detach();
+    if (leftNodes().empty()) foundation::endFreeing();
   };
   // An eighth of a frame later: the windows draw in between, and a large tree is let go of in well under
   // a second even on a busy machine.
@@ -200,9 +198,13 @@ void releaseSomeLeft() {
 void releaseLeft(std::vector<std::shared_ptr<const Node>> nodes) {
   if (nodes.empty()) return;
   auto& left = leftNodes();
-  const bool isWaiting = !left.empty();
-  left.insert(left.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
-  if (!isWaiting) releaseSomeLeft();
+  if (!left.empty()) {
+    left.insert(left.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
+    return;
+  }
+  left = std::move(nodes);
+  releaseSomeLeft();
+  if (!left.empty()) foundation::beginFreeing();
 }
 
 }  // namespace
