@@ -1,7 +1,6 @@
 #include "platform/render/text_engine.h"
 
 #include <fontconfig/fontconfig.h>
-#include <malloc.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -21,6 +20,7 @@
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
+#include "platform/foundation/memory_release.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text_error.h"
 #include "platform/foundation/unicode.h"
@@ -30,23 +30,44 @@ namespace render {
 
 namespace {
 
-// How long after texts are forgotten the memory freed goes back to the system: time for the update that
-// drops their views to run and for their windows to draw it (the views that left are let go only once
-// their window has seen that update), and well within a second of a conversation being cleared.
+// How long after texts are forgotten the memory freed goes back to the system at the soonest: time for the
+// update that drops their views to run and for their windows to draw it (the views that left are let go
+// only once their window has seen that update), and well within a second of a conversation being cleared.
 constexpr double kTrimDelaySeconds = 0.3;
 
-// Whether a trim is waiting for its time: forgetting again meanwhile adds none. Atomic: read and written on
-// the main thread, the trim itself runs on a thread of its own.
+// Whether forgotten texts' memory waits for its time to go back: forgetting again meanwhile adds no wait.
 std::atomic<bool> isTrimScheduled = false;
 
-// Hands the heap's free memory back to the system a little later, on a thread of its own: giving back what
-// a long conversation held takes a while, and the windows go on meanwhile.
+// Hands the heap's free memory back to the system a little later, once the texts and views let go of
+// meanwhile are freed too (see `foundation::beginFreeing`).
 void giveFreedMemoryBack() {
   if (isTrimScheduled.exchange(true)) return;
+  foundation::beginFreeing();
   foundation::RunLoop::main().asyncAfter(foundation::durationFromSeconds(kTrimDelaySeconds), [] {
     isTrimScheduled = false;
-    std::thread([] { malloc_trim(0); }).detach();
+    foundation::endFreeing();
   });
+}
+
+// How many laid-out texts are freed under one hold of the engine's lock.
+constexpr std::size_t kReleasedAtOnce = 32;
+
+// Frees `values` on a thread of its own: tens of thousands of laid-out texts of a long conversation take
+// a tenth of a second and more to free, which the thread that let go of them (the main thread, when a
+// conversation is cleared) no longer waits for. Pango's objects share the engine's context and font map,
+// so they are freed a few at a time under `mutex`, which a text drawn meanwhile waits for no longer than
+// one batch.
+template <class Values>
+void releaseElsewhere(const std::shared_ptr<std::mutex>& mutex, Values values) {
+  if (values.empty()) return;
+  foundation::beginFreeing();
+  std::thread([mutex, values = std::move(values)]() mutable {
+    while (!values.empty()) {
+      std::lock_guard lock(*mutex);
+      for (std::size_t n = 0; n < kReleasedAtOnce && !values.empty(); ++n) values.erase(values.begin());
+    }
+    foundation::endFreeing();
+  }).detach();
 }
 
 }  // namespace
@@ -548,7 +569,9 @@ void keepLines(PlacedLayout& placed, int count) {
 template <class Value>
 class Generations {
  public:
-  Generations(std::size_t size, std::size_t bytes) : size_(size), bytes_(bytes) {}
+  // Values forgotten all at once are freed under `mutex` on a thread of their own.
+  Generations(std::shared_ptr<std::mutex> mutex, std::size_t size, std::size_t bytes)
+      : mutex_(std::move(mutex)), size_(size), bytes_(bytes) {}
 
   // The value kept for the key, if any; one found in the older generation moves to the newer.
   const Value* find(std::size_t hash, const ui::AttributedString& text, const TextSetting& setting,
@@ -577,8 +600,8 @@ class Generations {
   }
 
   void clear() {
-    current_.clear();
-    previous_.clear();
+    releaseElsewhere(mutex_, std::exchange(current_, {}));
+    releaseElsewhere(mutex_, std::exchange(previous_, {}));
     currentBytes_ = previousBytes_ = 0;
   }
   std::size_t count() const { return current_.size() + previous_.size(); }
@@ -602,6 +625,7 @@ class Generations {
     return current_.emplace(hash, std::move(entry))->second.value;
   }
 
+  std::shared_ptr<std::mutex> mutex_;
   std::size_t size_, bytes_;
   std::unordered_multimap<std::size_t, Entry> current_, previous_;
   std::size_t currentBytes_ = 0, previousBytes_ = 0;  // held by the values of each generation
@@ -694,11 +718,11 @@ struct TextEngine::State {
   static std::size_t bytesHeld(const LayoutKey& key) {
     return bytesPerLayout + bytesPerCharacter * key.text.characters().size();
   }
-  Generations<GPointer<PangoLayout>> layouts{4096, 24 * 1024 * 1024};
+  Generations<GPointer<PangoLayout>> layouts{mutexHolder, 4096, 24 * 1024 * 1024};
   // Where the pieces of texts of more than one piece stand, so that a long text measured again, or drawn
   // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
   // kept may not hold all of).
-  Generations<std::vector<PiecePlace>> places{256, 16 * 1024 * 1024};
+  Generations<std::vector<PiecePlace>> places{mutexHolder, 256, 16 * 1024 * 1024};
   // The texts last measured to no width (a window measures several as they grow), the latest first.
   std::array<CharacterLines, 4> characterLines;
   CharacterLines& characterLinesFor(std::string_view text) {

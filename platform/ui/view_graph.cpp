@@ -1,13 +1,16 @@
 #include "platform/ui/view_graph.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/foundation/display_frames.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/memory_release.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/modifiers.h"     // AnimationModifier, OpacityModifier
 #include "platform/ui/scale_effect.h"  // ScaleEffectModifier
@@ -138,6 +141,74 @@ bool ViewGraph::needsUpdate() const {
   });
 }
 
+namespace {
+
+// How long one turn spends letting go of views that left, at most (give or take a few views).
+constexpr auto kReleaseTimePerTurn = std::chrono::milliseconds(8);
+// Views let go of between two looks at the clock.
+constexpr std::size_t kReleasedBetweenLooks = 64;
+
+// Views that left the tree and are not let go of yet, with nothing else holding the first of each subtree
+// but this list; on the main thread.
+std::vector<std::shared_ptr<const Node>>& leftNodes() {
+  // Never destroyed: views still waiting at exit are not taken apart after the state they know is gone.
+  static auto* nodes = new std::vector<std::shared_ptr<const Node>>;
+  return *nodes;
+}
+
+// Lets go of views that left for as long as one turn may; the rest waits for a later turn, as one freeing
+// (`foundation::beginFreeing`) that ends with the last of them.
+void releaseSomeLeft() {
+  auto& left = leftNodes();
+  const auto end = std::chrono::steady_clock::now() + kReleaseTimePerTurn;
+  for (std::size_t count = 1; !left.empty(); ++count) {
+    std::shared_ptr<const Node> node = std::move(left.back());
+    left.pop_back();
+    if (node.use_count() == 1) {
+      // Only this list holds it, and it goes now: its children are taken apart in turn rather than
+      // freed with it.
+      for (auto& child : const_cast<NodeChildren&>(node->children())) left.push_back(std::move(child));
+    }
+    node.reset();
+    if (count % kReleasedBetweenLooks == 0 && std::chrono::steady_clock::now() >= end) break;
+  }
+  if (left.empty()) {
+    left.shrink_to_fit();
+    return;
+  }
+  auto next = [] {
+    releaseSomeLeft();
+    if (leftNodes().empty()) foundation::endFreeing();
+  };
+  // An eighth of a frame later: the windows draw in between, and a large tree is let go of in well under
+  // a second even on a busy machine.
+  const auto frame = foundation::displayFrameInterval();
+  if (frame > foundation::Duration::zero()) {
+    foundation::RunLoop::main().asyncAfter(frame / 8, std::move(next));
+  } else {
+    foundation::RunLoop::main().async(std::move(next));
+  }
+}
+
+// Lets go of views that left the tree. A large tree (a long conversation cleared: tens of thousands of
+// views) takes a tenth of a second and more to free, which the frame that shows it gone would wait for.
+// Views nothing else holds are taken apart from the top, their children joining the list, so that a turn
+// frees a bounded part and the rest follows in later turns, between which the windows draw. A small tree
+// is let go of at once, as it leaves.
+void releaseLeft(std::vector<std::shared_ptr<const Node>> nodes) {
+  if (nodes.empty()) return;
+  auto& left = leftNodes();
+  if (!left.empty()) {
+    left.insert(left.end(), std::make_move_iterator(nodes.begin()), std::make_move_iterator(nodes.end()));
+    return;
+  }
+  left = std::move(nodes);
+  releaseSomeLeft();
+  if (!left.empty()) foundation::beginFreeing();
+}
+
+}  // namespace
+
 int ViewGraph::update() { return update(false); }
 
 int ViewGraph::update(bool mayDeferLayout) {
@@ -198,7 +269,11 @@ int ViewGraph::update(bool mayDeferLayout) {
     return passes;
   }
   if (didUpdate_) didUpdate_();
+  std::vector<std::shared_ptr<const Node>> left;
+  left.reserve(motion_.removed.size());
+  for (auto& removed : motion_.removed) left.push_back(std::move(removed.node));
   motion_ = {};
+  releaseLeft(std::move(left));
   if (needsUpdate()) scheduleUpdate();
   return passes;
 }

@@ -152,4 +152,67 @@ TEST(ViewLifecycle, ReevaluationWithTheSameTaskIdDoesNotRestartIt) {
   EXPECT_TRUE(loop.loop().runUntil([&] { return log->cancelled == 1; }));
 }
 
+// Counts the values of it that live.
+class Counted {
+ public:
+  explicit Counted(std::shared_ptr<int> living) : living_(std::move(living)) { ++*living_; }
+  Counted(const Counted& other) : living_(other.living_) { ++*living_; }
+  Counted& operator=(const Counted& other) {
+    ++*other.living_;
+    --*living_;
+    living_ = other.living_;
+    return *this;
+  }
+  ~Counted() { --*living_; }
+
+ private:
+  std::shared_ptr<int> living_;
+};
+
+// A row whose values are counted while they live.
+class TokenRow final : public View {
+ public:
+  TokenRow(std::shared_ptr<int> living, int index) : counted_(std::move(living)), index_(index) {}
+  AnyView body() const override {
+    return HStack(Text::verbatim("row " + std::to_string(index_)), Text::verbatim("of many"));
+  }
+
+ private:
+  Counted counted_;
+  int index_;
+};
+
+// Many rows that a button takes away at once, as a long conversation is cleared.
+class ManyRows final : public View {
+ public:
+  ManyRows(std::shared_ptr<int> living, int count) : living_(std::move(living)), count_(count) {}
+  AnyView body() const override {
+    std::vector<int> rows(static_cast<std::size_t>(count_));
+    for (int i = 0; i < count_; ++i) rows[static_cast<std::size_t>(i)] = i;
+    auto living = living_;
+    return VStack(
+        Button("Clear", [shown = shown_] { shown.set(false); }),
+        ScrollView(conditional(*shown_, VStack(ForEach(
+                                            rows, [](int row) { return row; },
+                                            [living](int row) { return TokenRow(living, row); })))));
+  }
+
+ private:
+  std::shared_ptr<int> living_;
+  int count_;
+  State<bool> shown_{true};
+};
+
+TEST(ViewLifecycle, ManyViewsThatLeaveAreGoneAtOnceAndEveryOneIsLetGoOf) {
+  auto living = std::make_shared<int>(0);
+  constexpr int kRows = 4000;
+  Host host{ManyRows(living, kRows)};
+  EXPECT_TRUE(host.exists(ui::testing::text("row 3999")));
+  EXPECT_GE(*living, kRows);
+  host.tap(host.find(ui::testing::button("Clear")));
+  EXPECT_FALSE(host.exists(ui::testing::text("row 0")));
+  EXPECT_FALSE(host.exists(ui::testing::text("row 3999")));
+  EXPECT_TRUE(host.runUntil([&] { return *living == 0; }));
+}
+
 }  // namespace
