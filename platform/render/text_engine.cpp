@@ -593,6 +593,7 @@ class Generations {
     if (!current_.empty() && (current_.size() >= size_ || currentBytes_ + entry.bytes > bytes_)) {
       previous_ = std::move(current_);
       current_.clear();
+      current_.reserve(size_);  // filled to its number without growing on the way
       previousBytes_ = currentBytes_;
       currentBytes_ = 0;
     }
