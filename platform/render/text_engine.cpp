@@ -546,7 +546,8 @@ void keepLines(PlacedLayout& placed, int count) {
 template <class Value>
 class Generations {
  public:
-  Generations(std::size_t size, std::size_t bytes) : size_(size), bytes_(bytes) {}
+  // Each generation is made room for at its number of values: filled without growing on the way.
+  Generations(std::size_t size, std::size_t bytes) : size_(size), bytes_(bytes) { current_.reserve(size_); }
 
   // The value kept for the key, if any; one found in the older generation moves to the newer.
   const Value* find(std::size_t hash, const ui::AttributedString& text, const TextSetting& setting,
@@ -593,7 +594,7 @@ class Generations {
     if (!current_.empty() && (current_.size() >= size_ || currentBytes_ + entry.bytes > bytes_)) {
       previous_ = std::move(current_);
       current_.clear();
-      current_.reserve(size_);  // filled to its number without growing on the way
+      current_.reserve(size_);
       previousBytes_ = currentBytes_;
       currentBytes_ = 0;
     }
