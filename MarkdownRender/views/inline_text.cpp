@@ -13,6 +13,7 @@
 #include "MarkdownRender/styles/text_style_environment.h"
 #include "platform/concurrency/main_actor.h"
 #include "platform/concurrency/task.h"
+#include "platform/ui/shared_attributes.h"
 
 namespace MarkdownRender {
 
@@ -48,7 +49,7 @@ class PieceAttributes {
  public:
   PieceAttributes(ui::AttributeContainer attributes, bool convertsFonts)
       : styled_(std::move(attributes)),
-        carried_(std::make_shared<const ui::AttributeContainer>(carrying(styled_, convertsFonts))),
+        carried_(ui::sharedAttributes(carrying(styled_, convertsFonts))),
         convertsFonts_(convertsFonts) {}
 
   const ui::AttributedString::SharedAttributes& carried() const { return carried_; }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
+#include "platform/ui/shared_attributes.h"
 
 namespace ui {
 namespace {
@@ -22,11 +23,11 @@ void mergeField(std::optional<T>& into, const std::optional<T>& from) {
   if (from) into = from;
 }
 
-std::shared_ptr<const AttributeContainer> sharedCopy(const AttributeContainer& attributes) {
-  // Strings made one after another mostly carry the same few sets of attributes (the cells of a table,
-  // the runs of a reply, each made from a styled piece and then converted): the sets this thread copied
-  // last are shared rather than copied again. A set is never changed once in a table, so sharing it
-  // across strings and threads is safe; each thread keeps its own recent sets, so no lock is needed.
+}  // namespace
+
+std::shared_ptr<const AttributeContainer> sharedAttributes(const AttributeContainer& attributes) {
+  // A set is never changed once in a table, so sharing it across strings and threads is safe; each thread
+  // keeps its own recent sets, so no lock is needed.
   constexpr std::size_t kRecent = 4;
   thread_local std::array<std::shared_ptr<const AttributeContainer>, kRecent> recent;
   thread_local std::size_t next = 0;
@@ -38,8 +39,6 @@ std::shared_ptr<const AttributeContainer> sharedCopy(const AttributeContainer& a
   next = (next + 1) % kRecent;
   return copy;
 }
-
-}  // namespace
 
 AttributeContainer AttributeContainer::merging(const AttributeContainer& other) const {
   AttributeContainer result = *this;
@@ -88,7 +87,7 @@ std::uint32_t AttributedString::intern(const AttributeContainer& attributes) {
   }
   const auto hash = hashForTable(attributes);
   if (const auto index = tableIndex(attributes, nullptr, hash)) return *index;
-  return addToTable(sharedCopy(attributes), hash);
+  return addToTable(sharedAttributes(attributes), hash);
 }
 
 std::uint32_t AttributedString::intern(const SharedAttributes& attributes) {
