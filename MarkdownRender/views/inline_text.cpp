@@ -13,6 +13,7 @@
 #include "MarkdownRender/styles/text_style_environment.h"
 #include "platform/concurrency/main_actor.h"
 #include "platform/concurrency/task.h"
+#include "platform/ui/shared_attributes.h"
 
 namespace MarkdownRender {
 
@@ -41,28 +42,63 @@ namespace {
 
 // The attributes a node's pieces start from: as the styles made them (with their font record, which the
 // styles of nested nodes add to), and as the pieces carry them: the same, or with the record made a font
-// where the text is to be shown. Each node that styles its children converts its record once, so a text
-// to show is made in the attributes it shows with, without a second pass over thousands of runs.
-struct PieceAttributes {
-  ui::AttributeContainer styled;
-  ui::AttributeContainer carried;
-  bool convertsFonts;
-
+// where the text is to be shown. Each set is made once per text: the attributes a style makes of these
+// are kept for the next node styled so (a paragraph of thousands of emphasised words or links styles them
+// all alike), and the pieces share the set they carry rather than each copying it.
+class PieceAttributes {
+ public:
   PieceAttributes(ui::AttributeContainer attributes, bool convertsFonts)
-      : styled(std::move(attributes)), carried(carrying(styled, convertsFonts)), convertsFonts(convertsFonts) {}
+      : styled_(std::move(attributes)),
+        carried_(ui::sharedAttributes(carrying(styled_, convertsFonts))),
+        convertsFonts_(convertsFonts) {}
+
+  const ui::AttributedString::SharedAttributes& carried() const { return carried_; }
+
   // The attributes of this node's children, styled further.
-  PieceAttributes adding(const AnyTextStyle& style) const {
-    return PieceAttributes(MarkdownRender::adding(styled, style), convertsFonts);
+  const PieceAttributes& adding(const AnyTextStyle& style) const {
+    for (const auto& [kept, attributes] : added_) {
+      if (kept == &style) return *attributes;
+    }
+    added_.emplace_back(
+        &style, std::make_unique<PieceAttributes>(MarkdownRender::adding(styled_, style), convertsFonts_));
+    return *added_.back().second;
   }
-  // What a piece styled further carries.
-  ui::AttributeContainer carrying(const AnyTextStyle& style) const {
-    return carrying(MarkdownRender::adding(styled, style), convertsFonts);
+
+  // The attributes of a link's children: styled as links, leading to `url`.
+  PieceAttributes linking(const AnyTextStyle& style, std::optional<std::string> url) const {
+    if (!linked_ || linkStyle_ != &style) {
+      linkStyle_ = &style;
+      ui::AttributeContainer linked = MarkdownRender::adding(styled_, style);
+      // A link style that gives links no colour of their own leaves them in the platform's link colour, as
+      // the platform draws links, not in the colour of the text around them.
+      if (!setsForegroundColor(style)) linked.foregroundColor.reset();
+      linked_ = std::make_unique<PieceAttributes>(std::move(linked), convertsFonts_);
+    }
+    // The link's own URL is the one thing its sets add to those of every other link here.
+    ui::AttributeContainer styled = linked_->styled_;
+    ui::AttributeContainer carried = *linked_->carried_;
+    styled.link = url;
+    carried.link = std::move(url);
+    return PieceAttributes(std::move(styled), std::move(carried), convertsFonts_);
   }
 
  private:
-  static ui::AttributeContainer carrying(ui::AttributeContainer attributes, bool convertsFonts) {
-    return convertsFonts ? convertingFontProperties(std::move(attributes)) : attributes;
+  PieceAttributes(ui::AttributeContainer styled, ui::AttributeContainer carried, bool convertsFonts)
+      : styled_(std::move(styled)),
+        carried_(std::make_shared<const ui::AttributeContainer>(std::move(carried))),
+        convertsFonts_(convertsFonts) {}
+
+  static ui::AttributeContainer carrying(const ui::AttributeContainer& attributes, bool convertsFonts) {
+    return convertsFonts ? convertingFontProperties(attributes) : attributes;
   }
+
+  ui::AttributeContainer styled_;
+  ui::AttributedString::SharedAttributes carried_;
+  bool convertsFonts_;
+  // The attributes made of these by each style asked for so far, and by the link style.
+  mutable std::vector<std::pair<const AnyTextStyle*, std::unique_ptr<const PieceAttributes>>> added_;
+  mutable const AnyTextStyle* linkStyle_ = nullptr;
+  mutable std::unique_ptr<const PieceAttributes> linked_;
 };
 
 void appendAttributedText(ui::AttributedString& into, const std::vector<Inline>& inlines,
@@ -70,18 +106,18 @@ void appendAttributedText(ui::AttributedString& into, const std::vector<Inline>&
 
 // One node as styled text, appended to `into`. Children start from the attributes their parent produced,
 // so nested styles accumulate; images contribute nothing here (`buildText` places the pictures).
-void appendAttributedPiece(ui::AttributedString& into, const Inline& node, const InlineEnvironment& environment,
-                           const PieceAttributes& attributes) {
+void appendAttributedPiece(ui::AttributedString& into, const Inline& node,
+                           const InlineEnvironment& environment, const PieceAttributes& attributes) {
   switch (node.kind()) {
     case Inline::Kind::text:
-      into.append(node.as<Inline::Text>()->content, attributes.carried);
+      into.append(node.as<Inline::Text>()->content, attributes.carried());
       return;
     case Inline::Kind::code:
-      into.append(node.as<Inline::Code>()->content, attributes.carrying(environment.code));
+      into.append(node.as<Inline::Code>()->content, attributes.adding(environment.code).carried());
       return;
     case Inline::Kind::html:
       // Inline HTML is shown as its source text.
-      into.append(node.as<Inline::HTML>()->content, attributes.carried);
+      into.append(node.as<Inline::HTML>()->content, attributes.carried());
       return;
     case Inline::Kind::emphasis:
       appendAttributedText(into, node.as<Inline::Emphasis>()->children, environment,
@@ -97,24 +133,21 @@ void appendAttributedPiece(ui::AttributedString& into, const Inline& node, const
       return;
     case Inline::Kind::link: {
       const auto& link = *node.as<Inline::Link>();
-      ui::AttributeContainer linked = MarkdownRender::adding(attributes.styled, environment.link);
-      // A link style that gives links no colour of their own leaves them in the platform's link colour, as
-      // the platform draws links, not in the colour of the text around them.
-      if (!setsForegroundColor(environment.link)) linked.foregroundColor.reset();
       // A destination that makes no URL keeps the link's look but links nowhere.
       const auto url = foundation::URL::parse(link.destination, environment.baseURL);
-      linked.link = url ? std::optional<std::string>(url->absoluteString()) : std::nullopt;
-      appendAttributedText(into, link.children, environment,
-                           PieceAttributes(std::move(linked), attributes.convertsFonts));
+      appendAttributedText(
+          into, link.children, environment,
+          attributes.linking(environment.link,
+                             url ? std::optional<std::string>(url->absoluteString()) : std::nullopt));
       return;
     }
     case Inline::Kind::image:
       return;
     case Inline::Kind::softBreak:
-      into.append(" ", attributes.carried);
+      into.append(" ", attributes.carried());
       return;
     case Inline::Kind::lineBreak:
-      into.append("\n", attributes.carried);
+      into.append("\n", attributes.carried());
       return;
   }
 }

@@ -569,9 +569,12 @@ void keepLines(PlacedLayout& placed, int count) {
 template <class Value>
 class Generations {
  public:
-  // Values forgotten all at once are freed under `mutex` on a thread of their own.
+  // Values forgotten all at once are freed under `mutex` on a thread of their own. Each generation is made
+  // room for at its number of values: filled without growing on the way.
   Generations(std::shared_ptr<std::mutex> mutex, std::size_t size, std::size_t bytes)
-      : mutex_(std::move(mutex)), size_(size), bytes_(bytes) {}
+      : mutex_(std::move(mutex)), size_(size), bytes_(bytes) {
+    current_.reserve(size_);
+  }
 
   // The value kept for the key, if any; one found in the older generation moves to the newer.
   const Value* find(std::size_t hash, const ui::AttributedString& text, const TextSetting& setting,
@@ -602,6 +605,7 @@ class Generations {
   void clear() {
     releaseElsewhere(mutex_, std::exchange(current_, {}));
     releaseElsewhere(mutex_, std::exchange(previous_, {}));
+    current_.reserve(size_);
     currentBytes_ = previousBytes_ = 0;
   }
   std::size_t count() const { return current_.size() + previous_.size(); }
@@ -618,6 +622,7 @@ class Generations {
     if (!current_.empty() && (current_.size() >= size_ || currentBytes_ + entry.bytes > bytes_)) {
       previous_ = std::move(current_);
       current_.clear();
+      current_.reserve(size_);
       previousBytes_ = currentBytes_;
       currentBytes_ = 0;
     }

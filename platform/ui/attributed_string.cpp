@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/hash_combine.h"
+#include "platform/ui/shared_attributes.h"
 
 namespace ui {
 namespace {
@@ -22,11 +23,11 @@ void mergeField(std::optional<T>& into, const std::optional<T>& from) {
   if (from) into = from;
 }
 
-std::shared_ptr<const AttributeContainer> sharedCopy(const AttributeContainer& attributes) {
-  // Strings made one after another mostly carry the same few sets of attributes (the cells of a table,
-  // the runs of a reply, each made from a styled piece and then converted): the sets this thread copied
-  // last are shared rather than copied again. A set is never changed once in a table, so sharing it
-  // across strings and threads is safe; each thread keeps its own recent sets, so no lock is needed.
+}  // namespace
+
+std::shared_ptr<const AttributeContainer> sharedAttributes(const AttributeContainer& attributes) {
+  // A set is never changed once in a table, so sharing it across strings and threads is safe; each thread
+  // keeps its own recent sets, so no lock is needed.
   constexpr std::size_t kRecent = 4;
   thread_local std::array<std::shared_ptr<const AttributeContainer>, kRecent> recent;
   thread_local std::size_t next = 0;
@@ -38,8 +39,6 @@ std::shared_ptr<const AttributeContainer> sharedCopy(const AttributeContainer& a
   next = (next + 1) % kRecent;
   return copy;
 }
-
-}  // namespace
 
 AttributeContainer AttributeContainer::merging(const AttributeContainer& other) const {
   AttributeContainer result = *this;
@@ -86,44 +85,58 @@ std::uint32_t AttributedString::intern(const AttributeContainer& attributes) {
   if (!runs_.empty() && *attributeTable_[runs_.back().attributesIndex] == attributes) {
     return runs_.back().attributesIndex;
   }
-  if (const auto index = tableIndex(attributes)) return *index;
-  return addToTable(sharedCopy(attributes));
+  const auto hash = hashForTable(attributes);
+  if (const auto index = tableIndex(attributes, nullptr, hash)) return *index;
+  return addToTable(sharedAttributes(attributes), hash);
 }
 
 std::uint32_t AttributedString::intern(const SharedAttributes& attributes) {
-  if (const auto index = tableIndex(*attributes, attributes.get())) return *index;
-  return addToTable(attributes);
+  // The last run's set is the likeliest: a text made of a few shared sets goes on in one of them.
+  if (!runs_.empty() && attributeTable_[runs_.back().attributesIndex] == attributes) {
+    return runs_.back().attributesIndex;
+  }
+  const auto hash = hashForTable(*attributes);
+  if (const auto index = tableIndex(*attributes, attributes.get(), hash)) return *index;
+  return addToTable(attributes, hash);
+}
+
+std::optional<std::size_t> AttributedString::hashForTable(const AttributeContainer& attributes) const {
+  if (tableIndexByHash_.empty()) return std::nullopt;
+  return attributes.hashValue();
 }
 
 std::optional<std::uint32_t> AttributedString::tableIndex(const AttributeContainer& attributes,
-                                                          const AttributeContainer* same) const {
-  std::optional<std::uint32_t> equal;
-  auto consider = [&](std::uint32_t index) {
-    const AttributeContainer* kept = attributeTable_[index].get();
-    if (kept == same) return true;
-    if (!equal && *kept == attributes) equal = index;
-    return false;
-  };
+                                                          const AttributeContainer* same,
+                                                          std::optional<std::size_t> hash) const {
   if (tableIndexByHash_.empty()) {
-    for (std::uint32_t index = 0; index < attributeTable_.size(); ++index) {
-      if (consider(index)) return index;
+    // The very set first, found by its address alone; then an equal one.
+    if (same) {
+      for (std::uint32_t index = 0; index < attributeTable_.size(); ++index) {
+        if (attributeTable_[index].get() == same) return index;
+      }
     }
-    return equal;
+    for (std::uint32_t index = 0; index < attributeTable_.size(); ++index) {
+      if (*attributeTable_[index] == attributes) return index;
+    }
+    return std::nullopt;
   }
-  const auto [first, last] = tableIndexByHash_.equal_range(attributes.hashValue());
+  std::optional<std::uint32_t> equal;
+  const auto [first, last] = tableIndexByHash_.equal_range(hash ? *hash : attributes.hashValue());
   for (auto entry = first; entry != last; ++entry) {
-    if (consider(entry->second)) return entry->second;
+    const AttributeContainer* kept = attributeTable_[entry->second].get();
+    if (kept == same) return entry->second;
+    if (!equal && *kept == attributes) equal = entry->second;
   }
   return equal;
 }
 
-std::uint32_t AttributedString::addToTable(SharedAttributes attributes) {
+std::uint32_t AttributedString::addToTable(SharedAttributes attributes, std::optional<std::size_t> hash) {
   // Searching a few sets in turn costs less than hashing one.
   constexpr std::size_t kSearchedInTurn = 8;
   const auto index = static_cast<std::uint32_t>(attributeTable_.size());
   attributeTable_.push_back(std::move(attributes));
   if (!tableIndexByHash_.empty()) {
-    tableIndexByHash_.emplace(attributeTable_.back()->hashValue(), index);
+    tableIndexByHash_.emplace(hash ? *hash : attributeTable_.back()->hashValue(), index);
   } else if (attributeTable_.size() > kSearchedInTurn) {
     for (std::uint32_t kept = 0; kept < attributeTable_.size(); ++kept) {
       tableIndexByHash_.emplace(attributeTable_[kept]->hashValue(), kept);

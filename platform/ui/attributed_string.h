@@ -109,11 +109,16 @@ class AttributedString {
   // The place of `attributes` in the table, added if no equal set is there yet.
   std::uint32_t intern(const AttributeContainer& attributes);
   std::uint32_t intern(const SharedAttributes& attributes);
-  // The place of a set equal to `attributes` in the table, preferring `same` itself where it is there.
+  // The place of a set equal to `attributes` in the table, preferring `same` itself where it is there
+  // (`hash`: the set's hash where it is known already).
   std::optional<std::uint32_t> tableIndex(const AttributeContainer& attributes,
-                                          const AttributeContainer* same = nullptr) const;
+                                          const AttributeContainer* same = nullptr,
+                                          std::optional<std::size_t> hash = std::nullopt) const;
+  // The hash of a set to look up in the table, made once for looking up and adding; none while the table
+  // is searched in turn.
+  std::optional<std::size_t> hashForTable(const AttributeContainer& attributes) const;
   // Adds a set the table does not hold yet; its place.
-  std::uint32_t addToTable(SharedAttributes attributes);
+  std::uint32_t addToTable(SharedAttributes attributes, std::optional<std::size_t> hash = std::nullopt);
   void clearTable();
   void appendRun(std::size_t length, std::uint32_t attributesIndex);
 

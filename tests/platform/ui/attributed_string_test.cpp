@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -196,6 +197,35 @@ TEST(AttributedString, AParagraphOfManyLinksKeepsEachLinksAttributesAndSharesEqu
   EXPECT_EQ(copy.attributes(copy.runs()[4 * kLinks]).link, link(kLinks - 10).link);
   EXPECT_EQ(copy.attributes(copy.runs()[4 * kLinks]).foregroundColor, std::nullopt);
   EXPECT_EQ(text.attributes(text.runs()[0]).foregroundColor, std::nullopt);
+}
+
+// Pieces styled from a few sets made once (a paragraph of emphasised words, a link's words) carry those
+// very sets, however many sets the string holds, and a set equal to one held is found rather than kept
+// twice; the string equals one made from the values.
+TEST(AttributedString, PiecesAppendedInSharedSetsCarryThoseVerySets) {
+  for (const int setCount : {3, 40}) {
+    std::vector<AttributedString::SharedAttributes> sets;
+    for (int i = 0; i < setCount; ++i) {
+      AttributeContainer attributes;
+      attributes.link = "https://example.com/" + std::to_string(i);
+      sets.push_back(std::make_shared<const AttributeContainer>(std::move(attributes)));
+    }
+    AttributedString shared, copied;
+    for (int i = 0; i < 4 * setCount; ++i) {
+      const auto& set = sets[static_cast<std::size_t>((i * 7) % setCount)];
+      shared.append("word ", set);
+      copied.append("word ", *set);
+    }
+    ASSERT_EQ(shared.runs().size(), 4u * static_cast<std::size_t>(setCount)) << setCount;
+    for (std::size_t i = 0; i < shared.runs().size(); ++i) {
+      EXPECT_EQ(&shared.attributes(shared.runs()[i]),
+                sets[(i * 7) % static_cast<std::size_t>(setCount)].get())
+          << setCount << " " << i;
+    }
+    EXPECT_EQ(shared, copied) << setCount;
+    shared.append("again", std::make_shared<const AttributeContainer>(*sets[1]));
+    EXPECT_EQ(&shared.attributes(shared.runs().back()), sets[1].get()) << setCount;
+  }
 }
 
 }  // namespace
