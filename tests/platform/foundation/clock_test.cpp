@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stop_token>
 #include <thread>
 
 namespace {
@@ -83,10 +84,9 @@ TEST(ManualClock, APassedDeadlineReturnsAtOnceEvenWhenStopped) {
 
 TEST(RealClock, AWaitIsInterruptedByAStopRequest) {
   foundation::RealClock clock;
-  std::stop_source stop;
   bool reached = true;
-  std::thread waiter([&] { reached = clock.waitFor(1h, stop.get_token()); });
-  stop.request_stop();
+  std::jthread waiter([&](std::stop_token stop) { reached = clock.waitFor(1h, stop); });
+  waiter.request_stop();
   waiter.join();
   EXPECT_FALSE(reached);
   EXPECT_TRUE(clock.waitFor(Duration::zero(), {}));
