@@ -122,13 +122,6 @@ class XTestTyping final : public SyntheticInputService {
   // The first event number of the keyboard extension on this connection; -1 without it.
   int keyboardEventBase_ = -1;
   bool isKeyboardChanged_ = true;
-  // The window manager's active window and its process (0 when unknown), as the server's last notice
-  // left them; nothing until they are asked for.
-  struct ActiveWindow {
-    unsigned long window = 0;
-    int owner = 0;
-  };
-  std::optional<ActiveWindow> activeWindow_;
   // The window the keys go to, where it answers pings; 0 otherwise.
   unsigned long pingedWindow_ = 0;
   unsigned long lastTargetWindow_ = 0;
