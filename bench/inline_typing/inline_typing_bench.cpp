@@ -117,14 +117,16 @@ std::string focusedText(pid_t pid) {
   return element && element->value ? *element->value : std::string();
 }
 
-bool isTextField(pid_t pid) {
+enum class Target { editor, browser, entry };
+
+// Whether the field the text is read back from has the focus: a browser that has just started may first
+// focus its address bar (a text field) and only then the page's textarea.
+bool isTextFieldFocused(pid_t pid, Target target) {
   auto& accessibility = liveDesktop().accessibility();
   const auto focused = accessibility.focusedElementId(pid);
   const auto element = focused ? accessibility.element(pid, *focused) : std::nullopt;
-  return element && (element->role == "AXTextArea" || element->role == "AXTextField");
+  return element && element->role == (target == Target::entry ? "AXTextField" : "AXTextArea");
 }
-
-enum class Target { editor, browser, entry };
 
 std::vector<std::string> commandFor(Target target, const std::filesystem::path& folder) {
   switch (target) {
@@ -181,8 +183,9 @@ void typeThousandCharacters(benchmark::State& state) {
       const auto frontmost = liveDesktop().workspace().frontmostApplication();
       return frontmost && frontmost->processIdentifier == program.pid();
     };
-    if (program.pid() <= 0 || !waitFor([&] { return isFrontmost() && isTextField(program.pid()); },
-                                       std::chrono::seconds(target == Target::browser ? 120 : 60))) {
+    if (program.pid() <= 0 ||
+        !waitFor([&] { return isFrontmost() && isTextFieldFocused(program.pid(), target); },
+                 std::chrono::seconds(target == Target::browser ? 120 : 60))) {
       state.SkipWithError("the program's text field never showed in front");
       return;
     }
