@@ -1,6 +1,7 @@
 #include "GPTEncoder/gpt_encoder.h"
 
 #include <chrono>
+#include <future>
 
 #include "GPTEncoder/byte_alphabet.h"
 #include "GPTEncoder/byte_pair_merge.h"
@@ -32,11 +33,15 @@ std::unique_ptr<GPTEncoder> GPTEncoder::load(const GPTEncoderDataFiles& files) {
 }
 
 std::unique_ptr<GPTEncoder> GPTEncoder::loadFromResources() {
-  SharedVocabulary::Future vocabulary = GPTEncoderResources::startVocabulary();
-  // Known to be missing (not found, or already found unreadable): no tokenizer.
-  if (vocabulary.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !vocabulary.get())
+  // Not found: no tokenizer (starting the read says why, once).
+  if (!GPTEncoderResources::dataFiles()) {
+    GPTEncoderResources::startVocabulary();
     return nullptr;
-  return std::make_unique<GPTEncoder>(std::move(vocabulary));
+  }
+  // The files are read when the program first counts, or earlier once it has started (see
+  // GPTEncoderResources::startVocabulary), not while it starts.
+  return std::make_unique<GPTEncoder>(
+      std::async(std::launch::deferred, [] { return GPTEncoderResources::startVocabulary().get(); }).share());
 }
 
 std::vector<int> GPTEncoder::tokenIDs(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "GPTEncoder/gpt_encoder_resources.h"
 #include "KeyboardShortcuts/registry.h"
 #include "Quillo/app/corvane.h"
 #include "Quillo/app/shortcut_names.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
   // A first start for a hot key presses it once the program is ready.
   sayWhenReady([request = *request] {
     if (request.starts_with(kHotKeyRequest)) takeRequest(request);
+    // The token counts' vocabulary is read on a thread of its own once the program is ready, rather than
+    // beside everything it does to start.
+    GPTTokenizer::GPTEncoderResources::startVocabulary();
   });
   return Quillo::applicationMain();
 }
