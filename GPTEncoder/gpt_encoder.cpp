@@ -1,6 +1,5 @@
 #include "GPTEncoder/gpt_encoder.h"
 
-#include <chrono>
 #include <future>
 
 #include "GPTEncoder/byte_alphabet.h"

@@ -41,9 +41,24 @@ desktop::MotionSettings desktopMotion() {
 
 }  // namespace
 
+// A paced entrance whose window is no longer drawn ends this long after it would have on the clock, so
+// the frame timer does not run on for it.
+constexpr auto kLongestStall = std::chrono::seconds(5);
+
+template <class Value>
+double Animator::Track<Value>::elapsedAt(foundation::TimePoint now) const {
+  if (!isPacedByFrames()) return foundation::secondsOf(now - start);
+  shownFor += std::min<foundation::Duration>(now - lastShown, longestStep);
+  lastShown = now;
+  return foundation::secondsOf(shownFor);
+}
+
 template <class Value>
 bool Animator::Track<Value>::isOver(foundation::TimePoint now) const {
-  return !startsWhenPresented && hasFinished(animation, start, now);
+  if (startsWhenPresented) return false;
+  if (!isPacedByFrames()) return hasFinished(animation, start, now);
+  return sampleAnimation(animation, foundation::secondsOf(shownFor)).isFinished ||
+         hasFinished(animation, start + kLongestStall, now);
 }
 
 Animator::Animator(std::function<void()> frameDrawn) : frameDrawn_(std::move(frameDrawn)) {}
@@ -79,7 +94,13 @@ void Animator::animateValue(const detail::Node& node, double from, double to, co
 void Animator::animateEntrance(const detail::Node& node, DrawingEffect from, const Animation& animation,
                                EntranceStart start) {
   this->start(entrances_, node, from, DrawingEffect{}, animation);
-  if (start == EntranceStart::whenFirstPresented) entrances_.at(&node).startsWhenPresented = true;
+  if (start == EntranceStart::whenFirstPresented) {
+    // Paced by the frames drawn, at most two frames' time a frame: a desktop too busy to draw for a while
+    // still shows the content coming in rather than already in place.
+    auto& track = entrances_.at(&node);
+    track.startsWhenPresented = true;
+    track.longestStep = 2 * desktopMotion().frameInterval;
+  }
 }
 
 void Animator::animateEffect(const detail::Node& node, DrawingEffect from, DrawingEffect to,
@@ -105,9 +126,10 @@ std::optional<Value> Animator::presented(const Tracks<Value>& tracks, const deta
   const auto now = foundation::currentClock()->now();
   if (track.startsWhenPresented) {
     track.start = now;
+    track.lastShown = now;
     track.startsWhenPresented = false;
   }
-  const auto sample = sampleAnimation(track.animation, foundation::secondsOf(now - track.start));
+  const auto sample = sampleAnimation(track.animation, track.elapsedAt(now));
   if (sample.isFinished) return std::nullopt;
   return interpolated(track.from, track.to, sample.fraction);
 }

@@ -91,6 +91,14 @@ class Animator {
     // Set when the track is first presented, for one that waits for that.
     mutable foundation::TimePoint start;
     mutable bool startsWhenPresented = false;
+    // For a track paced by the frames drawn: how long it has been shown, moved on at each presentation
+    // by the time since the last one but never by more than `longestStep`, and when it was last shown.
+    foundation::Duration longestStep{};
+    mutable foundation::Duration shownFor{};
+    mutable foundation::TimePoint lastShown;
+    bool isPacedByFrames() const { return longestStep > foundation::Duration::zero(); }
+    // How far into the animation it is at `now`, moving a paced track on.
+    double elapsedAt(foundation::TimePoint now) const;
     // Whether it has run to its end by `now`; one still waiting to be presented has not.
     bool isOver(foundation::TimePoint now) const;
   };

@@ -3,6 +3,7 @@
 // the new state at once. Reduced motion shows the new state at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -303,13 +304,54 @@ TEST(Motion, AWindowsContentComesInFromItsFirstDrawnFrame) {
   const auto first = animator.presentedEffect(root.node());
   ASSERT_TRUE(first);
   EXPECT_DOUBLE_EQ(first->opacity, 0);
-  host.advance(0.1);
-  const auto midway = animator.presentedEffect(root.node());
+  // Drawn at the desktop's pace, a frame every sixtieth of a second.
+  std::optional<DrawingEffect> midway;
+  for (int frame = 0; frame < 6; ++frame) {
+    host.advance(1.0 / 60);
+    midway = animator.presentedEffect(root.node());
+  }
   ASSERT_TRUE(midway);
   EXPECT_GT(midway->opacity, 0.2);
   EXPECT_LT(midway->opacity, 1);
-  host.advance(0.2);
+  for (int frame = 0; frame < 7; ++frame) {
+    host.advance(1.0 / 60);
+    animator.presentedEffect(root.node());
+  }
   EXPECT_FALSE(animator.presentedEffect(root.node()));
+  EXPECT_FALSE(animator.isAnimating());
+}
+
+// On a desktop too busy to draw more than a few frames a second, the content is still seen coming in:
+// each frame drawn moves it on by no more than two frames' time, and it settles in the end.
+TEST(Motion, AWindowDrawnRarelyStillShowsItsContentComingIn) {
+  AnimatingHost host{Text::verbatim("Hello").frame(120, 40)};
+  host.hostingView().animateAppearance();
+  const auto& animator = host.hostingView().animator();
+  const auto root = host.root();
+  ASSERT_TRUE(animator.presentedEffect(root.node()));
+  std::vector<double> opacities;
+  for (int frame = 0; frame < 20; ++frame) {
+    host.advance(0.5);  // a frame every half second
+    const auto effect = animator.presentedEffect(root.node());
+    if (!effect) break;
+    opacities.push_back(effect->opacity);
+  }
+  ASSERT_GE(opacities.size(), 3U) << ::testing::PrintToString(opacities);
+  EXPECT_GT(opacities.front(), 0);
+  EXPECT_LT(opacities.front(), 0.5);
+  EXPECT_TRUE(std::is_sorted(opacities.begin(), opacities.end()));
+  EXPECT_FALSE(animator.presentedEffect(root.node()));
+  EXPECT_FALSE(animator.isAnimating());
+}
+
+// A window taken off the screen while its content comes in does not keep the frames running.
+TEST(Motion, AnEntranceNoLongerDrawnStopsTheFrames) {
+  AnimatingHost host{Text::verbatim("Hello").frame(120, 40)};
+  host.hostingView().animateAppearance();
+  const auto& animator = host.hostingView().animator();
+  ASSERT_TRUE(animator.presentedEffect(host.root().node()));
+  EXPECT_TRUE(animator.isAnimating());
+  host.advance(10.0);
   EXPECT_FALSE(animator.isAnimating());
 }
 
