@@ -5,7 +5,8 @@
 // each through Inline's typer (a run of characters as one key press, a line feed as Shift-Return), to the
 // desktop's synthetic input. The time runs from the first key to the moment the program shows the whole
 // text, read back through accessibility; characters per second, the time until the last key was sent and
-// whether the text arrived exactly are given as counters.
+// whether the text arrived exactly are given as counters. Before the clock starts, the field is typed into
+// until it shows a key, as Inline's field has shown the person's line.
 //
 // Needs a desktop session of its own (an X server, a window manager, a session bus with accessibility):
 //   tests/support/live_session.sh bench_inline_typing
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Quillo/inline/answer_typer.h"
@@ -191,10 +193,31 @@ void typeThousandCharacters(benchmark::State& state) {
     }
     Quillo::AnswerTyper typer;
     typer.setFrontmostPid(program.pid());
+    // Inline answers a line the person has just typed into the field, so the program is reading keys by
+    // then. A window that has only just opened may not be yet, though it reports its field focused: type
+    // into it until it shows something, and take that as the person's line.
+    const bool isReading = waitFor(
+        [&] {
+          typer.typeText(".");
+          return waitFor([&] { return !focusedText(program.pid()).empty(); }, std::chrono::seconds(1));
+        },
+        std::chrono::seconds(60));
+    if (!isReading) {
+      state.SkipWithError("the program's text field never showed a key typed");
+      return;
+    }
+    // A key typed before the first showed may still be on its way.
+    std::string shown = focusedText(program.pid());
+    waitFor([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const std::string before = std::exchange(shown, focusedText(program.pid()));
+      return before == shown;
+    });
+    const std::string expected = shown + text;
     const auto start = Clock::now();
     for (const auto& piece : pieces) typer.typeText(piece);
     const auto typed = Clock::now();
-    const bool isExact = waitFor([&] { return focusedText(program.pid()) == text; });
+    const bool isExact = waitFor([&] { return focusedText(program.pid()) == expected; });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     const double characters = static_cast<double>(foundation::utf16Length(text));
