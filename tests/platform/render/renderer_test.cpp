@@ -398,6 +398,14 @@ struct RedPopover {
   // A pixel of the popover's window: at its centre, or near a corner.
   Rgba centre() const { return rgbaOf(render::Renderer().draw(*popover->window()).pixel(50, 30)); }
   Rgba corner() const { return rgbaOf(render::Renderer().draw(*popover->window()).pixel(1, 1)); }
+  // Lets `seconds` pass with the popover's window drawn at the desktop's pace, a frame a sixtieth of a
+  // second, while it is on the screen.
+  void play(double seconds) {
+    for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+      host.advance(1.0 / 60);
+      if (popover->window()->isVisible()) render::Renderer().draw(*popover->window());
+    }
+  }
 
   WindowHost host{AnyView(EmptyView()), Size{300, 200}, std::make_shared<render::PangoTextMeasurer>()};
   std::shared_ptr<appkit::Popover> popover = appkit::Popover::make();
@@ -411,20 +419,20 @@ TEST(Renderer, APopoverThatAnimatesIsSeenComingInAndGoingOut) {
   const Rgba corner = shown.corner();
   EXPECT_GT(corner.green, 200);
   EXPECT_GT(shown.centre().green, 150);
-  shown.host.advance(0.1);
+  shown.play(0.1);
   EXPECT_GT(shown.centre().green, 5);
   EXPECT_LT(shown.centre().green, 150);
-  shown.host.advance(0.2);
+  shown.play(0.2);
   expectNear(shown.centre(), red);
   expectNear(shown.corner(), red);
   // Going out: still on screen, paler, then gone.
   shown.popover->performClose();
   EXPECT_TRUE(shown.popover->window()->isVisible());
-  shown.host.advance(0.1);
+  shown.play(0.1);
   EXPECT_TRUE(shown.popover->window()->isVisible());
   EXPECT_GT(shown.centre().green, 5);
   expectNear(shown.corner(), corner);
-  shown.host.advance(0.2);
+  shown.play(0.2);
   EXPECT_FALSE(shown.popover->window()->isVisible());
 }
 
