@@ -9,13 +9,17 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)  # the C library's threads: part of the system, not a library of ours
 
-# quillo_library(<id> NAME <shown name> PACKAGES <Debian package>...
+# quillo_library(<id> NAME <shown name> PACKAGES <Debian package>... [LOADED_WHEN_NEEDED <file name>]
 #                {[FIND_PACKAGE <find_package arguments>...] LINK <imported targets>... | PKG_CONFIG <module>...})
 #   Finds the library and makes thirdparty::<id> link it; with PKG_CONFIG, its pkg-config modules' imported
 #   target. Appends it to QUILLO_LIBRARIES (a global property, in the list's order), with its shown name
 #   and packages in QUILLO_LIBRARY_<id>_NAME and QUILLO_LIBRARY_<id>_PACKAGES.
+#   With LOADED_WHEN_NEEDED, the code loads the library itself, by that file name, the first time it needs
+#   it (see platform/foundation/system_library.h): thirdparty::<id> then gives its headers only, the file
+#   name is kept in QUILLO_LIBRARY_<id>_FILE for the source that loads it, and it joins
+#   QUILLO_LIBRARIES_LOADED_WHEN_NEEDED; thirdparty::<id>_linked links it, for the build's own tools.
 function(quillo_library id)
-  cmake_parse_arguments(ARG "" "NAME" "PACKAGES;FIND_PACKAGE;LINK;PKG_CONFIG" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LOADED_WHEN_NEEDED" "PACKAGES;FIND_PACKAGE;LINK;PKG_CONFIG" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_PACKAGES)
     message(FATAL_ERROR "quillo_library(${id}) needs a NAME and the Debian PACKAGES that bring it.")
   endif()
@@ -30,7 +34,19 @@ function(quillo_library id)
     find_package(${ARG_FIND_PACKAGE} REQUIRED)
   endif()
   add_library(thirdparty::${id} INTERFACE IMPORTED)
-  target_link_libraries(thirdparty::${id} INTERFACE ${ARG_LINK})
+  if(ARG_LOADED_WHEN_NEEDED)
+    foreach(linked IN LISTS ARG_LINK)
+      target_include_directories(thirdparty::${id} INTERFACE
+                                 $<TARGET_PROPERTY:${linked},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_link_libraries(thirdparty::${id} INTERFACE ${CMAKE_DL_LIBS})
+    add_library(thirdparty::${id}_linked INTERFACE IMPORTED)
+    target_link_libraries(thirdparty::${id}_linked INTERFACE ${ARG_LINK})
+    set_property(GLOBAL PROPERTY QUILLO_LIBRARY_${id}_FILE ${ARG_LOADED_WHEN_NEEDED})
+    set_property(GLOBAL APPEND PROPERTY QUILLO_LIBRARIES_LOADED_WHEN_NEEDED ${ARG_LOADED_WHEN_NEEDED})
+  else()
+    target_link_libraries(thirdparty::${id} INTERFACE ${ARG_LINK})
+  endif()
   set_property(GLOBAL APPEND PROPERTY QUILLO_LIBRARIES ${id})
   set_property(GLOBAL PROPERTY QUILLO_LIBRARY_${id}_NAME "${ARG_NAME}")
   set_property(GLOBAL PROPERTY QUILLO_LIBRARY_${id}_PACKAGES ${ARG_PACKAGES})
@@ -41,7 +57,9 @@ endfunction()
 # package of the headers).
 quillo_library(cmark_gfm NAME "cmark-gfm" PKG_CONFIG libcmark-gfm
                PACKAGES libcmark-gfm0.29.0.gfm.6 libcmark-gfm-extensions0.29.0.gfm.6)
-quillo_library(curl NAME "libcurl" FIND_PACKAGE CURL LINK CURL::libcurl
+# HTTP: loaded with the first request, together with the many libraries it brings (a quarter of what a
+# start would load otherwise).
+quillo_library(curl NAME "libcurl" FIND_PACKAGE CURL LINK CURL::libcurl LOADED_WHEN_NEEDED libcurl.so.4
                PACKAGES libcurl4)
 quillo_library(json NAME "nlohmann-json" FIND_PACKAGE nlohmann_json 3 LINK nlohmann_json::nlohmann_json
                PACKAGES nlohmann-json3-dev)
@@ -61,7 +79,8 @@ quillo_library(harfbuzz NAME "HarfBuzz" PKG_CONFIG harfbuzz
                PACKAGES libharfbuzz0b)
 quillo_library(fontconfig NAME "Fontconfig" PKG_CONFIG fontconfig
                PACKAGES libfontconfig1)
-quillo_library(rsvg NAME "librsvg" PKG_CONFIG librsvg-2.0
+# librsvg is loaded with the first picture drawn, together with the XML and image libraries it brings.
+quillo_library(rsvg NAME "librsvg" PKG_CONFIG librsvg-2.0 LOADED_WHEN_NEEDED librsvg-2.so.2
                PACKAGES librsvg2-2)
 quillo_library(gdk_pixbuf NAME "gdk-pixbuf" PKG_CONFIG gdk-pixbuf-2.0
                PACKAGES libgdk-pixbuf-2.0-0 webp-pixbuf-loader)

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/appkit/svg_stated_size.h"
 #include "platform/foundation/bundle.h"
 
 namespace appkit {
@@ -57,22 +58,34 @@ std::vector<double> numbers(std::string_view text) {
   return result;
 }
 
-}  // namespace
-
-std::optional<foundation::Size> svgDocumentSize(std::string_view document) {
+// The text of the document's root element's tag, after its name.
+std::optional<std::string_view> rootTag(std::string_view document) {
   const std::size_t start = document.find("<svg");
   if (start == std::string_view::npos) return std::nullopt;
   const std::size_t end = document.find('>', start);
   if (end == std::string_view::npos) return std::nullopt;
-  const std::string_view tag = document.substr(start + 4, end - start - 4);
-  auto width = attribute(tag, "width");
-  auto height = attribute(tag, "height");
-  if (width && height) {
-    auto w = length(*width);
-    auto h = length(*height);
-    if (w && h) return foundation::Size{*w, *h};
-  }
-  if (auto viewBox = attribute(tag, "viewBox")) {
+  return document.substr(start + 4, end - start - 4);
+}
+
+}  // namespace
+
+std::optional<foundation::Size> svgStatedSize(std::string_view document) {
+  const auto tag = rootTag(document);
+  if (!tag) return std::nullopt;
+  auto width = attribute(*tag, "width");
+  auto height = attribute(*tag, "height");
+  if (!width || !height) return std::nullopt;
+  auto w = length(*width);
+  auto h = length(*height);
+  if (!w || !h) return std::nullopt;
+  return foundation::Size{*w, *h};
+}
+
+std::optional<foundation::Size> svgDocumentSize(std::string_view document) {
+  if (auto stated = svgStatedSize(document)) return stated;
+  const auto tag = rootTag(document);
+  if (!tag) return std::nullopt;
+  if (auto viewBox = attribute(*tag, "viewBox")) {
     auto values = numbers(*viewBox);
     if (values.size() == 4 && values[2] > 0 && values[3] > 0) return foundation::Size{values[2], values[3]};
   }

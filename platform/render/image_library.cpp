@@ -1,6 +1,10 @@
 #include "platform/render/image_library.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
+
+#include "platform/appkit/svg_stated_size.h"
 
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/log.h"
@@ -155,37 +159,54 @@ ImageLibrary::Named ImageLibrary::named(const std::string& name,
   auto found = namedImages_.find(key);
   if (found != namedImages_.end()) return found->second;
   Named result;
-  auto bundle = bundleDirectory ? foundation::Bundle::atPath(*bundleDirectory) : foundation::Bundle::main();
-  if (bundle) {
-    auto readPNG = [&](const std::filesystem::path& png) {
-      cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
-      if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        result.raster = std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
-      } else {
-        cairo_surface_destroy(surface);
-      }
-    };
-    // A picture taken from a reply's bundle is named by its file name, extension and all.
-    const auto extension = std::filesystem::path(name).extension();
-    if (auto given = bundle->pathForResource(name, "");
-        given && (extension == ".svg" || extension == ".png")) {
-      if (extension == ".svg") {
-        result.vector = VectorImage::read(*given);
-      } else {
-        readPNG(*given);
-      }
-    } else if (auto svg = bundle->pathForResource(name, "svg")) {
-      result.vector = VectorImage::read(*svg);
-    } else if (auto png = bundle->pathForResource(name, "png")) {
-      readPNG(*png);
+  if (auto file = namedImageFile(name, bundleDirectory); file && file->extension() == ".svg") {
+    result.vector = VectorImage::read(*file);
+  } else if (file) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(file->c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      result.raster = std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+    } else {
+      cairo_surface_destroy(surface);
     }
   }
   namedImages_.emplace(std::move(key), result);
   return result;
 }
 
+std::optional<std::filesystem::path> ImageLibrary::namedImageFile(
+    const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) {
+  auto bundle = bundleDirectory ? foundation::Bundle::atPath(*bundleDirectory) : foundation::Bundle::main();
+  if (!bundle) return std::nullopt;
+  // A picture taken from a reply's bundle is named by its file name, extension and all.
+  const auto extension = std::filesystem::path(name).extension();
+  if (auto given = bundle->pathForResource(name, "");
+      given && (extension == ".svg" || extension == ".png")) {
+    return given;
+  }
+  if (auto svg = bundle->pathForResource(name, "svg")) return svg;
+  return bundle->pathForResource(name, "png");
+}
+
 std::optional<foundation::Size> ImageLibrary::namedImageSize(
     const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory) {
+  // A vector picture that states its size is laid out from its text: the SVG library is loaded only once
+  // a picture is drawn (a start without a display draws none).
+  {
+    std::lock_guard lock(mutex_);
+    auto key = std::make_pair(bundleDirectory.value_or(std::filesystem::path()), name);
+    auto stated = statedSizes_.find(key);
+    if (stated == statedSizes_.end()) {
+      std::optional<foundation::Size> size;
+      if (auto file = namedImageFile(name, bundleDirectory); file && file->extension() == ".svg") {
+        std::ifstream document(*file, std::ios::binary);
+        std::ostringstream text;
+        text << document.rdbuf();
+        size = appkit::svgStatedSize(text.str());
+      }
+      stated = statedSizes_.emplace(std::move(key), size).first;
+    }
+    if (stated->second) return stated->second;
+  }
   auto image = named(name, bundleDirectory);
   if (image.vector) return image.vector->intrinsicSize();
   if (image.raster) {

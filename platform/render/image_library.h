@@ -58,6 +58,9 @@ class ImageLibrary {
   };
   std::shared_ptr<VectorImage> symbol(const std::string& name);
   Named named(const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory);
+  // The file of the named image: the SVG picture, else the PNG one.
+  static std::optional<std::filesystem::path> namedImageFile(
+      const std::string& name, const std::optional<std::filesystem::path>& bundleDirectory);
   void reportMissing(const std::string& line);
 
   std::filesystem::path iconThemeDirectory_;
@@ -65,6 +68,8 @@ class ImageLibrary {
   std::map<std::string, std::shared_ptr<VectorImage>> symbols_;
   // By bundle directory (empty: the main bundle) and name.
   std::map<std::pair<std::filesystem::path, std::string>, Named> namedImages_;
+  // The sizes named vector pictures state in their text, by the same keys; nothing for other images.
+  std::map<std::pair<std::filesystem::path, std::string>, std::optional<foundation::Size>> statedSizes_;
   std::set<std::string> reported_;
 };
 

@@ -5,7 +5,40 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/log.h"
+#include "platform/foundation/system_library.h"
+#include "platform/foundation/text_error.h"
+
 namespace render {
+
+namespace {
+
+// The functions of librsvg that pictures are read and drawn with. The library (and the XML and image
+// libraries it brings) is loaded with the first picture read, not while the program starts.
+struct Rsvg {
+  decltype(&::rsvg_handle_new_from_file) handle_new_from_file = nullptr;
+  decltype(&::rsvg_handle_get_intrinsic_size_in_pixels) handle_get_intrinsic_size_in_pixels = nullptr;
+  decltype(&::rsvg_handle_render_document) handle_render_document = nullptr;
+
+  // Throws TextError when the library cannot be loaded.
+  static Rsvg loaded() {
+    const foundation::SystemLibrary library(QUILLO_RSVG_LIBRARY);
+    Rsvg rsvg;
+    library.resolve("rsvg_handle_new_from_file", rsvg.handle_new_from_file);
+    library.resolve("rsvg_handle_get_intrinsic_size_in_pixels", rsvg.handle_get_intrinsic_size_in_pixels);
+    library.resolve("rsvg_handle_render_document", rsvg.handle_render_document);
+    return rsvg;
+  }
+};
+
+// librsvg, loaded by the first call (a call that fails to load it throws, and the next call tries again).
+// Documents exist only once it is, so the calls that use them need not load it.
+const Rsvg& rsvg() {
+  static const Rsvg functions = Rsvg::loaded();
+  return functions;
+}
+
+}  // namespace
 
 struct VectorImage::Handle {
   RsvgHandle* handle = nullptr;
@@ -26,8 +59,14 @@ VectorImage::VectorImage(std::unique_ptr<Handle> handle) : handle_(std::move(han
 VectorImage::~VectorImage() = default;
 
 std::shared_ptr<VectorImage> VectorImage::read(const std::filesystem::path& path) {
+  try {
+    rsvg();
+  } catch (const foundation::TextError& failure) {
+    foundation::log("Drawing: no vector pictures: " + failure.text());
+    return nullptr;
+  }
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  RsvgHandle* handle = rsvg().handle_new_from_file(path.c_str(), &error);
   if (error) g_error_free(error);
   if (!handle) return nullptr;
   auto owned = std::make_unique<Handle>();
@@ -38,7 +77,7 @@ std::shared_ptr<VectorImage> VectorImage::read(const std::filesystem::path& path
 std::optional<foundation::Size> VectorImage::intrinsicSize() const {
   std::lock_guard lock(mutex_);
   double width = 0, height = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle_->handle, &width, &height) || width <= 0 ||
+  if (!rsvg().handle_get_intrinsic_size_in_pixels(handle_->handle, &width, &height) || width <= 0 ||
       height <= 0) {
     return std::nullopt;
   }
@@ -50,15 +89,15 @@ void VectorImage::draw(cairo_t* cr, const foundation::Rect& frame) const {
   std::lock_guard lock(mutex_);
   double width = 0, height = 0;
   cairo_save(cr);
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle_->handle, &width, &height) && width > 0 && height > 0) {
+  if (rsvg().handle_get_intrinsic_size_in_pixels(handle_->handle, &width, &height) && width > 0 && height > 0) {
     // Stretched as a resizable picture is: the viewport is the document's own size, scaled to the frame.
     cairo_translate(cr, frame.minX(), frame.minY());
     cairo_scale(cr, frame.width() / width, frame.height() / height);
     RsvgRectangle viewport{0, 0, width, height};
-    rsvg_handle_render_document(handle_->handle, cr, &viewport, nullptr);
+    rsvg().handle_render_document(handle_->handle, cr, &viewport, nullptr);
   } else {
     RsvgRectangle viewport{frame.minX(), frame.minY(), frame.width(), frame.height()};
-    rsvg_handle_render_document(handle_->handle, cr, &viewport, nullptr);
+    rsvg().handle_render_document(handle_->handle, cr, &viewport, nullptr);
   }
   cairo_restore(cr);
 }
@@ -87,7 +126,7 @@ void VectorImage::drawTinted(cairo_t* cr, const foundation::Rect& frame,
     cairo_rectangle(cr, area.minX(), area.minY(), area.width(), area.height());
     cairo_clip(cr);
     cairo_push_group(cr);
-    rsvg_handle_render_document(handle_->handle, cr, &viewport, nullptr);
+    rsvg().handle_render_document(handle_->handle, cr, &viewport, nullptr);
     cairo_pattern_t* coverage = cairo_pop_group(cr);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.opacity);
     cairo_mask(cr, coverage);
@@ -132,7 +171,7 @@ void VectorImage::drawTinted(cairo_t* cr, const foundation::Rect& frame,
     cairo_set_matrix(maskCr, &placed);
     cairo_rectangle(maskCr, area.minX(), area.minY(), area.width(), area.height());
     cairo_clip(maskCr);
-    rsvg_handle_render_document(handle_->handle, maskCr, &viewport, nullptr);
+    rsvg().handle_render_document(handle_->handle, maskCr, &viewport, nullptr);
     cairo_destroy(maskCr);
     cairo_surface_flush(coverage->mask.get());
   }

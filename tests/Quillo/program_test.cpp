@@ -122,9 +122,13 @@ TEST(Program, EveryLibraryItLoadsIsAcknowledged) {
     acknowledged.insert(entry.packages.begin(), entry.packages.end());
   ASSERT_FALSE(acknowledged.empty());
 
-  // The program's own, and those of the live desktop's module, which it loads once a display is named.
+  // The program's own, those of the live desktop's module, which it loads once a display is named, and
+  // those it loads itself when it first needs them.
   auto libraries = neededLibraries(QUILLO_PROGRAM);
-  for (const auto& library : neededLibraries(QUILLO_DESKTOP_MODULE)) {
+  auto later = neededLibraries(QUILLO_DESKTOP_MODULE);
+  std::istringstream loadedWhenNeeded(QUILLO_LIBRARIES_LOADED_WHEN_NEEDED);
+  for (std::string library; loadedWhenNeeded >> library;) later.push_back(library);
+  for (const auto& library : later) {
     if (std::find(libraries.begin(), libraries.end(), library) == libraries.end())
       libraries.push_back(library);
   }
@@ -176,6 +180,8 @@ TEST(Program, AStartWithoutADisplayLoadsNoneOfTheLiveDesktopsLibraries) {
                               "libespeak-ng", "libpocketsphinx", "libpulse", "libasound", "libatspi"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded";
   }
+  // Nor the SVG library, loaded with the first picture drawn: no window is drawn.
+  EXPECT_EQ(mapped.find("librsvg"), std::string::npos) << "librsvg is loaded";
 }
 
 // Installs the build under the prefix, as `cmake --install` does; the installer's run.

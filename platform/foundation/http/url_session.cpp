@@ -7,10 +7,10 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <mutex>
 #include <utility>
 
 #include "platform/foundation/http/line_splitter.h"
+#include "platform/foundation/system_library.h"
 #include "platform/foundation/text_error.h"
 
 namespace foundation {
@@ -23,19 +23,69 @@ namespace {
 constexpr int kPollIntervalMilliseconds = 20;
 constexpr long kMaximumRedirects = 16;
 
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The functions of libcurl this session calls. The library, and the libraries it brings (TLS, its
+// protocols' and name lookup's), are loaded the first time a request is made, on the thread that makes it,
+// not while the program starts.
+struct Curl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_strerror) multi_strerror = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+  // Loads the library and initialises it; throws TextError when it cannot be loaded.
+  static Curl loaded() {
+    const SystemLibrary library(QUILLO_CURL_LIBRARY);
+    Curl curl;
+    library.resolve("curl_global_init", curl.global_init);
+    library.resolve("curl_easy_init", curl.easy_init);
+    library.resolve("curl_easy_setopt", curl.easy_setopt);
+    library.resolve("curl_easy_getinfo", curl.easy_getinfo);
+    library.resolve("curl_easy_strerror", curl.easy_strerror);
+    library.resolve("curl_easy_cleanup", curl.easy_cleanup);
+    library.resolve("curl_multi_init", curl.multi_init);
+    library.resolve("curl_multi_add_handle", curl.multi_add_handle);
+    library.resolve("curl_multi_remove_handle", curl.multi_remove_handle);
+    library.resolve("curl_multi_perform", curl.multi_perform);
+    library.resolve("curl_multi_poll", curl.multi_poll);
+    library.resolve("curl_multi_wakeup", curl.multi_wakeup);
+    library.resolve("curl_multi_info_read", curl.multi_info_read);
+    library.resolve("curl_multi_strerror", curl.multi_strerror);
+    library.resolve("curl_multi_cleanup", curl.multi_cleanup);
+    library.resolve("curl_slist_append", curl.slist_append);
+    library.resolve("curl_slist_free_all", curl.slist_free_all);
+    curl.global_init(CURL_GLOBAL_DEFAULT);
+    return curl;
+  }
+};
+
+// libcurl, loaded and initialised by the first call (a call that fails to load it throws, and the next
+// call tries again). Handles exist only once it is, so the calls that free them need not load it.
+const Curl& curl() {
+  static const Curl functions = Curl::loaded();
+  return functions;
 }
 
 struct EasyHandleDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
 };
 struct MultiHandleDeleter {
-  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+  void operator()(CURLM* handle) const { curl().multi_cleanup(handle); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 
 std::string lowercased(std::string_view text) {
@@ -114,7 +164,7 @@ std::string describeFailure(CURLcode code, std::string_view curlDetail) {
       headline = "The request failed.";
       break;
   }
-  std::string detail = curl_easy_strerror(code);
+  std::string detail = curl().easy_strerror(code);
   if (!curlDetail.empty() && curlDetail != detail) detail = fmt::format("{}: {}", detail, curlDetail);
   return fmt::format("{} ({})", headline, detail);
 }
@@ -148,7 +198,7 @@ class Transfer {
 
   void cancel() {
     cancelled_.store(true);
-    curl_multi_wakeup(multi_.get());
+    curl().multi_wakeup(multi_.get());
   }
   bool isCancelled() const { return cancelled_.load(); }
 
@@ -223,14 +273,18 @@ Transfer::Transfer(const URLRequest& request, std::shared_ptr<Clock> clock, std:
       requestBody_(request.httpBody),
       splitter_(request.maximumLineLength),
       cancellation_(std::move(cancellation)) {
-  initialiseCurlOnce();
-  multi_.reset(curl_multi_init());
-  easy_.reset(curl_easy_init());
+  try {
+    curl();
+  } catch (const TextError& failure) {
+    throw TextError("The request failed. (" + failure.text() + ")");
+  }
+  multi_.reset(curl().multi_init());
+  easy_.reset(curl().easy_init());
   if (!multi_ || !easy_) throw TextError("The request failed. (libcurl could not be initialised)");
   configure(request);
   started_ = clock_->now();
   lastActivity_ = started_;
-  if (curl_multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) {
+  if (curl().multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) {
     throw TextError("The request failed. (libcurl could not start the transfer)");
   }
   isAttached_ = true;
@@ -239,7 +293,7 @@ Transfer::Transfer(const URLRequest& request, std::shared_ptr<Clock> clock, std:
 
 Transfer::~Transfer() {
   stopCallback_.reset();
-  if (isAttached_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  if (isAttached_) curl().multi_remove_handle(multi_.get(), easy_.get());
 }
 
 void Transfer::configure(const URLRequest& request) {
@@ -261,7 +315,7 @@ void Transfer::configure(const URLRequest& request) {
   }
   for (const auto& name : allowed) protocols_ += (protocols_.empty() ? "" : ",") + name;
 
-  curl_slist* list = curl_slist_append(nullptr, "Expect:");
+  curl_slist* list = curl().slist_append(nullptr, "Expect:");
   headerList_.reset(list);
   for (const auto& [name, value] : request.allHTTPHeaderFields.fields()) {
     if (!isValidHeaderName(name) || !isValidHeaderValue(value)) {
@@ -269,30 +323,30 @@ void Transfer::configure(const URLRequest& request) {
     }
     // curl sends "Name;" as a field with an empty value ("Name:" would remove the field).
     const std::string line = value.empty() ? name + ";" : fmt::format("{}: {}", name, value);
-    list = curl_slist_append(headerList_.get(), line.c_str());
+    list = curl().slist_append(headerList_.get(), line.c_str());
     if (list == nullptr) throw TextError("The request failed. (out of memory)");
   }
 
   CURL* easy = easy_.get();
-  curl_easy_setopt(easy, CURLOPT_URL, requestURL_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols_.c_str());
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols_.c_str());
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_.data());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::receiveHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::receiveBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::reportProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl().easy_setopt(easy, CURLOPT_URL, requestURL_.c_str());
+  curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols_.c_str());
+  curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols_.c_str());
+  curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
+  curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_.data());
+  curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_.get());
+  curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::receiveHeader);
+  curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::receiveBody);
+  curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::reportProgress);
+  curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+  curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   if (maximumBodySize_) {
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*maximumBodySize_));
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*maximumBodySize_));
   }
 
   const std::string& method = request.httpMethod;
@@ -300,15 +354,15 @@ void Transfer::configure(const URLRequest& request) {
     throw TextError(fmt::format("The request has an invalid method \"{}\".", method));
   }
   if (method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (requestBody_.empty() && method != "POST") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    if (method != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (method != "GET") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else {
     // The body is always given as a buffer (possibly empty): without one curl would read it from stdin.
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody_.data());
-    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+    curl().easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody_.data());
+    if (method != "POST") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 }
 
@@ -423,7 +477,7 @@ void Transfer::end(std::string failure) {
   isFinished_ = true;
   if (!failure.empty()) failure_ = std::move(failure);
   if (isAttached_) {
-    curl_multi_remove_handle(multi_.get(), easy_.get());
+    curl().multi_remove_handle(multi_.get(), easy_.get());
     isAttached_ = false;
   }
 }
@@ -436,13 +490,13 @@ void Transfer::step() {
   }
   receivedSomething_ = false;
   int running = 0;
-  const CURLMcode performed = curl_multi_perform(multi_.get(), &running);
+  const CURLMcode performed = curl().multi_perform(multi_.get(), &running);
   if (performed != CURLM_OK) {
-    end(fmt::format("The request failed. ({})", curl_multi_strerror(performed)));
+    end(fmt::format("The request failed. ({})", curl().multi_strerror(performed)));
     return;
   }
   int remaining = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &remaining)) {
+  while (CURLMsg* message = curl().multi_info_read(multi_.get(), &remaining)) {
     if (message->msg != CURLMSG_DONE || message->easy_handle != easy_.get()) continue;
     const CURLcode result = message->data.result;
     if (result == CURLE_OK) {
@@ -466,7 +520,7 @@ void Transfer::step() {
     return;
   }
   if (!receivedSomething_) {
-    curl_multi_poll(multi_.get(), nullptr, 0, kPollIntervalMilliseconds, nullptr);
+    curl().multi_poll(multi_.get(), nullptr, 0, kPollIntervalMilliseconds, nullptr);
   }
 }
 
@@ -481,12 +535,12 @@ HTTPURLResponse Transfer::awaitResponse() {
   if (!isHeadComplete_) throwIfFailed();
   if (statusCode_ == 0) {
     long code = 0;
-    curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+    curl().easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
     statusCode_ = static_cast<int>(code);
   }
   std::optional<URL> url;
   char* effective = nullptr;
-  if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+  if (curl().easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
       effective != nullptr) {
     url = URL::parse(effective);
   }

@@ -6,6 +6,7 @@
 #include "platform/appkit/key_codes.h"
 #include "platform/appkit/popover.h"
 #include "platform/appkit/status_bar.h"
+#include "platform/appkit/svg_stated_size.h"
 #include "tests/platform/appkit/desktop_fixture.h"
 
 namespace appkittest {
@@ -231,6 +232,27 @@ TEST(SvgDocumentSize, ReadsTheRootElementsWidthAndHeightOrItsViewBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.document);
     EXPECT_EQ(appkit::svgDocumentSize(c.document), c.size);
+  }
+}
+
+TEST(SvgStatedSize, IsTheRootElementsWidthAndHeightInPixelsOnly) {
+  struct Case {
+    const char* document;
+    std::optional<Size> size;
+  };
+  const Case cases[] = {
+      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="18" height="16" viewBox="0 0 9 8"></svg>)",
+       Size{18, 16}},
+      {R"(<?xml version="1.0"?><svg width='20px' height='20px' stroke-width="3"/>)", Size{20, 20}},
+      {R"(<svg viewBox="0 0 100 50"><rect width="5" height="5"/></svg>)", std::nullopt},
+      {R"(<svg width="2em" height="2em" viewBox="0 0 24 24"/>)", std::nullopt},
+      {R"(<svg width="100%" height="100%"/>)", std::nullopt},
+      {R"(<svg width="18" viewBox="0 0 18 18"/>)", std::nullopt},
+      {R"(<html></html>)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    EXPECT_EQ(appkit::svgStatedSize(c.document), c.size);
   }
 }
 

@@ -2,6 +2,7 @@
 // offsets, images and text, checked on single pixels and on whole pictures.
 #include "platform/render/renderer.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -516,6 +517,24 @@ TEST(Renderer, TheApplicationsOwnImagesAreVectorFilesInItsResources) {
   expectNear(rgbaOf(canvas.pixel(1, 1)), {236, 236, 236, 255});
   EXPECT_NE(rgbaOf(canvas.pixel(50, 50)).red, 236);
   ASSERT_TRUE(render::ImageLibrary::shared().namedImageSize("donate-portrait").has_value());
+}
+
+// A suite of its own, so that no picture was drawn in its process before.
+TEST(VectorPictures, AreLaidOutFromTheSizeTheirTextStatesAndLoadTheSvgLibraryOnlyOnceDrawn) {
+  const auto isSvgLibraryLoaded = [] {
+    void* library = ::dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (library != nullptr) ::dlclose(library);
+    return library != nullptr;
+  };
+  ASSERT_FALSE(isSvgLibraryLoaded());
+  // The status item's picture states 18 by 18.
+  EXPECT_EQ(render::ImageLibrary::shared().namedImageSize("menubar"), (Size{18, 18}));
+  EXPECT_FALSE(isSvgLibraryLoaded());
+  foundation::LogCapture log;
+  auto canvas = drawn(Image("donate-portrait").resizable().frame(100, 100), {100, 100});
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_NE(rgbaOf(canvas.pixel(50, 50)).red, 236);
+  EXPECT_TRUE(isSvgLibraryLoaded());
 }
 
 TEST(Renderer, APictureOfAnotherBundleIsDrawnFromThatBundleByItsFileName) {
