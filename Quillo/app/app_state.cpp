@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <variant>
 
 #include "Quillo/chat_model/settings_keys.h"
 #include "platform/foundation/clock.h"
@@ -43,7 +44,8 @@ ui::Binding<Conversation> AppState::mainConversationsBinding() {
   auto self = shared_from_this();
   return ui::Binding<Conversation>(
       [self] { return self->mainConversations.get(); },
-      [self](Conversation conversation) { self->mainConversations.set(std::move(conversation)); });
+      [self](Conversation conversation) { self->mainConversations.set(std::move(conversation)); },
+      [self](const std::function<void(Conversation&)>& change) { self->mainConversations.modify(change); });
 }
 
 void AppState::saveMainConversation() const {
@@ -57,15 +59,20 @@ std::shared_ptr<AppState> AppState::make() {
 }
 
 void AppState::startSubscriptions() {
-  // The save holds nothing of the state: a pending write still stores the last conversation after the
-  // state is gone, and never keeps it alive.
-  mainConversations.publisher()
-      .debounce(kSaveQuietTime, foundation::RunLoop::main())
-      .sink([](Conversation conversation) { Defaults::set(Keys::mainConversations(), conversation); })
-      .store(disposables);
-
-  // Held weakly: the state owns this subscription, so a strong hold would keep the state alive for ever.
+  // The conversation is stored once the state has been quiet for a while, as it is then: a reply streamed
+  // in changes it many times a second, and the conversation is not copied for each change. The state is
+  // held weakly (it owns this subscription); a state that is gone stored its conversation as it went.
   std::weak_ptr<AppState> weak = weak_from_this();
+  objectWillChange.publisher()
+      .debounce(kSaveQuietTime, foundation::RunLoop::main())
+      .sink([weak](std::monostate) {
+        if (auto state = weak.lock()) state->saveMainConversation();
+      })
+      .store(disposables);
+  // The loaded conversation is written back after the same quiet time (no view watches the state yet).
+  objectWillChange.send();
+
+  // Held weakly too, for the same reason.
   Defaults::changePublisher(Keys::apiKey(),
                             Defaults::ObservationOptions{Defaults::ObservationOption::initial})
       .sink([weak](Defaults::KeyChange<std::string> change) {

@@ -75,18 +75,24 @@ struct ReplyTarget {
 
   // Pieces go to the reply's own message, found by id: the user may delete messages, clear the chat or
   // send again while a reply streams, so "the last message" is not a stable target. A reply whose
-  // message is gone drops its further pieces.
+  // message is gone drops its further pieces. The reply's text grows at its end: what was shown of it
+  // stays where it is, and only what came since is added.
   void show(const foundation::UUID& replyID, const std::string& soFar) const {
-    auto conversation = conversations.get();
-    if (conversation.messages.empty()) {
-      foundation::log("no messages found.");
-      return;
-    }
-    auto found = std::find_if(conversation.messages.begin(), conversation.messages.end(),
-                              [&](const Message& message) { return message.id == replyID; });
-    if (found == conversation.messages.end()) return;
-    found->content = soFar;
-    conversations.set(std::move(conversation));
+    conversations.modify([&](Conversation& conversation) {
+      if (conversation.messages.empty()) {
+        foundation::log("no messages found.");
+        return;
+      }
+      auto found = std::find_if(conversation.messages.begin(), conversation.messages.end(),
+                                [&](const Message& message) { return message.id == replyID; });
+      if (found == conversation.messages.end()) return;
+      std::string& content = found->content;
+      if (content.size() <= soFar.size() && soFar.compare(0, content.size(), content) == 0) {
+        content.append(soFar, content.size());
+      } else {
+        content = soFar;
+      }
+    });
   }
 };
 

@@ -50,7 +50,8 @@ ui::AnyView MenuContainerView::header() const {
              conditional(showNative_.get(), Button([self] { self.copyConversationToPasteboard(); },
                                                    Image::systemName("doc.on.doc.fill"))
                                                 .help("Copy the entire conversation to your clipboard")),
-             conditional(!appState_->mainConversations.get().messages.empty(),
+             conditional(!appState_->mainConversations.read(
+                             [](const Conversation& conversation) { return conversation.messages.empty(); }),
                          Button("Clear", [self] { self.clearMainConversation(); })),
              settingsButton(),
              Button([] { appkit::Application::shared().terminate(); },

@@ -52,6 +52,27 @@ struct SubjectState {
     }
   }
 
+  // Changes the current value where it is kept and sends a copy of it to the subscribers.
+  template <class Change>
+  void modify(Change&& change) {
+    std::vector<std::shared_ptr<GuardedSubscriber<T>>> targets;
+    std::optional<T> sent;
+    {
+      std::lock_guard lock(mutex);
+      if (completion || !current) return;
+      change(*current);
+      targets = snapshot();
+      if (!targets.empty()) sent = *current;
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (i + 1 < targets.size()) {
+        targets[i]->send(*sent);
+      } else {
+        targets[i]->send(std::move(*sent));
+      }
+    }
+  }
+
   void complete(Completion done) {
     std::vector<std::shared_ptr<GuardedSubscriber<T>>> targets;
     {
@@ -143,6 +164,19 @@ class CurrentValueSubject : public detail::SubjectBase<T> {
   T value() const {
     std::lock_guard lock(this->state_->mutex);
     return *this->state_->current;
+  }
+  // What `read` makes of the current value, read where it is kept, without a copy. `read` must not use the
+  // subject.
+  template <class Read>
+  auto read(Read&& read) const {
+    std::lock_guard lock(this->state_->mutex);
+    return read(std::as_const(*this->state_->current));
+  }
+  // Changes the current value where it is kept, then sends it to the subscribers. `change` must not use the
+  // subject.
+  template <class Change>
+  void modify(Change&& change) const {
+    this->state_->modify(std::forward<Change>(change));
   }
   using detail::SubjectBase<T>::send;
   // Makes `value` the current value and sends it to the subscribers (ignored once completed).

@@ -321,10 +321,12 @@ std::size_t hashOf(std::size_t textHash, const TextSetting& s, bool isForDrawing
   return foundation::combineHash(seed, static_cast<std::size_t>(isForDrawing));
 }
 
-// Whether a layout set without a width places its lines as a layout of `width` would: none is wider, so
-// none would wrap, and each starts at the left edge either way (left-aligned, left to right).
-bool fitsUnwrapped(PangoLayout* layout, double width) {
-  if (pango_layout_get_alignment(layout) != PANGO_ALIGN_LEFT || pango_layout_is_wrapped(layout)) return false;
+// Whether every line of a layout fits in `width` and starts at the left edge (left-aligned, left to right),
+// where it would start in a layout of that width too.
+bool linesFit(PangoLayout* layout, double width) {
+  if (pango_layout_get_alignment(layout) != PANGO_ALIGN_LEFT || pango_layout_get_justify(layout) ||
+      pango_layout_is_ellipsized(layout))
+    return false;
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   if (logical.x < 0 || std::int64_t{logical.x} + logical.width > pangoUnits(width)) return false;
@@ -333,6 +335,23 @@ bool fitsUnwrapped(PangoLayout* layout, double width) {
     if (pango_layout_line_get_resolved_direction(shown) != PANGO_DIRECTION_LTR) return false;
   }
   return true;
+}
+
+// Whether each line of a layout but the first starts after a space or a line break: a word broken between
+// its characters may be broken elsewhere, or drawn otherwise, at another width.
+bool breaksOnlyAfterSpaces(PangoLayout* layout) {
+  const char* text = pango_layout_get_text(layout);
+  for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+    const int start = static_cast<PangoLayoutLine*>(line->data)->start_index;
+    if (start > 0 && !std::strchr(" \t\n", text[start - 1])) return false;
+  }
+  return true;
+}
+
+// Whether a layout set without a width places its lines as a layout of `width` would: none is wider, so
+// none would wrap.
+bool fitsUnwrapped(PangoLayout* layout, double width) {
+  return !pango_layout_is_wrapped(layout) && linesFit(layout, width);
 }
 
 // The most bytes of a text that can never be wider than the widest line let be, however set: no glyph
@@ -724,6 +743,12 @@ struct TextEngine::State {
     return bytesPerLayout + bytesPerCharacter * key.text.characters().size();
   }
   Generations<GPointer<PangoLayout>> layouts{mutexHolder, 4096, 24 * 1024 * 1024};
+  // The width each text was last set to, by the text and the rest of its setting: a text placed in a view
+  // is measured at the width offered, then set again at the width of its widest line, or a little more.
+  // Pango fills a line with what fits and breaks before the first character that does not, so a layout
+  // whose lines all fit a narrower width has the lines a layout of that width would have.
+  std::unordered_map<std::size_t, double> lastWidths;
+  static constexpr std::size_t lastWidthsKept = 8192;
   // Where the pieces of texts of more than one piece stand, so that a long text measured again, or drawn
   // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
   // kept may not hold all of).
@@ -761,6 +786,7 @@ struct TextEngine::State {
   void forgetLayouts() {
     layouts.clear();
     places.clear();
+    lastWidths.clear();
   }
 
   // Font files named by recipes join the configuration in use the first time they are asked for.
@@ -893,6 +919,7 @@ struct TextEngine::State {
       const auto* whole =
           layouts.find(hashOf(textHash, unwrapped, isForDrawing), text, unwrapped, isForDrawing);
       if (whole && fitsUnwrapped(whole->get(), *setting.width)) return whole->get();
+      if (auto* wider = widerLayout(text, textHash, setting, isForDrawing)) return wider;
     }
     LayoutKey key{text, setting, isForDrawing};
     GPointer<PangoLayout> made(pango_layout_new(context.get()));
@@ -922,8 +949,31 @@ struct TextEngine::State {
           layout, std::clamp(pangoUnits(*setting.maximumHeight), 0, std::numeric_limits<int>::max() - 1) + 1);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
+    if (mayBeUnwrapped && setting.width && std::isfinite(*setting.width) && !setting.maximumHeight) {
+      if (lastWidths.size() >= lastWidthsKept) lastWidths.clear();
+      lastWidths[widthlessHash(textHash, setting, isForDrawing)] = *setting.width;
+    }
     const std::size_t bytes = bytesHeld(key);
     return layouts.keep(hash, std::move(key), std::move(made), bytes).get();
+  }
+
+  static std::size_t widthlessHash(std::size_t textHash, TextSetting setting, bool isForDrawing) {
+    setting.width.reset();
+    return hashOf(textHash, setting, isForDrawing);
+  }
+
+  // The layout kept of the text set to the width it was last set to, when that is wider than the setting's
+  // and the layout's lines all fit the setting's width.
+  PangoLayout* widerLayout(const ui::AttributedString& text, std::size_t textHash, const TextSetting& setting,
+                           bool isForDrawing) {
+    const auto last = lastWidths.find(widthlessHash(textHash, setting, isForDrawing));
+    if (last == lastWidths.end() || !(last->second > *setting.width)) return nullptr;
+    TextSetting wider = setting;
+    wider.width = last->second;
+    const auto* found = layouts.find(hashOf(textHash, wider, isForDrawing), text, wider, isForDrawing);
+    return found && linesFit(found->get(), *setting.width) && breaksOnlyAfterSpaces(found->get())
+               ? found->get()
+               : nullptr;
   }
 };
 

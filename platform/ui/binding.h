@@ -13,6 +13,11 @@ template <class T>
 class Binding {
  public:
   Binding(std::function<T()> get, std::function<void(T)> set) : get_(std::move(get)), set_(std::move(set)) {}
+  // A binding whose value can also be changed in place, without the copy that reading it and writing it
+  // back makes.
+  Binding(std::function<T()> get, std::function<void(T)> set,
+          std::function<void(const std::function<void(T&)>&)> modify)
+      : get_(std::move(get)), set_(std::move(set)), modify_(std::move(modify)) {}
 
   // A binding that always reads `value` and ignores writes.
   static Binding constant(T value) {
@@ -23,6 +28,16 @@ class Binding {
   T get() const { return get_(); }
   T operator*() const { return get_(); }
   void set(T value) const { set_(std::move(value)); }
+  // Applies `change` to the value, as reading it, changing the copy and writing it back would.
+  void modify(const std::function<void(T&)>& change) const {
+    if (modify_) {
+      modify_(change);
+      return;
+    }
+    T value = get_();
+    change(value);
+    set_(std::move(value));
+  }
 
   // A binding to one member of the bound value.
   template <class U, class C = T>
@@ -39,6 +54,7 @@ class Binding {
  private:
   std::function<T()> get_;
   std::function<void(T)> set_;
+  std::function<void(const std::function<void(T&)>&)> modify_;  // absent: read, change and write back
 };
 
 }  // namespace ui

@@ -26,6 +26,8 @@ class ObservableObjectPublisher {
   [[nodiscard]] concurrency::AnyCancellable sink(std::function<void()> receive) const {
     return subject_.sink([receive = std::move(receive)](std::monostate) { receive(); });
   }
+  // The signal as a publisher, for operators such as `debounce`.
+  concurrency::AnyPublisher<std::monostate> publisher() const { return subject_.eraseToAnyPublisher(); }
 
  private:
   concurrency::PassthroughSubject<std::monostate> subject_;
@@ -58,6 +60,17 @@ class Published {
   void set(T value) {
     owner_->objectWillChange.send();
     subject_.send(std::move(value));
+  }
+  // What `read` makes of the value, read in place: a large value is not copied to look at a part of it.
+  template <class Read>
+  auto read(Read&& read) const {
+    return subject_.read(std::forward<Read>(read));
+  }
+  // Changes the value in place (announced first, as a new value is): a small change to a large value
+  // copies none of it but for the subscribers of `publisher`.
+  void modify(const std::function<void(T&)>& change) {
+    owner_->objectWillChange.send();
+    subject_.modify(change);
   }
   // The current value, then every new one.
   concurrency::AnyPublisher<T> publisher() const { return subject_.eraseToAnyPublisher(); }

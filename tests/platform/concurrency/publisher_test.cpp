@@ -64,6 +64,20 @@ TEST_F(Publishers, ACurrentValueSubjectGivesNewSubscribersItsValueFirst) {
   EXPECT_EQ(apiKey.value(), "new");
 }
 
+TEST_F(Publishers, ACurrentValueSubjectChangedInPlaceSendsTheChangedValueUntilItIsCompleted) {
+  CurrentValueSubject<std::string> reply("Sorting");
+  std::vector<std::string> first, second;
+  auto firstSink = reply.sink([&](std::string text) { first.push_back(text); });
+  auto secondSink = reply.sink([&](std::string text) { second.push_back(text); });
+  reply.modify([](std::string& text) { text += " is stable"; });
+  EXPECT_EQ(reply.read([](const std::string& text) { return text.size(); }), 17u);
+  reply.send(Completion::finished());
+  reply.modify([](std::string& text) { text += " (late)"; });
+  EXPECT_EQ(first, (std::vector<std::string>{"Sorting", "Sorting is stable"}));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(reply.value(), "Sorting is stable");
+}
+
 TEST_F(Publishers, MapAndRemoveDuplicatesTransformAndThinTheValues) {
   PassthroughSubject<int> subject;
   std::vector<std::string> seen;

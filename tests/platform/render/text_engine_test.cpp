@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,29 +365,42 @@ TEST(PangoTextMeasurer, ALinkAtTheEndOfALongParagraphOpensWhereItIsDrawn) {
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/docs"});
 }
 
-TEST(TextEngine, ATextSetAtAWidthAfterItsIdealSizeWasMeasuredIsSetAsOnItsOwn) {
-  // Layout often measures a text's ideal size first (no width) and then sets it at the width it offers.
+TEST(TextEngine, ATextSetAtAWidthAfterItWasMeasuredAtAnotherIsSetAsOnItsOwn) {
+  // Layout often measures a text's ideal size first (no width) and then sets it at the width it offers, or
+  // measures it at the width offered and then sets it at the width of its widest line.
   struct Case {
     const char* name;
     std::string text;
-    double width;
+    std::optional<double> firstWidth;  // none: the ideal size
+    double width;                      // 0: the width the text measured to at `firstWidth`
     ui::TextAlignment alignment = ui::TextAlignment::leading;
   };
+  const std::string sentence = "A sentence of several words that wraps when it is narrow";
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05e9\u05dc\u05d5\u05dd";
   const Case cases[] = {
-      {"fits, left to right", "Step 4: sorting the records\nsecond line", 300},
-      {"wraps", "A sentence of several words that wraps when it is narrow", 90},
-      {"fits, right to left", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", 300},
-      {"fits, centred", "centred", 300, ui::TextAlignment::center},
+      {"fits, left to right", "Step 4: sorting the records\nsecond line", std::nullopt, 300},
+      {"wraps", sentence, std::nullopt, 90},
+      {"fits, right to left", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", std::nullopt, 300},
+      {"fits, centred", "centred", std::nullopt, 300, ui::TextAlignment::center},
+      {"wrapped, then at its widest line", sentence, 120, 0},
+      {"wrapped, then a little wider than its widest line", sentence, 120, 0.5},
+      {"wrapped, then narrower than its widest line", sentence, 120, 80},
+      {"wrapped, then wider", sentence, 90, 120},
+      {"wrapped right to left, then at its widest line", hebrew, 60, 0},
+      {"wrapped and centred, then at its widest line", sentence, 120, 0, ui::TextAlignment::center},
+      {"a word broken, then at its widest line", "Incomprehensibilities", 50, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ui::AttributedString text(c.text);
     render::TextSetting setting;
     setting.alignment = c.alignment;
+    setting.width = c.firstWidth;
     render::TextEngine measuredFirst, alone;
-    (void)measuredFirst.measure(text, setting);
-    setting.width = c.width;
+    const double firstWidth = measuredFirst.measure(text, setting).width;
+    setting.width = c.width < 1 ? firstWidth + c.width : c.width;
     EXPECT_EQ(measuredFirst.measure(text, setting), alone.measure(text, setting));
+    EXPECT_EQ(measuredFirst.baselines(text, setting), alone.baselines(text, setting));
     EXPECT_EQ(measuredFirst.characterBoxes(text, setting), alone.characterBoxes(text, setting));
     auto drawn = [&](render::TextEngine& engine) {
       render::Canvas canvas(320, 80);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/inspector.h"
 #include "platform/ui/observable_object.h"
@@ -135,6 +137,42 @@ TEST(ObservableObjects, AChangeReevaluatesOnlyTheViewsThatHoldTheObject) {
   EXPECT_EQ(reader.node().evaluationCount(), readerRuns + 1);
   EXPECT_EQ(screen.node().evaluationCount(), screenRuns);
   EXPECT_EQ(bystander.node().evaluationCount(), bystanderRuns);
+}
+
+TEST(ObservableObjects, AValueChangedInPlaceIsShownAndPublishedAsOneSetIs) {
+  auto model = std::make_shared<Model>();
+  Host host{Screen(model)};
+  auto reader = host.find(ui::testing::type<CountReader>());
+  const auto readerRuns = reader.node().evaluationCount();
+  std::vector<std::string> published;
+  auto titles = model->title.publisher().sink([&](std::string title) { published.push_back(title); });
+
+  model->title.modify([](std::string& title) { title += " draft"; });
+  model->count.modify([](int& count) { count += 3; });
+  host.settle();
+
+  EXPECT_TRUE(host.exists(ui::testing::text("count 3")));
+  EXPECT_EQ(reader.node().evaluationCount(), readerRuns + 1);
+  EXPECT_EQ(published, (std::vector<std::string>{"untitled", "untitled draft"}));
+  EXPECT_EQ(model->title.read([](const std::string& title) { return title.size(); }), 14u);
+}
+
+TEST(Bindings, AChangeInPlaceGoesThroughTheBindingsModifierOrThroughItsGetterAndSetter) {
+  auto model = std::make_shared<Model>();
+  const Binding<std::string> throughSet([model] { return model->title.get(); },
+                                        [model](std::string title) { model->title.set(std::move(title)); });
+  int modifierCalls = 0;
+  const Binding<std::string> inPlace(
+      [model] { return model->title.get(); },
+      [model](std::string title) { model->title.set(std::move(title)); },
+      [model, &modifierCalls](const std::function<void(std::string&)>& change) {
+        ++modifierCalls;
+        model->title.modify(change);
+      });
+  throughSet.modify([](std::string& title) { title += " one"; });
+  inPlace.modify([](std::string& title) { title += " two"; });
+  EXPECT_EQ(model->title.get(), "untitled one two");
+  EXPECT_EQ(modifierCalls, 1);
 }
 
 TEST(ObservableObjects, ChangesFromAnotherThreadReachTheViewOnTheMainQueue) {
