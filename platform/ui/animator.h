@@ -95,7 +95,7 @@ class Animator {
     // by the time since the last one but never by more than `longestStep`, and when it was last shown.
     foundation::Duration longestStep{};
     mutable foundation::Duration shownFor{};
-    mutable foundation::TimePoint lastShown;
+    mutable foundation::TimePoint lastShown{};
     bool isPacedByFrames() const { return longestStep > foundation::Duration::zero(); }
     // How far into the animation it is at `now`, moving a paced track on.
     double elapsedAt(foundation::TimePoint now) const;
