@@ -109,6 +109,9 @@ int pangoUnits(double points) {
   return static_cast<int>(std::clamp(std::round(points * PANGO_SCALE), kLeast, kMost));
 }
 
+// The space between lines of a text set so, in Pango units.
+int spacingOf(const TextSetting& setting) { return pangoUnits(std::max(0.0, setting.lineSpacing)); }
+
 // Pango adds up a line's advances in an int of its units, which passes its limit on a line of about two
 // million points (a paragraph of a few hundred thousand characters set on one line) and wraps around to a
 // wrong width. The widest a line is let be, with room to spare for the glyph that passes it: a line that
@@ -557,9 +560,10 @@ PlacedLayout placedWhole(PangoLayout* layout, std::size_t start, std::size_t end
   return placed;
 }
 
-// Keeps the first `count` lines of a placed layout (fewer than it has), and the characters they show.
-void keepLines(PlacedLayout& placed, int count) {
-  PiecePlace& place = placed.place;
+// The place of the first `count` lines of a placed layout (fewer than it has), and of the characters they
+// show.
+PiecePlace keptLines(const PlacedLayout& placed, int count) {
+  PiecePlace place = placed.place;
   PangoLayoutIter* lines = pango_layout_get_iter(placed.layout.get());
   int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
   for (int line = 0; line < count; ++line) {
@@ -579,6 +583,39 @@ void keepLines(PlacedLayout& placed, int count) {
                    next.y - pango_layout_get_spacing(placed.layout.get()) - place.logical.y};
   place.lineCount = count;
   place.end = place.start + static_cast<std::size_t>(nextStart);
+  return place;
+}
+
+// Where a part of a text stands set on its own, and where all its lines but the last stand (when it has
+// two lines or more, and that was asked for).
+struct MeasuredPart {
+  PiecePlace all;
+  std::optional<PiecePlace> allButLast;
+};
+
+// Where the lines of a layout of the characters [start, end) stand: all of them, and, when asked for, all
+// but the last.
+MeasuredPart placesIn(PangoLayout* layout, std::size_t start, std::size_t end, bool isWholePiece,
+                      bool withoutLastLine) {
+  const PlacedLayout placed = placedWhole(layout, start, end, isWholePiece);
+  MeasuredPart measured{placed.place, std::nullopt};
+  if (withoutLastLine && placed.place.lineCount >= 2)
+    measured.allButLast = keptLines(placed, placed.place.lineCount - 1);
+  return measured;
+}
+
+// The places of a part measured from its own start, for the part starting at `start`.
+MeasuredPart movedBy(const MeasuredPart& measured, std::size_t start, bool isWholePiece) {
+  auto moved = [&](PiecePlace place) {
+    place.start += start;
+    place.end += start;
+    place.setEnd += start;
+    place.isWholePiece = isWholePiece;
+    return place;
+  };
+  MeasuredPart result{moved(measured.all), std::nullopt};
+  if (measured.allButLast) result.allButLast = moved(*measured.allButLast);
+  return result;
 }
 
 // Values kept for texts set so, in two generations: a value found in the older one moves to the newer
@@ -753,6 +790,10 @@ struct TextEngine::State {
   // where only a few of its pieces show, needs no layout of the pieces out of sight (which the layouts
   // kept may not hold all of).
   Generations<std::vector<PiecePlace>> places{mutexHolder, 256, 16 * 1024 * 1024};
+  // Where the parts of texts set in pieces stand when measured from a layout of their own (see
+  // `measuredPart`), for a text that grows or is measured again once `places` has let it go. A part's
+  // characters with their runs are a few KB; its layout, which is not kept, a hundred.
+  Generations<MeasuredPart> measuredParts{mutexHolder, 8192, 16 * 1024 * 1024};
   // The texts last measured to no width (a window measures several as they grow), the latest first.
   std::array<CharacterLines, 4> characterLines;
   CharacterLines& characterLinesFor(std::string_view text) {
@@ -787,6 +828,7 @@ struct TextEngine::State {
     layouts.clear();
     places.clear();
     lastWidths.clear();
+    measuredParts.clear();
   }
 
   // Font files named by recipes join the configuration in use the first time they are asked for.
@@ -809,17 +851,17 @@ struct TextEngine::State {
   std::vector<PiecePlace> placesOf(const ui::AttributedString& text, const TextSetting& setting) {
     auto pieces = piecesOf(text.characters(), setting);
     if (pieces.size() == 1 && !pieces.front().isLongParagraph)
-      return {placedPart(text, setting, true, 0, text.characters().size(), true).place};
+      return {measuredPart(text, setting, 0, text.characters().size(), true).all};
     const std::size_t hash = hashOf(text.hashValue(), setting, false);
     if (const auto* found = places.find(hash, text, setting, false)) return *found;
     std::vector<PiecePlace> placed;
     std::int64_t top = 0;
     for (const auto& piece : pieces) {
       if (piece.isLongParagraph && placeStretches(text, setting, piece, top, placed)) continue;
-      PlacedLayout whole = placedPart(text, setting, true, piece.start, piece.end, true);
-      whole.place.top = top;
-      top += whole.place.logical.height + pango_layout_get_spacing(whole.layout.get());
-      placed.push_back(whole.place);
+      PiecePlace whole = measuredPart(text, setting, piece.start, piece.end, true).all;
+      whole.top = top;
+      top += whole.logical.height + spacingOf(setting);
+      placed.push_back(whole);
     }
     const std::size_t bytes = text.characters().size() + placed.size() * sizeof(PiecePlace);
     return places.keep(hash, LayoutKey{text, setting, false}, std::move(placed), bytes);
@@ -828,17 +870,40 @@ struct TextEngine::State {
   // The layout a piece of the text is drawn from.
   GPointer<PangoLayout> layoutOf(const ui::AttributedString& text, const TextSetting& setting,
                                  const PiecePlace& place) {
-    return placedPart(text, setting, false, place.start, place.setEnd, place.isWholePiece).layout;
+    const bool isWhole = place.start == 0 && place.setEnd == text.characters().size();
+    const ui::AttributedString part =
+        isWhole ? ui::AttributedString() : text.substring(place.start, place.setEnd - place.start);
+    PangoLayout* made = layout(isWhole ? text : part, setting, true, place.isWholePiece);
+    return GPointer<PangoLayout>(PANGO_LAYOUT(g_object_ref(made)));
   }
 
-  // The characters [start, end) of the text set on their own.
-  PlacedLayout placedPart(const ui::AttributedString& text, const TextSetting& setting, bool isForMeasuring,
-                          std::size_t start, std::size_t end, bool isWholePiece) {
+  // Where the characters [start, end) of the text stand set on their own to be measured; with
+  // `withoutLastLine`, also where all their lines but the last stand. A part of a text set in pieces that is
+  // measured from a layout without colours keeps only its places, not that layout: it is never drawn (the
+  // text's places are kept besides), and the layouts of a long paragraph's stretches would hold a hundred
+  // bytes for each of its characters.
+  MeasuredPart measuredPart(const ui::AttributedString& text, const TextSetting& setting, std::size_t start,
+                            std::size_t end, bool isWholePiece, bool withoutLastLine = false) {
     const bool isWhole = start == 0 && end == text.characters().size();
     const ui::AttributedString part = isWhole ? ui::AttributedString() : text.substring(start, end - start);
     const ui::AttributedString& characters = isWhole ? text : part;
-    const bool isForDrawing = !isForMeasuring || characters.runs().size() <= runsMeasuredAsDrawn;
-    return placedWhole(layout(characters, setting, isForDrawing, isWholePiece), start, end, isWholePiece);
+    const bool isForDrawing = characters.runs().size() <= runsMeasuredAsDrawn;
+    if (isForDrawing || isWhole) {
+      return placesIn(layout(characters, setting, isForDrawing, isWholePiece), start, end, isWholePiece,
+                      withoutLastLine);
+    }
+    // Kept as set from the start of its own characters: a text that grows holds the same part elsewhere.
+    const std::size_t hash = hashOf(characters.hashValue(), setting, false);
+    const MeasuredPart* found = measuredParts.find(hash, characters, setting, false);
+    if (!found) {
+      const GPointer<PangoLayout> made = newLayout(characters, setting, false);
+      const std::size_t bytes = characters.characters().size() +
+                                characters.runs().size() * sizeof(ui::AttributedString::Run) +
+                                sizeof(LayoutKey) + sizeof(MeasuredPart);
+      found = &measuredParts.keep(hash, LayoutKey{characters, setting, false},
+                                  placesIn(made.get(), 0, end - start, isWholePiece, true), bytes);
+    }
+    return movedBy(*found, start, isWholePiece);
   }
 
   // Sets a long paragraph in stretches below `top` and moves `top` below it. Set to a width, each stretch is
@@ -858,19 +923,19 @@ struct TextEngine::State {
     if (setting.width && std::isfinite(*setting.width)) {
       for (std::size_t from = paragraph.start;;) {
         std::size_t length = kStretchBytes, to = stretchEnd(characters, from, paragraph.end, length);
-        PlacedLayout stretch = placedPart(text, setting, true, from, to, false);
+        MeasuredPart stretch = measuredPart(text, setting, from, to, false, true);
         // A stretch all on one line (a word wider than the width kept whole) grows until it has a line to
         // give up.
-        while (to < paragraph.end && stretch.place.lineCount < 2) {
+        while (to < paragraph.end && !stretch.allButLast) {
           length *= 2;
           to = stretchEnd(characters, from, paragraph.end, length);
-          stretch = placedPart(text, setting, true, from, to, false);
+          stretch = measuredPart(text, setting, from, to, false, true);
         }
-        if (to < paragraph.end) keepLines(stretch, stretch.place.lineCount - 1);
-        stretch.place.top = top;
-        top += stretch.place.logical.height + pango_layout_get_spacing(stretch.layout.get());
-        from = stretch.place.end;
-        placed.push_back(stretch.place);
+        PiecePlace place = to < paragraph.end ? *stretch.allButLast : stretch.all;
+        place.top = top;
+        top += place.logical.height + spacingOf(setting);
+        from = place.end;
+        placed.push_back(place);
         if (to == paragraph.end) return true;
       }
     }
@@ -879,8 +944,7 @@ struct TextEngine::State {
     int ascent = 0, descent = 0, spacing = 0;
     for (std::size_t from = paragraph.start; from < paragraph.end;) {
       const std::size_t to = stretchEnd(characters, from, paragraph.end);
-      PlacedLayout stretch = placedPart(text, setting, true, from, to, false);
-      PiecePlace& place = stretch.place;
+      PiecePlace place = measuredPart(text, setting, from, to, false).all;
       if (place.lineCount != 1) {
         placed.resize(firstPlaced);
         return false;
@@ -889,7 +953,7 @@ struct TextEngine::State {
       left += place.logical.width;
       ascent = std::max(ascent, place.firstBaseline - place.logical.y);
       descent = std::max(descent, place.logical.y + place.logical.height - place.firstBaseline);
-      spacing = pango_layout_get_spacing(stretch.layout.get());
+      spacing = spacingOf(setting);
       placed.push_back(place);
       from = to;
     }
@@ -906,10 +970,6 @@ struct TextEngine::State {
   // text is often measured for its ideal size first and then at the width it is offered.
   PangoLayout* layout(const ui::AttributedString& text, const TextSetting& setting, bool isForDrawing = true,
                       bool mayBeUnwrapped = false) {
-    registerFontFile(setting.font);
-    for (const auto& run : text.runs()) {
-      if (const auto& font = text.attributes(run).font) registerFontFile(*font);
-    }
     const std::size_t textHash = text.hashValue();
     const std::size_t hash = hashOf(textHash, setting, isForDrawing);
     if (const auto* found = layouts.find(hash, text, setting, isForDrawing)) return found->get();
@@ -922,6 +982,23 @@ struct TextEngine::State {
       if (auto* wider = widerLayout(text, textHash, setting, isForDrawing)) return wider;
     }
     LayoutKey key{text, setting, isForDrawing};
+    GPointer<PangoLayout> made = newLayout(text, setting, isForDrawing);
+    if (mayBeUnwrapped && setting.width && std::isfinite(*setting.width) && !setting.maximumHeight) {
+      if (lastWidths.size() >= lastWidthsKept) lastWidths.clear();
+      lastWidths[widthlessHash(textHash, setting, isForDrawing)] = *setting.width;
+    }
+    const std::size_t bytes = bytesHeld(key);
+    return layouts.keep(hash, std::move(key), std::move(made), bytes).get();
+  }
+
+  // A new layout of the text set so, kept nowhere.
+  GPointer<PangoLayout> newLayout(const ui::AttributedString& text, const TextSetting& setting,
+                                  bool isForDrawing) {
+    // A font file named for the first time joins the fonts (and the layouts kept are let go) first.
+    registerFontFile(setting.font);
+    for (const auto& run : text.runs()) {
+      if (const auto& font = text.attributes(run).font) registerFontFile(*font);
+    }
     GPointer<PangoLayout> made(pango_layout_new(context.get()));
     PangoLayout* layout = made.get();
     pango_layout_set_text(layout, text.characters().data(), static_cast<int>(text.characters().size()));
@@ -935,7 +1012,7 @@ struct TextEngine::State {
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_alignment(layout, pangoAlignment(setting.alignment));
-    pango_layout_set_spacing(layout, pangoUnits(std::max(0.0, setting.lineSpacing)));
+    pango_layout_set_spacing(layout, spacingOf(setting));
     if (setting.width && std::isfinite(*setting.width)) {
       // A unit more than asked, so that a width measured from this very text gives back the same lines.
       pango_layout_set_width(layout, std::clamp(pangoUnits(*setting.width), 0, kWidestLine - 1) + 1);
@@ -949,12 +1026,7 @@ struct TextEngine::State {
           layout, std::clamp(pangoUnits(*setting.maximumHeight), 0, std::numeric_limits<int>::max() - 1) + 1);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
-    if (mayBeUnwrapped && setting.width && std::isfinite(*setting.width) && !setting.maximumHeight) {
-      if (lastWidths.size() >= lastWidthsKept) lastWidths.clear();
-      lastWidths[widthlessHash(textHash, setting, isForDrawing)] = *setting.width;
-    }
-    const std::size_t bytes = bytesHeld(key);
-    return layouts.keep(hash, std::move(key), std::move(made), bytes).get();
+    return made;
   }
 
   static std::size_t widthlessHash(std::size_t textHash, TextSetting setting, bool isForDrawing) {

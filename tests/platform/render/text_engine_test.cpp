@@ -350,6 +350,22 @@ TEST(TextEngine, ALongParagraphIsSetAsOneLayoutOfItWouldSetIt) {
   }
 }
 
+TEST(TextEngine, ALongParagraphOfManyStylesMeasuredHoldsNoLayoutOfIt) {
+  // Pango's lines hold about a hundred bytes for each character they set: a paragraph of short words,
+  // each in a style of its own, keeps where its stretches stand once measured, and lays out again only
+  // the few that are drawn.
+  const auto text = longColouredParagraph("x", 300'000);
+  render::TextEngine engine;
+  render::TextSetting setting;
+  setting.width = 280.0;
+  const auto size = engine.measure(text, setting);
+  EXPECT_LT(engine.cachedLayoutBytes(), text.characters().size());
+  EXPECT_EQ(engine.measure(text, setting), size);
+  const auto pixels = drawnPixels(engine, text, setting, {4, -size.height * 0.5}, {0, 0});
+  EXPECT_NE(std::count(pixels.begin(), pixels.end(), pixels.front()), static_cast<long>(pixels.size()));
+  EXPECT_LT(engine.cachedLayoutBytes(), text.characters().size());
+}
+
 TEST(PangoTextMeasurer, ALinkAtTheEndOfALongParagraphOpensWhereItIsDrawn) {
   auto text = longColouredParagraph("sorted(by:) ", 20'000);
   ui::AttributeContainer linked;
