@@ -137,24 +137,25 @@ typename SyntaxHighlighter<Format>::Output SyntaxHighlighter<Format>::highlighte
   // With progress to leave, the builder stays as it was at the last settled point met, and what came
   // after waits here.
   std::vector<Piece> sinceStanding;
-  auto hand = [&](Piece piece) {
-    if (progress) {
-      sinceStanding.push_back(std::move(piece));
-    } else {
-      append(builder, piece);
-    }
-  };
+  std::string text;  // of the pending run, in storage kept from one run to the next
   auto emitPending = [&] {
-    std::string text(code.substr(pending->start, pending->end - pending->start));
-    if (pending->type) {
-      hand(Piece{Piece::Kind::token, std::move(text), std::move(pending->type)});
+    text.assign(code.substr(pending->start, pending->end - pending->start));
+    if (progress) {
+      const auto kind = pending->type ? Piece::Kind::token : Piece::Kind::plain;
+      sinceStanding.push_back(Piece{kind, text, std::move(pending->type)});
+    } else if (pending->type) {
+      builder.appendToken(text, *pending->type);
     } else {
-      hand(Piece{Piece::Kind::plain, std::move(text), std::nullopt});
+      builder.appendPlainText(text);
     }
     pending.reset();
   };
   auto emitWhitespace = [&](const std::string& whitespace) {
-    hand(Piece{Piece::Kind::whitespace, whitespace, std::nullopt});
+    if (progress) {
+      sinceStanding.push_back(Piece{Piece::Kind::whitespace, whitespace, std::nullopt});
+    } else {
+      builder.appendWhitespace(whitespace);
+    }
   };
 
   // Settled points are taken at every one near the end, where the last one lies, and now and then before,
