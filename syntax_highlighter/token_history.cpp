@@ -13,13 +13,19 @@ namespace {
 constexpr std::size_t largestSpareTokenCount = 1 << 16;
 }  // namespace
 
-std::vector<TokenHistory::Token>& TokenHistory::spareTokens() {
-  thread_local std::vector<Token> spare;
-  return spare;
+std::vector<TokenHistory::Token>* TokenHistory::spareTokens() {
+  // The flag needs no destruction, so it can still be read after the spare table has ended.
+  thread_local bool isGone = false;
+  struct Spare {
+    ~Spare() { isGone = true; }
+    std::vector<Token> tokens;
+  };
+  thread_local Spare spare;
+  return isGone ? nullptr : &spare.tokens;
 }
 
-TokenHistory::TokenHistory(std::shared_ptr<const std::string> code)
-    : code_(std::move(code)), tokens_(std::move(spareTokens())) {
+TokenHistory::TokenHistory(std::shared_ptr<const std::string> code) : code_(std::move(code)) {
+  if (std::vector<Token>* spare = spareTokens()) tokens_ = std::move(*spare);
   tokens_.clear();
 }
 
@@ -59,9 +65,9 @@ TokenHistory::RememberedFolds& TokenHistory::RememberedFolds::operator=(const Re
 }
 
 TokenHistory::~TokenHistory() {
-  std::vector<Token>& spare = spareTokens();
-  if (tokens_.capacity() > spare.capacity() && tokens_.capacity() <= largestSpareTokenCount)
-    spare = std::move(tokens_);
+  std::vector<Token>* spare = spareTokens();
+  if (spare && tokens_.capacity() > spare->capacity() && tokens_.capacity() <= largestSpareTokenCount)
+    *spare = std::move(tokens_);
 }
 
 void TokenHistory::append(std::size_t offset, std::size_t length) {

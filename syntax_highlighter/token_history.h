@@ -75,7 +75,9 @@ class TokenHistory {
   // A history that ends leaves its token table, emptied but with its memory, to the next history made on
   // the same thread: highlighting one block after another then writes into memory the process already
   // touched instead of asking the system for fresh pages every time.
-  static std::vector<Token>& spareTokens();  // this thread's
+  // This thread's spare table; none once the thread's storage is being torn down (a history kept in a
+  // static object ends after it).
+  static std::vector<Token>* spareTokens();
 
   std::shared_ptr<const std::string> code_;
   std::vector<Token> tokens_;
