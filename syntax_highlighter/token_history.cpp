@@ -13,20 +13,61 @@ namespace {
 constexpr std::size_t largestSpareTokenCount = 1 << 16;
 }  // namespace
 
-std::vector<TokenHistory::Token>& TokenHistory::spareTokens() {
-  thread_local std::vector<Token> spare;
-  return spare;
+std::vector<TokenHistory::Token>* TokenHistory::spareTokens() {
+  // The flag needs no destruction, so it can still be read after the spare table has ended.
+  thread_local bool isGone = false;
+  struct Spare {
+    ~Spare() { isGone = true; }
+    std::vector<Token> tokens;
+  };
+  thread_local Spare spare;
+  return isGone ? nullptr : &spare.tokens;
 }
 
-TokenHistory::TokenHistory(std::shared_ptr<const std::string> code)
-    : code_(std::move(code)), tokens_(std::move(spareTokens())) {
+TokenHistory::TokenHistory(std::shared_ptr<const std::string> code) : code_(std::move(code)) {
+  if (std::vector<Token>* spare = spareTokens()) tokens_ = std::move(*spare);
   tokens_.clear();
 }
 
+TokenHistory::TokenHistory(std::shared_ptr<const std::string> code, const TokenHistory& history,
+                           std::size_t tokenCount, const RememberedFolds& folds)
+    : TokenHistory(std::move(code)) {
+  tokens_.assign(history.tokens_.begin(), history.tokens_.begin() + static_cast<std::ptrdiff_t>(tokenCount));
+  // Keys are numbered in the order of their tokens: the last token with one tells how many are kept.
+  const auto lastKeyed = std::find_if(tokens_.rbegin(), tokens_.rend(),
+                                      [](const Token& token) { return token.canonicalKey != 0; });
+  const std::size_t keyCount = lastKeyed == tokens_.rend() ? 0 : lastKeyed->canonicalKey;
+  canonicalKeys_.assign(history.canonicalKeys_.begin(),
+                        history.canonicalKeys_.begin() + static_cast<std::ptrdiff_t>(keyCount));
+  memos_ = RememberedFolds(folds).memos_;
+}
+
+TokenHistory::RememberedFolds TokenHistory::foldsWithin(std::size_t tokenCount) const {
+  RememberedFolds folds;
+  // Another thread's folds may be changing: a history read there remembers none.
+  if (std::this_thread::get_id() != owner_) return folds;
+  folds.memos_.resize(memos_.size());
+  for (std::size_t index = 0; index < memos_.size(); ++index) {
+    const auto& memo = memos_[index];
+    if (memo && memo->end <= tokenCount) folds.memos_[index] = memo->copy();
+  }
+  return folds;
+}
+
+TokenHistory::RememberedFolds& TokenHistory::RememberedFolds::operator=(const RememberedFolds& other) {
+  if (this == &other) return *this;
+  memos_.clear();
+  memos_.resize(other.memos_.size());
+  for (std::size_t index = 0; index < memos_.size(); ++index) {
+    if (other.memos_[index]) memos_[index] = other.memos_[index]->copy();
+  }
+  return *this;
+}
+
 TokenHistory::~TokenHistory() {
-  std::vector<Token>& spare = spareTokens();
-  if (tokens_.capacity() > spare.capacity() && tokens_.capacity() <= largestSpareTokenCount)
-    spare = std::move(tokens_);
+  std::vector<Token>* spare = spareTokens();
+  if (spare && tokens_.capacity() > spare->capacity() && tokens_.capacity() <= largestSpareTokenCount)
+    *spare = std::move(tokens_);
 }
 
 void TokenHistory::append(std::size_t offset, std::size_t length) {

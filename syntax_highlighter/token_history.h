@@ -24,6 +24,13 @@ namespace detail {
 class TokenHistory {
  public:
   explicit TokenHistory(std::shared_ptr<const std::string> code);
+  // The first `tokenCount` tokens of `history` over `code`, which begins with the text those tokens were
+  // read from, with `folds` taken from `history` when it held those tokens (see foldsWithin).
+  class RememberedFolds;
+  TokenHistory(std::shared_ptr<const std::string> code, const TokenHistory& history, std::size_t tokenCount,
+               const RememberedFolds& folds);
+  // A copy of the folds remembered so far that stop within the first `tokenCount` tokens.
+  RememberedFolds foldsWithin(std::size_t tokenCount) const;
 
   void reserve(std::size_t tokenCount) { tokens_.reserve(tokenCount); }
   ~TokenHistory();
@@ -68,7 +75,9 @@ class TokenHistory {
   // A history that ends leaves its token table, emptied but with its memory, to the next history made on
   // the same thread: highlighting one block after another then writes into memory the process already
   // touched instead of asking the system for fresh pages every time.
-  static std::vector<Token>& spareTokens();  // this thread's
+  // This thread's spare table; none once the thread's storage is being torn down (a history kept in a
+  // static object ends after it).
+  static std::vector<Token>* spareTokens();
 
   std::shared_ptr<const std::string> code_;
   std::vector<Token> tokens_;
@@ -81,16 +90,33 @@ class TokenHistory {
 
   struct FoldMemo {
     virtual ~FoldMemo() = default;
+    virtual std::unique_ptr<FoldMemo> copy() const = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
   };
   template <typename State>
   struct FoldMemoOf : FoldMemo {
+    std::unique_ptr<FoldMemo> copy() const override { return std::make_unique<FoldMemoOf>(*this); }
     State state{};
   };
   static std::size_t nextFoldIndex();
   mutable std::vector<std::unique_ptr<FoldMemo>> memos_;  // by fold index; touched on owner_ only
   std::thread::id owner_ = std::this_thread::get_id();
+
+ public:
+  // The states folds had reached at some point of a history, to carry over to another.
+  class RememberedFolds {
+   public:
+    RememberedFolds() = default;
+    RememberedFolds(const RememberedFolds& other) { *this = other; }
+    RememberedFolds& operator=(const RememberedFolds& other);
+    RememberedFolds(RememberedFolds&&) noexcept = default;
+    RememberedFolds& operator=(RememberedFolds&&) noexcept = default;
+
+   private:
+    friend class TokenHistory;
+    std::vector<std::unique_ptr<FoldMemo>> memos_;  // by fold index
+  };
 };
 
 template <typename Fold>

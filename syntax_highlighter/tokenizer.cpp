@@ -1,5 +1,7 @@
 #include "syntax_highlighter/tokenizer.h"
 
+#include <algorithm>
+
 #include "platform/foundation/unicode.h"
 #include "platform/foundation/utf16.h"
 #include "syntax_highlighter/unicode_text.h"
@@ -24,6 +26,28 @@ SegmentWalk::SegmentWalk(std::shared_ptr<const std::string> code, std::shared_pt
       history_(std::make_shared<detail::TokenHistory>(code_)),
       characters_(*code_) {
   history_->reserve(code_->size() / 4);  // code has about one token per four bytes
+}
+
+SegmentWalk::SegmentWalk(std::shared_ptr<const std::string> code, std::shared_ptr<const Grammar> grammar,
+                         std::shared_ptr<detail::TokenHistory> history)
+    : code_(std::move(code)),
+      grammar_(std::move(grammar)),
+      delimiters_(grammar_->delimiters()),
+      history_(std::move(history)),
+      characters_(*code_) {}
+
+SegmentWalk::Checkpoint SegmentWalk::checkpoint() const {
+  Checkpoint checkpoint;
+  checkpoint.code_ = code_;
+  checkpoint.settledEnd_ = settledEnd_;
+  checkpoint.grammar_ = grammar_.get();
+  checkpoint.history_ = history_;
+  checkpoint.tokenCount_ = history_->size();
+  checkpoint.folds_ = history_->foldsWithin(history_->size());
+  checkpoint.position_ = position_;
+  checkpoint.lineStart_ = lineStart_;
+  checkpoint.lookAhead_ = *lookAhead_;
+  return checkpoint;
 }
 
 std::optional<Segment> SegmentWalk::next() {
@@ -155,6 +179,14 @@ std::optional<SegmentWalk::Span> SegmentWalk::nextSpan() {
   }
   span.end = position_;
   previous_ = span;
+  settledEnd_ = std::string::npos;
+  if (position_ < code.size()) {
+    const std::size_t characterEnd = position_ + character.text.size();
+    if (characterEnd < code.size()) {
+      settledEnd_ =
+          characterEnd + std::max<std::size_t>(foundation::validUtf8SequenceLength(code, characterEnd), 1);
+    }
+  }
   return span;
 }
 
@@ -162,6 +194,19 @@ SegmentSequence::iterator& SegmentSequence::iterator::operator++() {
   if (walk_) segment_ = walk_->next();
   if (!segment_) walk_.reset();
   return *this;
+}
+
+std::optional<SegmentWalk> SegmentSequence::walkFrom(const SegmentWalk::Checkpoint& checkpoint) const {
+  if (checkpoint.grammar_ != grammar_.get() || !checkpoint.isContinuedBy(*code_)) return std::nullopt;
+  SegmentWalk walk(code_, grammar_,
+                   std::make_shared<detail::TokenHistory>(code_, *checkpoint.history_, checkpoint.tokenCount_,
+                                                          checkpoint.folds_));
+  walk.position_ = checkpoint.position_;
+  walk.lineStart_ = checkpoint.lineStart_;
+  walk.previous_ = checkpoint.lookAhead_;
+  walk.lookAhead_ = checkpoint.lookAhead_;
+  walk.hasStarted_ = true;
+  return walk;
 }
 
 SegmentSequence Tokenizer::segments(std::string_view code, std::shared_ptr<const Grammar> grammar) const {

@@ -20,12 +20,23 @@ namespace Glint {
 // token after it, so the walk reads one segment ahead.
 class SegmentWalk {
  public:
+  class Checkpoint;
+
   SegmentWalk(std::shared_ptr<const std::string> code, std::shared_ptr<const Grammar> grammar);
 
   // The next segment, or nothing at the end (and on every call after it).
   std::optional<Segment> next();
   // The same, written into `segment` (whose storage is reused); false at the end.
   bool next(Segment& segment);
+
+  // The code walked over (well-formed UTF-8).
+  const std::shared_ptr<const std::string>& code() const { return code_; }
+  // Whether text added after the end of the code could change nothing the walk has read so far, the next
+  // segment included: the walk has read a whole character beyond it and the first scalar after that.
+  bool isSettled() const { return hasStarted_ && lookAhead_ && settledEnd_ <= code_->size(); }
+  // Where the walk stands, for a walk over a longer code to go on from (see SegmentSequence::walkFrom);
+  // only while it is settled. Taken on the walk's thread.
+  Checkpoint checkpoint() const;
 
  private:
   enum class CharacterClass { plain, delimiter, whitespace, newline };
@@ -46,6 +57,10 @@ class SegmentWalk {
     std::string_view text;
     CharacterClass kind = CharacterClass::plain;
   };
+
+  SegmentWalk(std::shared_ptr<const std::string> code, std::shared_ptr<const Grammar> grammar,
+              std::shared_ptr<detail::TokenHistory> history);
+  friend class SegmentSequence;
 
   std::optional<Span> nextSpan();
   CharacterClass characterClass(std::string_view character);
@@ -68,6 +83,32 @@ class SegmentWalk {
   // The classes of scalars beyond ASCII met so far, by the scalar's low bits (an empty slot holds 0): text of
   // another script uses a few of them over and over.
   std::array<std::pair<char32_t, CharacterClass>, 64> classesBeyondASCII_{};
+  // The end of the first scalar after the character that ended the segment read last (past the code's end
+  // when there is none): what the walk has read depends on no text after it.
+  std::size_t settledEnd_ = std::string::npos;
+};
+
+// A settled walk's position between two segments and what it had read up to there. It keeps the walk's
+// tokens alive; it is used once the walk has ended, or on the walk's thread.
+class SegmentWalk::Checkpoint {
+ public:
+  // Whether `code` begins with all the text that what the walk had read came from.
+  bool isContinuedBy(std::string_view code) const {
+    return settledEnd_ <= code_->size() && code.starts_with(std::string_view(*code_).substr(0, settledEnd_));
+  }
+
+ private:
+  friend class SegmentWalk;
+  friend class SegmentSequence;
+  std::shared_ptr<const std::string> code_;
+  std::size_t settledEnd_ = 0;
+  const Grammar* grammar_ = nullptr;
+  std::shared_ptr<const detail::TokenHistory> history_;
+  std::size_t tokenCount_ = 0;
+  detail::TokenHistory::RememberedFolds folds_;
+  std::size_t position_ = 0;
+  std::size_t lineStart_ = 0;
+  Span lookAhead_;
 };
 
 // The segments of some code: every iteration starts a fresh walk from the beginning; nothing is read
@@ -78,6 +119,10 @@ class SegmentSequence {
       : code_(std::move(code)), grammar_(std::move(grammar)) {}
 
   SegmentWalk walk() const { return SegmentWalk(code_, grammar_); }
+  // A walk that hands out the segments from `checkpoint` on, as a walk from the start would; nothing when
+  // this code does not begin with the text that everything read up to the checkpoint came from, or the
+  // checkpoint's walk was under another grammar.
+  std::optional<SegmentWalk> walkFrom(const SegmentWalk::Checkpoint& checkpoint) const;
 
   class iterator {
    public:

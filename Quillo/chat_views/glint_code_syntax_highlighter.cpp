@@ -1,5 +1,7 @@
 #include "Quillo/chat_views/glint_code_syntax_highlighter.h"
 
+#include <algorithm>
+
 #include "syntax_highlighter/font.h"
 #include "syntax_highlighter/swift_grammar.h"
 
@@ -26,8 +28,25 @@ GlintCodeSyntaxHighlighter GlintCodeSyntaxHighlighter::forColorScheme(ui::ColorS
 
 ui::Text GlintCodeSyntaxHighlighter::highlightedText(const std::string& code,
                                                      const std::optional<std::string>& language) const {
-  if (isSwift(language)) return syntaxHighlighter.highlightedOutput(code);
-  return ui::Text::verbatim(code);
+  if (!isSwift(language)) return ui::Text::verbatim(code);
+  // A few blocks on screen may be growing at once (replies in two windows); more are not worth the memory
+  // of keeping their progress.
+  constexpr std::size_t keptProgress = 4;
+  std::lock_guard lock(recent_.mutex);
+  auto& entries = recent_.entries;
+  std::optional<Progress> progress;
+  const auto continued = std::find_if(entries.begin(), entries.end(),
+                                      [&](const Progress& entry) { return entry.isContinuedBy(code); });
+  if (continued != entries.end()) {
+    progress = std::move(*continued);
+    entries.erase(continued);
+  }
+  ui::Text text = syntaxHighlighter.highlightedOutput(code, progress);
+  if (progress) {
+    entries.push_front(std::move(*progress));
+    if (entries.size() > keptProgress) entries.pop_back();
+  }
+  return text;
 }
 
 }  // namespace Quillo

@@ -1,6 +1,8 @@
 // The application's code highlighter for replies: Swift is coloured through Glint, other code is plain.
 #pragma once
 
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,20 @@ class GlintCodeSyntaxHighlighter final : public MarkdownRender::CodeSyntaxHighli
                            const std::optional<std::string>& language) const override;
 
   Glint::SyntaxHighlighter<TextOutputFormat> syntaxHighlighter;
+
+ private:
+  using Progress = Glint::SyntaxHighlighter<TextOutputFormat>::Progress;
+  // What highlighting the last few codes left, the latest first: a code block that grows as a reply
+  // streams in is highlighted again only from near where it ended. A copy of the highlighter starts
+  // without any.
+  struct RecentProgress {
+    RecentProgress() = default;
+    RecentProgress(const RecentProgress&) {}
+    RecentProgress& operator=(const RecentProgress&) { return *this; }
+    std::mutex mutex;
+    std::deque<Progress> entries;  // guarded by mutex
+  };
+  mutable RecentProgress recent_;
 };
 
 }  // namespace Quillo

@@ -9,7 +9,8 @@ TextOutputFormat::Builder::Builder(Glint::Theme theme) : theme(std::move(theme))
 const ui::AttributedString::SharedAttributes& TextOutputFormat::Builder::attributesIn(
     const ui::Color& color) {
   // A theme has a handful of colours: a short list is the quickest lookup.
-  auto found = std::find_if(colored_.begin(), colored_.end(), [&](const auto& made) { return made.first == color; });
+  auto found =
+      std::find_if(colored_.begin(), colored_.end(), [&](const auto& made) { return made.first == color; });
   if (found != colored_.end()) return found->second;
   ui::AttributeContainer attributes;
   attributes.foregroundColor = color;
@@ -30,6 +31,8 @@ void TextOutputFormat::Builder::appendWhitespace(const std::string& whitespace) 
   accumulatedText.append(whitespace, plain_);
 }
 
-ui::Text TextOutputFormat::Builder::buildOutput() const { return ui::Text(accumulatedText); }
+ui::Text TextOutputFormat::Builder::buildOutput() const& { return ui::Text(accumulatedText); }
+
+ui::Text TextOutputFormat::Builder::buildOutput() && { return ui::Text(std::move(accumulatedText)); }
 
 }  // namespace Quillo

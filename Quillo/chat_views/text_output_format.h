@@ -30,7 +30,9 @@ class TextOutputFormat {
     // Without a colour of its own: whitespace shows in the foreground colour around it.
     void appendWhitespace(const std::string& whitespace);
     // Every piece joined in order, each keeping its colour.
-    ui::Text buildOutput() const;
+    ui::Text buildOutput() const&;
+    // The same, handing the text over instead of copying it, when the builder is done.
+    ui::Text buildOutput() &&;
 
     Glint::Theme theme;
     // The pieces so far, each run keeping its colour.

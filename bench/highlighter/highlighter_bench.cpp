@@ -1,7 +1,9 @@
-// Highlighting speed: a long Swift file (lines per second) and a chat-sized block (time per call).
+// Highlighting speed: a long Swift file (lines per second), a chat-sized block (time per call), and a long
+// line highlighted again at every piece as it streams in.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +123,36 @@ void BM_HighlightLongJapaneseLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(code.size()) * state.iterations());
 }
 BENCHMARK(BM_HighlightLongJapaneseLine)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A line of 40,000 characters, ASCII or Japanese, in a string literal, highlighted whole at each of 1,000
+// pieces as a reply streams it in: afresh every time (second argument 0), or going on from where the
+// highlight of the piece before stood (1). Goal: the stream in 0.2 s or less when going on.
+void BM_HighlightLineAsItStreams(benchmark::State& state) {
+  const bool isJapanese = state.range(0) != 0, goesOn = state.range(1) != 0;
+  const std::string word = isJapanese ? "配列を日付で並べ替える。" : "sort(by: date) ";
+  std::string line = "let line = \"";
+  for (std::size_t characters = 0; characters + (isJapanese ? 12 : word.size()) <= 40000;
+       characters += isJapanese ? 12 : word.size()) {
+    line += word;
+  }
+  line += "\"";
+  const Glint::SyntaxHighlighter<Glint::HTMLOutputFormat> highlighter(Glint::HTMLOutputFormat("s-"),
+                                                                      Glint::SwiftGrammar());
+  constexpr std::size_t pieces = 1000;
+  for (auto _ : state) {
+    std::optional<Glint::SyntaxHighlighter<Glint::HTMLOutputFormat>::Progress> progress;
+    for (std::size_t piece = 1; piece <= pieces; ++piece) {
+      // Pieces end on character boundaries, as the chat service's pieces do.
+      std::size_t length = line.size() * piece / pieces;
+      while (length < line.size() && (static_cast<unsigned char>(line[length]) & 0xC0) == 0x80) ++length;
+      const std::string_view shown = std::string_view(line).substr(0, length);
+      benchmark::DoNotOptimize(goesOn ? highlighter.highlightedOutput(shown, progress)
+                                      : highlighter.highlightedOutput(shown));
+    }
+  }
+  state.SetLabel(std::string(isJapanese ? "Japanese" : "ASCII") + (goesOn ? ", going on" : ", afresh"));
+}
+BENCHMARK(BM_HighlightLineAsItStreams)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_HighlightChatBlock(benchmark::State& state) {
   const std::string code = swiftCode(50);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,9 +69,44 @@ struct ConcatenatingFormat {
   Builder makeOutputBuilder() const { return {}; }
 };
 
-TEST(SyntaxHighlighter, LosesNoCharacterOfAnyCode) {
+std::string sampleCode() {
   std::ifstream file(std::string(QUILLO_TEST_DIR) + "/fixtures/sample.swift", std::ios::binary);
-  const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(SyntaxHighlighter, CodeThatGrowsPieceByPieceIsHighlightedAsItWouldBeWhole) {
+  // Comments, multi-line and raw strings and interpolations that open before a piece ends and close
+  // after it; characters that join what comes after them (a combining accent, the halves of a flag, CR
+  // then LF); a long token at the end; text beyond ASCII; and pieces that end inside a UTF-8 sequence.
+  const std::string codes[] = {
+      sampleCode(),
+      "let a = 1 /* a comment\nthat goes on */ let b = \"\"\"\nmulti \\(x) line\n\"\"\" + #\"raw \\#(y)\"# "
+      "// end",
+      "cafe\u0301 = e\u0301\u0301 + \U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8 \r\nx\r\n\r\ny",
+      "let line = \"" + std::string(300, 'a') + "\" " + std::string(200, '+'),
+      "let s = \"配列を日付で並べ替える。配列を日付で並べ替える。\" // 日付\nfunc 並べる() {}",
+  };
+  const SyntaxHighlighter<RecordingFormat> highlighter{RecordingFormat{}, SwiftGrammar{}};
+  for (const std::string& code : codes) {
+    for (std::size_t piece : {1u, 3u, 17u}) {
+      SCOPED_TRACE(::testing::Message() << code << " in pieces of " << piece);
+      std::optional<SyntaxHighlighter<RecordingFormat>::Progress> progress;
+      for (std::size_t length = 0;; length = std::min(length + piece, code.size())) {
+        const std::string_view shown = std::string_view(code).substr(0, length);
+        ASSERT_EQ(highlighter.highlightedOutput(shown, progress), highlighter.highlightedOutput(shown))
+            << "at " << length;
+        if (length == code.size()) break;
+      }
+      // A code that changes before where the progress stands is highlighted afresh.
+      std::string edited = code;
+      edited[0] = '{';
+      EXPECT_EQ(highlighter.highlightedOutput(edited, progress), highlighter.highlightedOutput(edited));
+    }
+  }
+}
+
+TEST(SyntaxHighlighter, LosesNoCharacterOfAnyCode) {
+  const std::string sample = sampleCode();
   const SyntaxHighlighter<ConcatenatingFormat> highlighter{ConcatenatingFormat{}, SwiftGrammar{}};
   for (const std::string& code : {sample, std::string(" \n\t x"), std::string("\"\"\"\n\\(a)\n"),
                                   std::string("a\r\nb\u2028c e\u0301 \U0001F600!")}) {

@@ -56,6 +56,28 @@ TEST(GlintCodeSyntaxHighlighter, ColoursOnlyCodeInSwiftWrittenInAnyCase) {
   }
 }
 
+TEST(GlintCodeSyntaxHighlighter, BlocksGrowingSideBySideAreColouredAsTheyWouldBeWhole) {
+  // Two replies stream a block each, a piece to one then a piece to the other; then one starts over.
+  std::string line;
+  for (int word = 0; word < 60; ++word) line += "sort(by: date) /* and */ ";
+  const std::string blocks[] = {
+      "let line = \"" + line + "\"\n/* open\n" + line + " */ print(line)",
+      "func 並べる() { let 日付 = \"\"\"\n配列を日付で並べ替える。\n\"\"\" } " + line};
+  auto highlighter = GlintCodeSyntaxHighlighter::forColorScheme(ui::ColorScheme::light);
+  auto whole = [](const std::string& code) {
+    return shown(
+        GlintCodeSyntaxHighlighter::forColorScheme(ui::ColorScheme::light).highlightedText(code, "swift"));
+  };
+  for (std::size_t length = 0; length < blocks[0].size() + 40; length += 37) {
+    for (const std::string& block : blocks) {
+      const std::string shownCode = block.substr(0, length);
+      ASSERT_EQ(shown(highlighter.highlightedText(shownCode, "swift")), whole(shownCode)) << shownCode;
+    }
+  }
+  const std::string again = blocks[0].substr(0, 100);
+  EXPECT_EQ(shown(highlighter.highlightedText(again, "swift")), whole(again));
+}
+
 TEST(GlintCodeSyntaxHighlighter, EmptySwiftCodeGivesAnEmptyText) {
   auto highlighter = GlintCodeSyntaxHighlighter::forColorScheme(ui::ColorScheme::dark);
   EXPECT_TRUE(shown(highlighter.highlightedText("", "swift")).isEmpty());
