@@ -17,6 +17,7 @@
 #include "KeyboardShortcuts/registry.h"
 #include "Quillo/app/corvane.h"
 #include "Quillo/app/shortcut_names.h"
+#include "Quillo/config/config_manager.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/single_instance.h"
 #include "platform/desktop/desktop_choice.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     // The token counts' vocabulary is read on a thread of its own once the program is ready, rather than
     // beside everything it does to start.
     GPTTokenizer::GPTEncoderResources::startVocabulary();
+    // The check for a newer version starts then too: its request loads the network and TLS libraries.
+    Quillo::ConfigManager::startSharedFetch();
   });
   return Quillo::applicationMain();
 }

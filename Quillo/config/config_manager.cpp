@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <mutex>
 
 #include "platform/concurrency/task.h"
 #include "platform/foundation/http/url_session.h"
@@ -47,16 +48,26 @@ std::optional<std::int64_t> wholeDecimalNumber(std::string_view text) {
 ConfigManager::ConfigManager(std::shared_ptr<foundation::Bundle> bundle) : bundle_(std::move(bundle)) {}
 
 std::shared_ptr<ConfigManager> ConfigManager::shared() {
-  static const std::shared_ptr<ConfigManager> instance = make(Roadmap::remoteConfigurationURLString());
+  static const std::shared_ptr<ConfigManager> instance(new ConfigManager(nullptr));
   return instance;
+}
+
+void ConfigManager::startSharedFetch() {
+  static std::once_flag started;
+  std::call_once(started, [] { shared()->startFetch(Roadmap::remoteConfigurationURLString()); });
 }
 
 std::shared_ptr<ConfigManager> ConfigManager::make(const std::string& configURLString,
                                                    std::shared_ptr<foundation::Bundle> bundle) {
   std::shared_ptr<ConfigManager> manager(new ConfigManager(std::move(bundle)));
-  // The completion holds the manager, so a manager nobody keeps still finishes its one check.
-  fetchConfig(configURLString, [manager](ConfigFetchResult result) { manager->handleConfigResult(result); });
+  manager->startFetch(configURLString);
   return manager;
+}
+
+void ConfigManager::startFetch(std::string_view configURLString) {
+  // The completion holds the manager, so a manager nobody keeps still finishes its one check.
+  fetchConfig(configURLString,
+              [manager = shared_from_this()](ConfigFetchResult result) { manager->handleConfigResult(result); });
 }
 
 void ConfigManager::fetchConfig(std::string_view urlString, Completion completion) {

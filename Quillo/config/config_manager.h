@@ -46,7 +46,7 @@ class ConfigFetchResult {
   std::string failure_;
 };
 
-// One fetch of the remote configuration per manager, started when it is made. Its two fields start at 0
+// One fetch of the remote configuration per manager. Its two fields start at 0
 // and false and are written only on the main queue (each change queued there), so observers receive their
 // changes on the main thread: allowedVersion becomes the fetched latestVersion once it arrives, and
 // shouldUpdate becomes true only when that version is above this build's number; a failed fetch leaves
@@ -56,9 +56,13 @@ class ConfigManager : public ui::ObservableObject, public std::enable_shared_fro
  public:
   using Completion = std::function<void(ConfigFetchResult)>;
 
-  // The application's manager, made on first use (which starts its fetch of the deployed configuration)
-  // and kept for the life of the program.
+  // The application's manager, made on first use and kept for the life of the program. It fetches the
+  // deployed configuration once `startSharedFetch` is called.
   static std::shared_ptr<ConfigManager> shared();
+
+  // Starts the application's manager's one fetch of the deployed configuration; later calls do nothing.
+  // The program calls it once it is ready, so the network libraries it loads do not slow the start.
+  static void startSharedFetch();
 
   // A manager that starts fetching `configURLString` at once and compares with the build number of
   // `bundle` (the main bundle when null).
@@ -91,6 +95,8 @@ class ConfigManager : public ui::ObservableObject, public std::enable_shared_fro
  private:
   explicit ConfigManager(std::shared_ptr<foundation::Bundle> bundle);
 
+  // Starts this manager's fetch of `configURLString`.
+  void startFetch(std::string_view configURLString);
   // Runs on the fetching worker; the fields change on the main queue.
   void handleConfigResult(const ConfigFetchResult& result);
   // Main queue only.
